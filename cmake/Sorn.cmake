@@ -1,0 +1,29 @@
+# One static library per src/ folder, sources picked up by glob so that a new
+# file needs no build edit.  sorn_add_library(<folder> LIBS <deps...>)
+function(sorn_add_library folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp
+       ${CMAKE_SOURCE_DIR}/src/${folder}/*.h)
+  add_library(sorn_${folder} STATIC ${_src})
+  target_include_directories(sorn_${folder} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(sorn_${folder} PUBLIC ${ARG_LIBS})
+  target_compile_definitions(sorn_${folder} PUBLIC SORN_EDITION=${SORN_EDITION})
+  target_precompile_headers(sorn_${folder} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+endfunction()
+
+# One test program per tests/ folder; every gtest case becomes a ctest test.
+function(sorn_add_tests folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp
+                                   ${CMAKE_SOURCE_DIR}/tests/${folder}/*.h)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(test_${folder} ${_src})
+  target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} sorn_test_support)
+  target_precompile_headers(test_${folder} REUSE_FROM sorn_test_support)
+  gtest_discover_tests(test_${folder}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+// The state that the whole program shares.  One struct, reached through
+// St(); every unit reads and writes the members directly, with the names the
+// program uses everywhere.  Members start as zero, false or empty unless an
+// initial value is given.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+struct ProgramState {
+    // Core
+    std::uint8_t LanguageIndex = 1;   // 1 Ukrainian, 2 Russian, 3 English
+    std::uint8_t Edition = SORN_EDITION;
+    QString ExeDir;                   // program folder, ends with "/"
+    std::uint8_t EnergyUnit = 1;      // 1 Gcal, 2 kWh, 3 MJ
+    std::uint8_t QDel = 2;            // decimals of volumes
+    std::uint8_t PollRegime = 0;      // 0 off, 1 one device, 2 group, 3 schedule
+
+    // Database start-up clean-up: [0] lock file found, [1] temporary query table found
+    std::array<std::uint8_t, 4> CleanupFlags{};
+};
+
+ProgramState& St();
+
+// Resets every member to its initial value (tests start from a clean state).
+void ResetProgramState();
