@@ -19,6 +19,14 @@ struct ProgramState {
 
     // Database start-up clean-up: [0] lock file found, [1] temporary query table found
     std::array<std::uint8_t, 4> CleanupFlags{};
+
+    // --- the rest of the program-wide state (shell) ---
+
+    // --- dates and times (date helpers) ---
+
+    // --- languages and text tables ---
+
+    // --- link and exchange ---
 };
 
 ProgramState& St();
