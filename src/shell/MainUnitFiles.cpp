@@ -1,0 +1,63 @@
+#include "shell/MainUnitFiles.h"
+
+#include "common/TextFile.h"
+#include "shell/LinkSettings.h"
+#include "shell/ProgramState.h"
+#include "shell/SettingsText.h"
+
+#include <QFile>
+#include <algorithm>
+
+namespace {
+QString path(const char* rel) { return St().ExeDir + QLatin1String(rel); }
+} // namespace
+
+std::uint8_t LoadQdelDecimals()
+{
+    const auto lines = ReadTextLines(path(QdelFile));
+    if (!lines)
+        return 2;
+    qint64 count = 2;
+    for (const QString& line : *lines) {
+        if (!NoBlanks(line).isEmpty()) {
+            count = WholeNumberOr0(line);
+            break;
+        }
+    }
+    // A count outside what the number formats can show would garble every volume.
+    count = std::clamp<qint64>(count, 0, 5);
+    if (St().Edition == 8 || St().Edition == 5)
+        ++count;
+    return std::uint8_t(count);
+}
+
+void LoadEnergyUnit()
+{
+    St().EnergyUnit = 1;
+    const auto lines = ReadTextLines(path(EnergyUnitFile));
+    if (!lines)
+        return;
+    for (const QString& line : *lines) {
+        const qint64 v = WholeNumberOr0(line);
+        if (v >= 1 && v <= 3)
+            St().EnergyUnit = std::uint8_t(v);
+    }
+}
+
+void SaveEnergyUnit()
+{
+    WriteTextLines(path(EnergyUnitFile), {QString::number(St().EnergyUnit)});
+}
+
+void LoadTypeBDFlag()
+{
+    St().DbTypeC = false;
+    const auto lines = ReadTextLines(path(TypeBDFile));
+    if (!lines)
+        return;
+    for (const QString& line : *lines)
+        if (NoBlanks(line) == u"1")
+            St().DbTypeC = true;
+}
+
+void SaveTypeBDFlag() { WriteTextLines(path(TypeBDFile), {QString(FlagChar(St().DbTypeC))}); }

@@ -1,0 +1,18 @@
+#pragma once
+// Small settings files of the main unit: volume decimals, energy unit and the
+// device-type columns of the database grids.  A missing file means the default.
+
+#include <cstdint>
+
+inline constexpr char QdelFile[] = "Work/Qdel.000";
+inline constexpr char EnergyUnitFile[] = "Work/dimE.000";
+inline constexpr char TypeBDFile[] = "Work/TypeBD_C.000";
+
+// Decimals of volumes: 2 without the file; else the first non-blank line,
+// kept within 0..5, plus one in editions 5 and 8.
+std::uint8_t LoadQdelDecimals();
+
+void LoadEnergyUnit();   // EnergyUnit: the last line holding 1, 2 or 3; 1 otherwise
+void SaveEnergyUnit();
+void LoadTypeBDFlag();   // DbTypeC: some line reads "1"
+void SaveTypeBDFlag();
