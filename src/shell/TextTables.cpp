@@ -1,0 +1,375 @@
+#include "shell/TextTables.h"
+
+// Each line is one triple: Ukrainian, Russian, English; the comment is the row
+// of its first entry, the number callers use.  An empty text is a row whose
+// words are supplied with the window that shows it.
+
+// Main-menu captions, in menu order.
+const std::array<const char*, 18> MainMenuTexts = {
+    /*   0 */ "КОРЕКТОР", "КОРРЕКТОР", "CORRECTOR",
+    /*   3 */ "НАЛАШТУВАННЯ", "УСТАНОВКИ", "SETTINGS",
+    /*   6 */ "ДОВІДКА", "СПРАВКА", "HELP",
+    /*   9 */ "ВИХІД", "ВЫХОД", "EXIT",
+    /*  12 */ "ПРО ПРОГРАМУ ...", "О ПРОГРАММЕ ...", "ABOUT THE PROGRAM ...",
+    /*  15 */ "ІНСТРУКЦІЯ ПЗ", "ИНСТРУКЦИЯ ПО", "SOFTWARE MANUAL",
+};
+
+// Device and edition names, and captions of the device windows.
+// Rows 0-20 are addressed by edition (EditionDeviceRow).
+const std::array<const char*, 75> DeviceKindTexts = {
+    /*   0 */ "TIXA", "TIXA", "TIXA",   // edition 10
+    /*   3 */ "ДГФ", "ДГФ", "DGF",   // edition 3
+    /*   6 */ "СОРН-ТСГ", "СОРН-ТСГ", "SORN-TSG",   // edition 4
+    /*   9 */ "СОРН-TM/ДТ", "СОРН-TM/ДТ", "SORN-TM/DT",   // edition 8
+    /*  12 */ "СОРН-TM-C", "СОРН-TM-C", "SORN-TM-C",   // edition 9
+    /*  15 */ "ДГФ-W", "ДГФ-W", "DGF-W",   // edition 5
+    /*  18 */ "СОРН-ТСД", "СОРН-ТСД", "SORN-TSD",   // edition 6
+    /*  21 */ "ОПИТУВАННЯ ДГФ", "ОПРОС ДГФ", "REQUESTS DGF",   // captions of the household and telemechanics windows
+    /*  24 */ "Номер ДГФ", "Номер ДГФ", "DGF number",
+    /*  27 */ "Клієнт", "Клиент", "Client",
+    /*  30 */ "Адреса", "Адрес", "The address",
+    /*  33 */ "", "ОПРОС", "",   // telemechanics windows: Ukrainian and English forms still to come
+    /*  36 */ "", "Номер", "",
+    /*  39 */ "", "ГРП", "",
+    /*  42 */ "", "TM/Д", "",
+    /*  45 */ "", "ВОДА", "",
+    /*  48 */ "", "Датчик", "",
+    /*  51 */ "ВИРОБНИК", "ПРОИЗВОДИТ.", "MANUFACTUR.",
+    /*  54 */ "Опитувані ДГФ", "Опрашиваемые ДГФ", "Interviewed DGF",
+    /*  57 */ "пошук ДГФ", "поиск ДГФ", "DGF search",
+    /*  60 */ "СОРН-TM", "СОРН-TM", "SORN-TM",
+    /*  63 */ "КОРЕКТОР\rОБ’ЄМУ ГАЗУ", "КОРРЕКТОР\rОБЪЕМА ГАЗА", "GAS VOLUME\rCORRECTOR",   // corrector title, two lines
+    /*  66 */ "СОРН-ТМКБ", "СОРН-ТМКБ", "СОРН-ТМКБ",
+    /*  69 */ "СОРН-TM_C", "СОРН-TM_C", "SORN-TM_S",
+    /*  72 */ "СОРН-TMAC", "СОРН-TMAC", "SORN-TMAS",
+};
+
+// About box.  The four contact rows (12-21) are placeholders of our own.
+const std::array<const char*, 27> AboutTexts = {
+    /*   0 */ "Про програму", "О программе", "About the program",   // caption
+    /*   3 */ "Програмне забезпечення", "Программное обеспечение", "Software",   // product line
+    /*   6 */ "Версія 3.70", "Версия 3.70", "Version 3.70",   // version
+    /*   9 */ "WinXP, Win7,Win8,Win10", " WinXP, Win7,Win8,Win10", " WinXP, Win7,Win8,Win10",   // supported systems
+    /*  12 */ "вул. Прикладна, 1,\rм. Київ, 01001, Україна", "ул. Прикладная, 1,\rг. Киев, 01001, Украина", "1 Prykladna St.,\rKyiv 01001, Ukraine",   // postal address, two lines
+    /*  15 */ "тел./факс: +380 44 000-00-00", "тел./факс: +380 44 000-00-00", "tel./fax: +380 44 000-00-00",   // telephone and fax
+    /*  18 */ "info@sorn.example", "info@sorn.example", "info@sorn.example",   // e-mail address
+    /*  21 */ "www.sorn.example", "www.sorn.example", "www.sorn.example",   // web address
+    /*  24 */ "ТАК", "ДА", "YES",   // button
+};
+
+// Wait panel.
+const std::array<const char*, 3> WaitTexts = {
+    /*   0 */ "ЧЕКАЙТЕ", "ОЖИДАЙТЕ", "WAIT",
+};
+
+// Database write wait.
+const std::array<const char*, 9> DbWaitTexts = {
+    /*   0 */ "", "", "",   // wait text
+    /*   3 */ "", "Останов  - клавиша   \"F10\" или \"Space\"", "",   // stop hint
+    /*   6 */ "", "Запись БД остановить?", "",   // stop question
+};
+
+// Report checks.
+const std::array<const char*, 9> ReportWaitTexts = {
+    /*   0 */ "", "", "",   // wait text
+    /*   3 */ "", "Останов  - клавиша   \"F10\"", "",   // stop hint
+    /*   6 */ "", "В АРХИВЕ НЕТ ИНФОРМАЦИИ", "",   // no data in the archive
+};
+
+// Address editor.
+const std::array<const char*, 24> AddrEditorTexts = {
+    /*   0 */ "", "Редактор адресов корректоров", "",   // window caption
+    /*   3 */ "", "", "",
+    /*   6 */ "", "", "",
+    /*   9 */ "", "", "",
+    /*  12 */ "", "", "",
+    /*  15 */ "", "", "",
+    /*  18 */ "", "", "",
+    /*  21 */ "", "", "",
+};
+
+// Address chooser.
+const std::array<const char*, 15> AddrChooserTexts = {
+    /*   0 */ "", "ВЫБОР АДРЕСА КОРРЕКТОРА", "",   // window caption
+    /*   3 */ "", "ВЫХОД", "",   // exit
+    /*   6 */ "", "", "",   // list caption
+    /*   9 */ "", "корректор N1", "",   // first list item
+    /*  12 */ "", "Адрес корректора определен неверно !!!", "",   // wrong address
+};
+
+// Modem dialogues, modem terminal, transfer units, frame sender, module frames.
+const std::array<const char*, 36> ModemDlgTexts = {
+    /*   0 */ "", "СОЕДИНЕНИЕ", "",
+    /*   3 */ "", "СТОП", "",
+    /*   6 */ "", "ВЫХОД", "",
+    /*   9 */ "", "", "",   // connection timer, telephone, port-busy and modem-answer texts follow
+    /*  12 */ "", "", "",
+    /*  15 */ "", "", "",
+    /*  18 */ "", "", "",
+    /*  21 */ "", "", "",
+    /*  24 */ "", "", "",
+    /*  27 */ "", "", "",
+    /*  30 */ "", "", "",
+    /*  33 */ "", "ОШИБКА COM порта", "",
+};
+
+// Link-settings window, classic reply errors, newer-device reply time-out,
+// one-parameter write.
+const std::array<const char*, 93> SettingsTexts = {
+    /*   0 */ "", "", "",
+    /*   3 */ "", "", "",
+    /*   6 */ "", "", "",
+    /*   9 */ "", "", "",
+    /*  12 */ "", "", "",
+    /*  15 */ "", "", "",
+    /*  18 */ "", "", "",
+    /*  21 */ "", "", "",
+    /*  24 */ "", "", "",
+    /*  27 */ "", "", "",
+    /*  30 */ "", "", "",
+    /*  33 */ "", "", "",
+    /*  36 */ "", "", "",
+    /*  39 */ "", "", "",
+    /*  42 */ "", "", "",
+    /*  45 */ "", "", "",
+    /*  48 */ "", "", "",
+    /*  51 */ "", "", "",
+    /*  54 */ "", "", "",
+    /*  57 */ "", "", "",
+    /*  60 */ "", "", "",
+    /*  63 */ "", "", "",
+    /*  66 */ "", "", "",
+    /*  69 */ "", "", "",
+    /*  72 */ "", "", "",
+    /*  75 */ "", "", "",
+    /*  78 */ "", "", "",
+    /*  81 */ "", "", "",
+    /*  84 */ "", "", "",
+    /*  87 */ "", "", "",
+    /*  90 */ "", "", "",
+};
+
+// Exchange monitor and modem test window.
+const std::array<const char*, 102> MonitorTexts = {
+    /*   0 */ "", "", "",
+    /*   3 */ "", "", "",
+    /*   6 */ "", "", "",
+    /*   9 */ "", "", "",
+    /*  12 */ "", "", "",
+    /*  15 */ "", "", "",
+    /*  18 */ "", "", "",
+    /*  21 */ "", "", "",
+    /*  24 */ "", "", "",
+    /*  27 */ "", "", "",
+    /*  30 */ "", "", "",
+    /*  33 */ "", "", "",
+    /*  36 */ "", "", "",
+    /*  39 */ "", "", "",
+    /*  42 */ "", "", "",
+    /*  45 */ "", "", "",
+    /*  48 */ "", "", "",
+    /*  51 */ "", "", "",
+    /*  54 */ "", "", "",
+    /*  57 */ "", "", "",
+    /*  60 */ "", "", "",
+    /*  63 */ "", "", "",
+    /*  66 */ "", "", "",
+    /*  69 */ "", "", "",
+    /*  72 */ "", "", "",   // rows 72-83 stay empty
+    /*  75 */ "", "", "",
+    /*  78 */ "", "", "",
+    /*  81 */ "", "", "",
+    /*  84 */ "", "", "",
+    /*  87 */ "", "", "",
+    /*  90 */ "", "", "",
+    /*  93 */ "", "", "",
+    /*  96 */ "", "", "",
+    /*  99 */ "", "", "",
+};
+
+// Page set-up window.
+const std::array<const char*, 54> YesNoTexts = {
+    /*   0 */ "ТАК", "ДА", "YES",
+    /*   3 */ "ВІДМОВА", "ОТМЕНА", "CANCEL",
+    /*   6 */ "", "", "",
+    /*   9 */ "", "", "",
+    /*  12 */ "", "", "",
+    /*  15 */ "", "", "",
+    /*  18 */ "", "", "",
+    /*  21 */ "", "", "",
+    /*  24 */ "", "", "",
+    /*  27 */ "", "", "",
+    /*  30 */ "", "", "",
+    /*  33 */ "", "", "",
+    /*  36 */ "", "", "",
+    /*  39 */ "", "", "",
+    /*  42 */ "", "", "",
+    /*  45 */ "", "", "",
+    /*  48 */ "", "", "",
+    /*  51 */ "", "", "",
+};
+
+// Report window and report writers, report period helpers.
+const std::array<const char*, 135> ReportTexts = {
+    /*   0 */ "", "", "",
+    /*   3 */ "", "", "",
+    /*   6 */ "", "", "",
+    /*   9 */ "", "", "",
+    /*  12 */ "", "", "",
+    /*  15 */ "", "", "",
+    /*  18 */ "", "", "",
+    /*  21 */ "", "", "",
+    /*  24 */ "", "", "",
+    /*  27 */ "", "", "",
+    /*  30 */ "", "", "",
+    /*  33 */ "", "", "",
+    /*  36 */ "", "", "",
+    /*  39 */ "", "", "",
+    /*  42 */ "", "", "",
+    /*  45 */ "", "", "",
+    /*  48 */ "", "", "",
+    /*  51 */ "", "", "",
+    /*  54 */ "", "", "",
+    /*  57 */ "", "", "",
+    /*  60 */ "", "", "",
+    /*  63 */ "", "", "",
+    /*  66 */ "", "", "",
+    /*  69 */ "", "", "",
+    /*  72 */ "", "", "",
+    /*  75 */ "", "", "",
+    /*  78 */ "", "", "",
+    /*  81 */ "", "", "",
+    /*  84 */ "", "", "",
+    /*  87 */ "", "", "",
+    /*  90 */ "", "", "",
+    /*  93 */ "", "", "",
+    /*  96 */ "", "", "",
+    /*  99 */ "", "", "",
+    /* 102 */ "", "", "",
+    /* 105 */ "", "", "",
+    /* 108 */ "", "", "",
+    /* 111 */ "", "", "",
+    /* 114 */ "", "", "",
+    /* 117 */ "", "", "",
+    /* 120 */ "ПОМИЛКА ФОРМАТУ ДАТИ:", "ОШИБКА ФОРМАТА ДАТЫ : ", "DATE FORMAT ERROR : ",   // date error; the rest of the report texts come around it
+    /* 123 */ "", "", "",
+    /* 126 */ "", "", "",
+    /* 129 */ "", "", "",
+    /* 132 */ "", "", "",
+};
+
+// Corrector window, parameter table, about box, newer-device parameter texts.
+const std::array<const char*, 78> CorrAuxTexts = {
+    /*   0 */ "", "", "",
+    /*   3 */ "", "", "",
+    /*   6 */ "", "", "",
+    /*   9 */ "", "", "",
+    /*  12 */ "", "", "",
+    /*  15 */ "", "", "",
+    /*  18 */ "", "", "",
+    /*  21 */ "", "", "",
+    /*  24 */ "", "", "",
+    /*  27 */ "", "", "",
+    /*  30 */ "", "", "",
+    /*  33 */ "", "", "",
+    /*  36 */ "", "", "",
+    /*  39 */ "", "", "",
+    /*  42 */ "", "", "",
+    /*  45 */ "", "", "",
+    /*  48 */ "", "", "",
+    /*  51 */ "", "", "",
+    /*  54 */ "", "", "",
+    /*  57 */ "", "", "",
+    /*  60 */ "", "", "",
+    /*  63 */ "", "", "",
+    /*  66 */ "", "", "",
+    /*  69 */ "", "", "",
+    /*  72 */ "EXE-файл: \"", "EXE-файл: \"", "EXE file: \"",   // program file label of the about box
+    /*  75 */ "", "Ошибка обмена по LPT", "",
+};
+
+// Modbus exception codes and their texts (one language for all), in step.
+const std::array<std::uint8_t, 28> ModbusErrorCodes = {
+    0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+    0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19,
+    0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B,
+};
+
+const std::array<const char*, 28> ModbusErrorTexts = {
+    /*  1 */ "01-Принятый код функции не может быть обработан.",
+    /*  2 */ "02-Адрес данных, указанный в запросе, не доступен.",
+    /*  3 */ "03-Величина, содержащаяся в поле данных запроса, является недопустимой величиной.",
+    /*  4 */ "04-Невосстанавливаемая ошибка имела место, пока Ведомый пытался выполнить затребованное действие.",
+    /*  5 */ "05-Ведомый принял запрос и обрабатывает его, но это требует много времени.",
+    /*  6 */ "06-Ведомый занят обработкой команды. Ведущий должен повторить сообщение позже, когда   Ведомый освободится.",
+    /*  7 */ "07-Ведомый не может выполнить программную функцию, принятую в запросе.",
+    /*  8 */ "08-Ведомый пытается читать расширенную память, но обнаружил ошибку паритета.",
+    /*  9 */ "$11-Номер параметра, указанный в запросе, не существует.",
+    /* 10 */ "$12-Номер подгруппы параметров, указанный в запросе, не существует.",
+    /* 11 */ "$13-Тип параметра, указанный в запросе, не существует.",
+    /* 12 */ "$14-Запрошенное число байт параметра не может быть передано.",
+    /* 13 */ "$15-Ошибка доступа при попытке записи параметра.",
+    /* 14 */ "$16-Ошибка запрет модификации параметра.",
+    /* 15 */ "$17-Ошибка идентификации номера прибора \"Сорн\" при записи параметра.",
+    /* 16 */ "$18-Ошибка диапазона значений при попытке записи параметра.",
+    /* 17 */ "$19-Резерв.",
+    /* 18 */ "$21-Ошибка формата запрошенной даты (например час = 25).",
+    /* 19 */ "$22-Запрошенная дата больше текущей в приборе.",
+    /* 20 */ "$23-Запрошенная дата меньше возможной в приборе.",
+    /* 21 */ "$24-Запрошенная дата больше текущей в выбранном архиве.",
+    /* 22 */ "$25-Запрошенная дата меньше наименьшей в выбранном архиве.",
+    /* 23 */ "$26-Запрошенное число записей больше возможного для передачи в одном кадре.",
+    /* 24 */ "$27-Архивная запись с запрошенной датой отсутствует (пустая запись).",
+    /* 25 */ "$28-Ошибки чтения архивной записи.",
+    /* 26 */ "$29-Ошибки чтения архивной записи.",
+    /* 27 */ "$2a-Ошибки чтения архивной записи.",
+    /* 28 */ "$2B-Ошибки чтения архивной записи.",
+};
+
+int ModbusErrorPosition(int code)
+{
+    for (std::size_t i = 0; i < ModbusErrorCodes.size(); ++i)
+        if (ModbusErrorCodes[i] == code)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+QString ModbusErrorText(int code)
+{
+    return TxAt(ModbusErrorTexts, ModbusErrorPosition(code) - 1);
+}
+
+int EditionDeviceRow(int edition)
+{
+    switch (edition) {
+    case 10: return DeviceKindRow::Tixa;
+    case 3: return DeviceKindRow::Dgf;
+    case 4: return DeviceKindRow::SornTsg;
+    case 8: return DeviceKindRow::SornTmDt;
+    case 9: return DeviceKindRow::SornTmC;
+    case 5: return DeviceKindRow::DgfW;
+    case 6: return DeviceKindRow::SornTsd;
+    default: return -1;
+    }
+}
+
+std::span<const SharedTextTable> SharedTextTables()
+{
+    static const SharedTextTable all[] = {
+        {"MainMenuTexts", MainMenuTexts},
+        {"DeviceKindTexts", DeviceKindTexts},
+        {"AboutTexts", AboutTexts},
+        {"WaitTexts", WaitTexts},
+        {"DbWaitTexts", DbWaitTexts},
+        {"ReportWaitTexts", ReportWaitTexts},
+        {"AddrEditorTexts", AddrEditorTexts},
+        {"AddrChooserTexts", AddrChooserTexts},
+        {"ModemDlgTexts", ModemDlgTexts},
+        {"SettingsTexts", SettingsTexts},
+        {"MonitorTexts", MonitorTexts},
+        {"YesNoTexts", YesNoTexts},
+        {"ReportTexts", ReportTexts},
+        {"CorrAuxTexts", CorrAuxTexts},
+    };
+    return all;
+}
