@@ -3,7 +3,9 @@
 #include "shell/LinkSettings.h"
 #include "shell/MainUnitFiles.h"
 #include "shell/ProgramState.h"
-#include "shell/SettingsText.h"
+#include "common/NumConv.h"
+#include "common/StrUtil.h"
+#include "shell/Language.h"
 #include "shell/ShellHooks.h"
 #include "shell/StateTables.h"
 
@@ -19,7 +21,7 @@ bool ResetExchangeState()
 
     st.PortInitOpen = false;
     st.DispModemCall = true;
-    st.QtyUnitName = VolUnitNames[LangSlot()];
+    st.QtyUnitName = Tx(VolUnitNames, 0);
 
     st.ParViewDone = false;
     st.RxToK300 = false;
@@ -41,7 +43,8 @@ bool ResetExchangeState()
     CallHook(h.StopModemIndication);
     st.RxToTerminal = false;
 
-    st.ModemHangupTicks = std::uint16_t(std::clamp<qint64>(WholeNumberOr0(link.Edit_Break), 0, 0xFFFF));
+    st.ModemHangupTicks =
+        std::uint16_t(std::clamp<qint64>(StrToInt64Def0(link.Edit_Break), 0, 0xFFFF));
 
     SetupLptPort();
     CallHook(h.LockParamFields);

@@ -1,14 +1,15 @@
 #include "shell/LinkSettings.h"
 
+#include "common/FileUtil.h"
 #include "common/TextFile.h"
 #include "platform/Parport.h"
 #include "shell/Messages.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramState.h"
-#include "shell/SettingsText.h"
+#include "common/NumConv.h"
+#include "common/StrUtil.h"
 #include "shell/ShellHooks.h"
 
-#include <QDir>
 #include <QFile>
 #include <algorithm>
 
@@ -17,27 +18,22 @@ LinkSettings g_link;
 
 constexpr int LastLine = 35;
 
-bool flagLine(const QString& line) { return NoBlanks(line) == u"1"; }
+bool flagLine(const QString& line) { return StripSpaces(line) == u"1"; }
 
 QString path(const char* rel) { return St().ExeDir + QLatin1String(rel); }
 
 void removeFile(const char* rel) { QFile::remove(path(rel)); }
-
-void removeBookQTables()
-{
-    QDir dir(St().ExeDir + QStringLiteral("BookQ"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.db"), QStringLiteral("*.val")},
-                                             QDir::Files))
-        dir.remove(name);
-}
 
 // A foreign tag takes the files of that version with it.
 void dropForeignSettings(const QString& tag)
 {
     removeFile(LinkSettingsFile);
     removeFile(CurrentReportFile);
-    if (tag == u"Sorn-1.01" || tag == u"Sorn-1.00")
-        removeBookQTables();
+    if (tag == u"Sorn-1.01" || tag == u"Sorn-1.00") {
+        const QString bookQ = St().ExeDir + QStringLiteral("BookQ/");
+        DeleteDbFiles(bookQ);
+        DeleteValFiles(bookQ);
+    }
     removeFile(TuningFile);
 }
 
@@ -71,7 +67,7 @@ void applyLine(LinkSettings& s, int n, const QString& line)
     case 9: s.CheckBox_ModemYes = flagLine(line); break;
     case 10: s.Edit_Break = line; break;
     case 11: s.Edit_InitMod = line; break;
-    case 12: s.Edit_AdrLPT = NoBlanks(line); break;
+    case 12: s.Edit_AdrLPT = StripSpaces(line); break;
     case 13: s.CheckBox_EraseCOM = flagLine(line); break;
     case 14: s.CheckBox_ErUSB = flagLine(line); break;
     case 15: s.CheckBox_EraseLPT = flagLine(line); break;
@@ -108,12 +104,8 @@ void applyLine(LinkSettings& s, int n, const QString& line)
 // The user's port address when it is hexadecimal text of at most a word.
 std::uint16_t userLptBase(const QString& text)
 {
-    bool ok = false;
-    const uint v = text.toUInt(&ok, 16);
-    const bool hexOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
-    });
-    return (ok && hexOnly && v <= 0xFFFF) ? std::uint16_t(v) : std::uint16_t(0x378);
+    const qint32 v = IsHexText(text) ? HexToIntDef0(text) : -1;
+    return (v >= 0 && v <= 0xFFFF) ? std::uint16_t(v) : std::uint16_t(0x378);
 }
 
 bool lptCheckSkipped(std::uint8_t edition)
@@ -143,33 +135,31 @@ int SpinValue(const QString& text, int min, int max)
     return ok ? std::clamp(v, min, max) : min;
 }
 
-QChar FlagChar(bool on) { return on ? u'1' : u'0'; }
-
 bool NextFlagChar(QString& line)
 {
     if (line.isEmpty())
         return false;
-    const bool on = line.front() == u'1';
+    const bool on = IsCharOne(line.front());
     line.remove(0, 1);
     return on;
 }
 
 QStringList LinkSettingsLines(const LinkSettings& s)
 {
+    const auto f = [](bool on) { return QString(BoolToFlagChar(on)); };
     QString choices;
     for (bool b : s.ReadAllChoices)
-        choices += FlagChar(b);
+        choices += BoolToFlagChar(b);
     const int lpt = std::clamp(s.LptChoice, 0, int(LptWords.size()) - 1);
     return {
         QLatin1String(LinkSettingsTag), s.ComboBox_nRS232, s.ComboBox_RS_USB,
         QLatin1String(LptWords[lpt]), s.ComboBox1, s.SpinEdit4, s.SpinEdit1, choices,
-        QString::number(s.SpinEdit6), FlagChar(s.CheckBox_ModemYes), s.Edit_Break,
-        s.Edit_InitMod, s.Edit_AdrLPT, FlagChar(s.CheckBox_EraseCOM), FlagChar(s.CheckBox_ErUSB),
-        FlagChar(s.CheckBox_EraseLPT), FlagChar(s.CheckBox_PermitBD), FlagChar(s.CheckBox_SynchBD),
-        s.StaticText_DirSynch, s.pRSV_nRS, s.pRSV_Speed, s.pRSV_Tout, s.pRSV_Repeat, s.pQvuV_nRS,
-        FlagChar(s.chSornRS), FlagChar(s.chSornQVU), FlagChar(s.cbModem_MB), FlagChar(s.chSpRS_On),
-        s.eTM_WaitWr, FlagChar(s.chInitPort), s.eTM_WaitWrNewP, FlagChar(s.chStopMod),
-        s.cbNameRS_GPRS, s.cbSpeedGPRS, s.seToutRd, s.seRepeatGPRS,
+        QString::number(s.SpinEdit6), f(s.CheckBox_ModemYes), s.Edit_Break, s.Edit_InitMod,
+        s.Edit_AdrLPT, f(s.CheckBox_EraseCOM), f(s.CheckBox_ErUSB), f(s.CheckBox_EraseLPT),
+        f(s.CheckBox_PermitBD), f(s.CheckBox_SynchBD), s.StaticText_DirSynch, s.pRSV_nRS,
+        s.pRSV_Speed, s.pRSV_Tout, s.pRSV_Repeat, s.pQvuV_nRS, f(s.chSornRS), f(s.chSornQVU),
+        f(s.cbModem_MB), f(s.chSpRS_On), s.eTM_WaitWr, f(s.chInitPort), s.eTM_WaitWrNewP,
+        f(s.chStopMod), s.cbNameRS_GPRS, s.cbSpeedGPRS, s.seToutRd, s.seRepeatGPRS,
     };
 }
 
@@ -184,7 +174,7 @@ bool LoadSettings()
     }
     if (const auto lines = ReadTextLines(path(LinkSettingsFile))) {
         for (int n = 0; n < lines->size() && n <= LastLine; ++n) {
-            const QString line = CollapseBlanks(lines->at(n));
+            const QString line = CollapseSpaces(lines->at(n));
             if (n == 0) {
                 if (line != QLatin1String(LinkSettingsTag)) {
                     dropForeignSettings(line);
@@ -215,9 +205,9 @@ void ReadMaxComPort()
     if (!lines)
         return;
     for (const QString& line : *lines) {
-        if (NoBlanks(line).isEmpty())
+        if (StripSpaces(line).isEmpty())
             continue;
-        const qint64 v = WholeNumberOr0(line);
+        const qint64 v = StrToInt64Def0(line);
         if (v >= 1 && v <= 99)
             St().MaxComPort = std::uint8_t(v);
     }

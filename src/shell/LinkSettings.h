@@ -76,7 +76,6 @@ void ResetLinkSettings();   // LinkCfg() := the defaults of St().Edition
 // minimum when the text is no number.
 int SpinValue(const QString& text, int min, int max);
 
-QChar FlagChar(bool on);
 // Takes the first character off `line`: true when it was "1"; an empty line gives false.
 bool NextFlagChar(QString& line);
 

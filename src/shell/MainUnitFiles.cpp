@@ -1,9 +1,9 @@
 #include "shell/MainUnitFiles.h"
 
 #include "common/TextFile.h"
-#include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
-#include "shell/SettingsText.h"
+#include "common/NumConv.h"
+#include "common/StrUtil.h"
 
 #include <QFile>
 #include <algorithm>
@@ -19,8 +19,8 @@ std::uint8_t LoadQdelDecimals()
         return 2;
     qint64 count = 2;
     for (const QString& line : *lines) {
-        if (!NoBlanks(line).isEmpty()) {
-            count = WholeNumberOr0(line);
+        if (!StripSpaces(line).isEmpty()) {
+            count = StrToInt64Def0(line);
             break;
         }
     }
@@ -38,7 +38,7 @@ void LoadEnergyUnit()
     if (!lines)
         return;
     for (const QString& line : *lines) {
-        const qint64 v = WholeNumberOr0(line);
+        const qint64 v = StrToInt64Def0(line);
         if (v >= 1 && v <= 3)
             St().EnergyUnit = std::uint8_t(v);
     }
@@ -56,8 +56,8 @@ void LoadTypeBDFlag()
     if (!lines)
         return;
     for (const QString& line : *lines)
-        if (NoBlanks(line) == u"1")
+        if (StripSpaces(line) == u"1")
             St().DbTypeC = true;
 }
 
-void SaveTypeBDFlag() { WriteTextLines(path(TypeBDFile), {QString(FlagChar(St().DbTypeC))}); }
+void SaveTypeBDFlag() { WriteTextLines(path(TypeBDFile), {QString(BoolToFlagChar(St().DbTypeC))}); }

@@ -1,17 +1,12 @@
 #include "shell/ModelFlags.h"
 
 #include "shell/ProgramState.h"
-#include "shell/SettingsText.h"
+#include "common/NumConv.h"
+#include "common/StrUtil.h"
 #include "shell/ShellHooks.h"
-#include "shell/StateTables.h"
-
-#include <array>
+#include "shell/TextTables.h"
 
 namespace {
-// The newer telemechanics model's name by interface language.
-const std::array<QString, 3> TmModelNames = {
-    QStringLiteral("СОРН-TM"), QStringLiteral("СОРН-TM"), QStringLiteral("SORN-TM")};
-
 void layoutByVersion(const QString& identity)
 {
     CallHook(Hooks().SetLayoutByVersion, identity.mid(1, 3));
@@ -101,7 +96,7 @@ bool ApplyModelLetter(const QString& identity)
 bool SerialAtLeast4001()
 {
     const QString text = Hooks().SerialNumberText ? Hooks().SerialNumberText() : QString();
-    return WholeNumberOr0(text) >= 4001;
+    return StrToInt64Def0(text) >= 4001;
 }
 
 QString DeviceFilePrefix()
@@ -109,7 +104,9 @@ QString DeviceFilePrefix()
     const ProgramState& st = St();
     switch (st.Edition) {
     case 4: return QStringLiteral("Nj");
-    case 8: return st.ModelName == TmModelNames[LangSlot()] ? QStringLiteral("Ng") : QStringLiteral("Ns");
+    case 8:
+        return st.ModelName == Tx(DeviceKindTexts, DeviceKindRow::SornTm) ? QStringLiteral("Ng")
+                                                                          : QStringLiteral("Ns");
     case 9: return QStringLiteral("Nm");
     case 5: return QStringLiteral("Nw");
     case 6: return QStringLiteral("Np");

@@ -3,9 +3,11 @@
 #include "common/Clock.h"
 #include "common/TextFile.h"
 #include "platform/Autostart.h"
+#include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
-#include "shell/SettingsText.h"
+#include "common/NumConv.h"
+#include "common/StrUtil.h"
 #include "shell/ShellHooks.h"
 #include "shell/StateTables.h"
 
@@ -59,16 +61,13 @@ struct AutostartValue {
 };
 
 // Error texts of the autostart entry, by interface language.
-const std::array<QString, 3> AutostartWriteError = {
-    QStringLiteral("Не вдалося записати файл автозапуску "),
-    QStringLiteral("Не удалось записать файл автозапуска "),
-    QStringLiteral("Cannot write the autostart file "),
+constexpr std::array<const char*, 6> AutostartErrors = {
+    "Не вдалося записати файл автозапуску ", "Не удалось записать файл автозапуска ",
+    "Cannot write the autostart file ",
+    "Не вдалося видалити файл автозапуску ", "Не удалось удалить файл автозапуска ",
+    "Cannot remove the autostart file ",
 };
-const std::array<QString, 3> AutostartDeleteError = {
-    QStringLiteral("Не вдалося видалити файл автозапуску "),
-    QStringLiteral("Не удалось удалить файл автозапуска "),
-    QStringLiteral("Cannot remove the autostart file "),
-};
+enum : int { AutostartWriteError = 0, AutostartDeleteError = 3 };
 
 bool writeMark(const char* rel, const QString& text, const QString& error)
 {
@@ -101,7 +100,7 @@ void LoadTuning()
     }
     if (const auto lines = ReadTextLines(file))
         for (int i = 0; i < lines->size() && i < TuningLines; ++i)
-            applyTuningLine(st, i + 1, NoBlanks(lines->at(i)));
+            applyTuningLine(st, i + 1, StripSpaces(lines->at(i)));
     if (st.Edition == ViewerEdition) {
         st.TuningLine14 = false;
         st.AlarmSignalOn = false;
@@ -128,10 +127,10 @@ void ApplyAutostart()
     const bool present = RunValueExists(name);
     if (st.AutostartOn && !present) {
         if (!WriteRunValue(name, AutostartProgramPath(), {QLatin1String(v->arg)}))
-            ErrorBox(AutostartWriteError[LangSlot()] + AutostartEntryPath(name));
+            ErrorBox(Tx(AutostartErrors, AutostartWriteError) + AutostartEntryPath(name));
     } else if (!st.AutostartOn && present) {
         if (!DeleteRunValue(name))
-            ErrorBox(AutostartDeleteError[LangSlot()] + AutostartEntryPath(name));
+            ErrorBox(Tx(AutostartErrors, AutostartDeleteError) + AutostartEntryPath(name));
     }
 }
 
@@ -149,7 +148,7 @@ void LoadCsvDelimiter()
     const auto lines = ReadTextLines(path(DelimFile));
     if (!lines || lines->isEmpty())
         return;
-    const QString first = NoBlanks(lines->front());
+    const QString first = StripSpaces(lines->front());
     if (!first.isEmpty())
         St().ListSep = first.front();
 }
@@ -162,12 +161,12 @@ void LoadSyncInstFile()
     if (const auto lines = ReadTextLines(path(SyncInstFile))) {
         int k = 0;
         for (const QString& line : *lines) {
-            if (NoBlanks(line).isEmpty())
+            if (StripSpaces(line).isEmpty())
                 continue;
             switch (k++) {
-            case 0: st.SynchOn = NoBlanks(line) != u"0"; break;
-            case 1: st.SynchStartMin = std::uint16_t(WholeNumberOr0(line)); break;
-            case 2: st.SynchWaitMin = std::uint16_t(WholeNumberOr0(line)); break;
+            case 0: st.SynchOn = StripSpaces(line) != u"0"; break;
+            case 1: st.SynchStartMin = std::uint16_t(StrToInt64Def0(line)); break;
+            case 2: st.SynchWaitMin = std::uint16_t(StrToInt64Def0(line)); break;
             default: break;
             }
         }
