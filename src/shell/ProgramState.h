@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 struct ProgramState {
@@ -124,6 +125,16 @@ struct ProgramState {
     QString SynchDir;                 // synchronisation folder with a trailing "/"
 
     // --- dates and times (date helpers) ---
+    QChar TimeSep = u':';             // the program fixes its own formats, so these
+    QChar DateSep = u'.';             // hold from the start, not only after detection
+    std::chrono::minutes DayEnd{23 * 60 + 59};   // one gas day after its start hour
+    std::chrono::minutes OneHour{60};
+    QDate DeviceEpochDate{2000, 1, 1};
+    bool DateStrOk = false;           // outcome of the last date parse or stamp decode
+    QString DateDayStr, DateMonthStr, DateYearStr;   // parts of the last parsed date text
+    QDateTime PeriodBeg, PeriodEnd;   // the period computed last (gas day, period, month)
+    QDateTime ParsedDT1;              // last pair accepted by ParseDateTimePair
+    QDate ParsedDT2;                  // last date accepted by ParseDateOnly
 
     // --- languages and text tables ---
 
