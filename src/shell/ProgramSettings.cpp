@@ -1,6 +1,7 @@
 #include "shell/ProgramSettings.h"
 
 #include "common/Clock.h"
+#include "common/DateUtil.h"
 #include "common/TextFile.h"
 #include "platform/Autostart.h"
 #include "shell/Language.h"
@@ -187,7 +188,8 @@ void StartSyncWait()
     qint64 elapsed = 0;
     if (st.SynchStartTime.isValid())
         elapsed = std::max<qint64>(0, st.SynchStartTime.secsTo(NowDateTime()));
-    CallHook(Hooks().ShowSyncElapsed, int(std::min<qint64>(elapsed, 0xFFFF)));
+    CallHook(Hooks().ShowSyncElapsed,
+             SecondsToDurationText(std::uint16_t(std::min<qint64>(elapsed, 0xFFFF))));
 
     const qint64 startFull = qint64(st.SynchStartMin) * 60;
     const qint64 waitFull = qint64(st.SynchWaitMin) * 60;

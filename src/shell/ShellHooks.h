@@ -46,7 +46,7 @@ struct ShellHooks {
     std::function<void(bool analog)> SetPollClockStyle;
     std::function<void(bool)> ShowSyncStateFields;
     std::function<void(bool)> ShowSyncCountdownFields;   // the two countdown edits and the state edit
-    std::function<void(int seconds)> ShowSyncElapsed;     // time since the last synchronisation began
+    std::function<void(const QString&)> ShowSyncElapsed;   // time since the last synchronisation began
     std::function<void(bool)> EnableCycleButton;
     std::function<void()> StartSyncTimer;
 };
