@@ -1,11 +1,10 @@
 #include "shell/ExchangeReset.h"
 
+#include "common/NumConv.h"
+#include "shell/Language.h"
 #include "shell/LinkSettings.h"
 #include "shell/MainUnitFiles.h"
 #include "shell/ProgramState.h"
-#include "common/NumConv.h"
-#include "common/StrUtil.h"
-#include "shell/Language.h"
 #include "shell/ShellHooks.h"
 #include "shell/StateTables.h"
 

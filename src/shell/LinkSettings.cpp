@@ -1,13 +1,13 @@
 #include "shell/LinkSettings.h"
 
 #include "common/FileUtil.h"
+#include "common/NumConv.h"
+#include "common/StrUtil.h"
 #include "common/TextFile.h"
 #include "platform/Parport.h"
 #include "shell/Messages.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramState.h"
-#include "common/NumConv.h"
-#include "common/StrUtil.h"
 #include "shell/ShellHooks.h"
 
 #include <QFile>
@@ -20,9 +20,7 @@ constexpr int LastLine = 35;
 
 bool flagLine(const QString& line) { return StripSpaces(line) == u"1"; }
 
-QString path(const char* rel) { return St().ExeDir + QLatin1String(rel); }
-
-void removeFile(const char* rel) { QFile::remove(path(rel)); }
+void removeFile(const char* rel) { QFile::remove(ProgramPath(rel)); }
 
 // A foreign tag takes the files of that version with it.
 void dropForeignSettings(const QString& tag)
@@ -30,7 +28,7 @@ void dropForeignSettings(const QString& tag)
     removeFile(LinkSettingsFile);
     removeFile(CurrentReportFile);
     if (tag == u"Sorn-1.01" || tag == u"Sorn-1.00") {
-        const QString bookQ = St().ExeDir + QStringLiteral("BookQ/");
+        const QString bookQ = ProgramPath(QStringLiteral("BookQ/"));
         DeleteDbFiles(bookQ);
         DeleteValFiles(bookQ);
     }
@@ -166,13 +164,13 @@ QStringList LinkSettingsLines(const LinkSettings& s)
 bool LoadSettings()
 {
     CallHook(Hooks().FillNewCorrSpeedList);
-    if (!QFile::exists(path(LinkSettingsFile))) {
+    if (!QFile::exists(ProgramPath(LinkSettingsFile))) {
         // The program settings start from their defaults together with the link settings.
         CallHook(Hooks().LayoutLinkSettingsForm);
         removeFile(TuningFile);
         return true;
     }
-    if (const auto lines = ReadTextLines(path(LinkSettingsFile))) {
+    if (const auto lines = ReadTextLines(ProgramPath(LinkSettingsFile))) {
         for (int n = 0; n < lines->size() && n <= LastLine; ++n) {
             const QString line = CollapseSpaces(lines->at(n));
             if (n == 0) {
@@ -193,7 +191,7 @@ bool LoadSettings()
 void SaveSettings(bool closeForm)
 {
     CallHook(Hooks().ApplyTmModemOptions);
-    WriteTextLines(path(LinkSettingsFile), LinkSettingsLines(g_link));
+    WriteTextLines(ProgramPath(LinkSettingsFile), LinkSettingsLines(g_link));
     if (closeForm)
         CallHook(Hooks().CloseLinkSettingsForm);
 }
@@ -201,7 +199,7 @@ void SaveSettings(bool closeForm)
 void ReadMaxComPort()
 {
     St().MaxComPort = 50;
-    const auto lines = ReadTextLines(path(PortLimitFile));
+    const auto lines = ReadTextLines(ProgramPath(PortLimitFile));
     if (!lines)
         return;
     for (const QString& line : *lines) {

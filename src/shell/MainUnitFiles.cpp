@@ -1,20 +1,15 @@
 #include "shell/MainUnitFiles.h"
 
-#include "common/TextFile.h"
-#include "shell/ProgramState.h"
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
+#include "common/TextFile.h"
+#include "shell/ProgramState.h"
 
-#include <QFile>
 #include <algorithm>
-
-namespace {
-QString path(const char* rel) { return St().ExeDir + QLatin1String(rel); }
-} // namespace
 
 std::uint8_t LoadQdelDecimals()
 {
-    const auto lines = ReadTextLines(path(QdelFile));
+    const auto lines = ReadTextLines(ProgramPath(QdelFile));
     if (!lines)
         return 2;
     qint64 count = 2;
@@ -34,7 +29,7 @@ std::uint8_t LoadQdelDecimals()
 void LoadEnergyUnit()
 {
     St().EnergyUnit = 1;
-    const auto lines = ReadTextLines(path(EnergyUnitFile));
+    const auto lines = ReadTextLines(ProgramPath(EnergyUnitFile));
     if (!lines)
         return;
     for (const QString& line : *lines) {
@@ -46,13 +41,13 @@ void LoadEnergyUnit()
 
 void SaveEnergyUnit()
 {
-    WriteTextLines(path(EnergyUnitFile), {QString::number(St().EnergyUnit)});
+    WriteTextLines(ProgramPath(EnergyUnitFile), {QString::number(St().EnergyUnit)});
 }
 
 void LoadTypeBDFlag()
 {
     St().DbTypeC = false;
-    const auto lines = ReadTextLines(path(TypeBDFile));
+    const auto lines = ReadTextLines(ProgramPath(TypeBDFile));
     if (!lines)
         return;
     for (const QString& line : *lines)
@@ -60,4 +55,7 @@ void LoadTypeBDFlag()
             St().DbTypeC = true;
 }
 
-void SaveTypeBDFlag() { WriteTextLines(path(TypeBDFile), {QString(BoolToFlagChar(St().DbTypeC))}); }
+void SaveTypeBDFlag()
+{
+    WriteTextLines(ProgramPath(TypeBDFile), {QString(BoolToFlagChar(St().DbTypeC))});
+}

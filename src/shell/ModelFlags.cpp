@@ -1,8 +1,7 @@
 #include "shell/ModelFlags.h"
 
-#include "shell/ProgramState.h"
 #include "common/NumConv.h"
-#include "common/StrUtil.h"
+#include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextTables.h"
 

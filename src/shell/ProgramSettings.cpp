@@ -2,13 +2,13 @@
 
 #include "common/Clock.h"
 #include "common/DateUtil.h"
+#include "common/NumConv.h"
+#include "common/StrUtil.h"
 #include "common/TextFile.h"
 #include "platform/Autostart.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
-#include "common/NumConv.h"
-#include "common/StrUtil.h"
 #include "shell/ShellHooks.h"
 #include "shell/StateTables.h"
 
@@ -20,8 +20,6 @@ namespace {
 constexpr int TuningLines = 14;
 constexpr std::uint8_t DispatcherEdition = 1;
 constexpr std::uint8_t ViewerEdition = 2;
-
-QString path(const char* rel) { return St().ExeDir + QLatin1String(rel); }
 
 void setTuningDefaults(ProgramState& st)
 {
@@ -72,7 +70,7 @@ enum : int { AutostartWriteError = 0, AutostartDeleteError = 3 };
 
 bool writeMark(const char* rel, const QString& text, const QString& error)
 {
-    if (WriteTextLines(path(rel), {text}))
+    if (WriteTextLines(ProgramPath(rel), {text}))
         return true;
     PollLogLine(error, true);
     return false;
@@ -80,16 +78,16 @@ bool writeMark(const char* rel, const QString& text, const QString& error)
 
 void removeMark(const char* rel)
 {
-    const QString p = path(rel);
+    const QString p = ProgramPath(rel);
     if (QFile::exists(p) && !QFile::remove(p))
-        ErrorBox(QStringLiteral("ошибка удаления файла ") + St().ExeDir + QLatin1String(rel));
+        ErrorBox(QStringLiteral("ошибка удаления файла ") + ProgramPath(rel));
 }
 } // namespace
 
 void LoadTuning()
 {
     ProgramState& st = St();
-    const QString file = path(TuningFile);
+    const QString file = ProgramPath(TuningFile);
     if (!QFile::exists(file)) {
         setTuningDefaults(st);
         if (st.Edition == ViewerEdition) {
@@ -146,7 +144,7 @@ bool IsCsvArchiveOn(QChar letter)
 
 void LoadCsvDelimiter()
 {
-    const auto lines = ReadTextLines(path(DelimFile));
+    const auto lines = ReadTextLines(ProgramPath(DelimFile));
     if (!lines || lines->isEmpty())
         return;
     const QString first = StripSpaces(lines->front());
@@ -159,7 +157,7 @@ void LoadSyncInstFile()
     ProgramState& st = St();
     st.SynchStartMin = 30;
     st.SynchWaitMin = 25;
-    if (const auto lines = ReadTextLines(path(SyncInstFile))) {
+    if (const auto lines = ReadTextLines(ProgramPath(SyncInstFile))) {
         int k = 0;
         for (const QString& line : *lines) {
             if (StripSpaces(line).isEmpty())

@@ -143,6 +143,9 @@ struct ProgramState {
 
 ProgramState& St();
 
+// A path under the program folder: ExeDir followed by the relative name.
+inline QString ProgramPath(const QString& rel) { return St().ExeDir + rel; }
+
 // Resets every member to its initial value, and the link settings to their
 // defaults (tests start from a clean state).
 void ResetProgramState();

@@ -9,30 +9,33 @@
 #include <functional>
 
 struct ShellHooks {
-    // Exchange-state reset, in the order it calls them
+    // Exchange-state reset, in the order it calls them.
     std::function<void()> LoadStatColumns;          // statistical-report column flags
-    std::function<void()> ClearTransferUnitState;   // serial unit zone table, busy flags of both units
-    std::function<void()> ResetCorrectorAddress;    // address and chosen address 1, last address text empty
-    std::function<void()> CheckOptionsPassword;     // service option mode from the options password
-    std::function<void()> ClearParameterState;      // parameter texts, access levels, password flags,
-                                                    // parameter-table routing flag, pending read command
-    std::function<void()> StopModemIndication;      // modem-connected label hidden, hang-up timer stopped
+    // Zone table of the serial transfer unit, busy flags of both transfer units.
+    std::function<void()> ClearTransferUnitState;
+    // Corrector address and chosen address 1, last address text empty.
+    std::function<void()> ResetCorrectorAddress;
+    std::function<void()> CheckOptionsPassword;     // service mode from the options password
+    // Parameter texts, open access levels, password flags of the newer devices,
+    // the parameter-table routing flag and the pending read command.
+    std::function<void()> ClearParameterState;
+    std::function<void()> StopModemIndication;      // "connected" label off, hang-up timer off
     std::function<void()> LockParamFields;          // parameter fields to the locked level
     std::function<void()> SetArchiveGridHeaders;
     std::function<void()> ClearReadTasks;
-    std::function<void()> EnablePollControls;       // dispatcher edition without synchronisation
+    std::function<void()> EnablePollControls;       // dispatcher without synchronisation
 
-    // Corrector window layouts by model
-    std::function<void(const QString& version3)> SetLayoutByVersion;   // characters 2-4 of the identity
+    // Corrector window layouts by model.
+    std::function<void(const QString& version3)> SetLayoutByVersion;   // identity chars 2-4
     std::function<void(bool)> SetLayout101;
     std::function<void(bool)> SetLayout201;
     std::function<void()> SetLayout102;
     std::function<void()> SetLayoutFzl101;
-    std::function<void()> HideMeterOutputFields;    // meter output and meter type of the HF models
+    std::function<void()> HideMeterOutputFields;    // meter output and type of the HF models
     std::function<QString()> IdentityText;          // identity shown on the corrector window
-    std::function<QString()> SerialNumberText;      // serial number row of the parameter view
+    std::function<QString()> SerialNumberText;      // serial-number row of the parameter view
 
-    // Link settings and its window
+    // Link settings and its window.
     std::function<void()> FillNewCorrSpeedList;
     std::function<void()> LayoutLinkSettingsForm;
     std::function<void()> ApplyTmModemOptions;
@@ -42,11 +45,11 @@ struct ShellHooks {
     std::function<void(bool)> ShowRs232Menu;
     std::function<void(bool)> ShowModemMenu;
 
-    // Polling window
+    // Polling window.
     std::function<void(bool analog)> SetPollClockStyle;
     std::function<void(bool)> ShowSyncStateFields;
-    std::function<void(bool)> ShowSyncCountdownFields;   // the two countdown edits and the state edit
-    std::function<void(const QString&)> ShowSyncElapsed;   // time since the last synchronisation began
+    std::function<void(bool)> ShowSyncCountdownFields;   // the countdown and state edits
+    std::function<void(const QString&)> ShowSyncElapsed; // since the last synchronisation began
     std::function<void(bool)> EnableCycleButton;
     std::function<void()> StartSyncTimer;
 };

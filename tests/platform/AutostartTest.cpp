@@ -42,14 +42,18 @@ TEST(Autostart, FolderFromTheEnvironment)
         EXPECT_EQ(AutostartDir(), home.path() + "/.config/autostart");
     }
     {
-        Env x("XDG_CONFIG_HOME", "relative/cfg");   // relative paths do not count
+        Env x("XDG_CONFIG_HOME", "relative/cfg"); // relative paths do not count
         EXPECT_EQ(AutostartDir(), home.path() + "/.config/autostart");
     }
 }
 
 TEST(Autostart, ExecLineQuoting)
 {
-    struct Case { QString program; QStringList args; QString exec; };
+    struct Case {
+        QString program;
+        QStringList args;
+        QString exec;
+    };
     const Case cases[] = {
         {"/opt/sorn/nSorn_D", {"$d"}, R"("/opt/sorn/nSorn_D" "\\$d")"},
         {"/opt/my sorn/nSorn_V", {"$v"}, R"("/opt/my sorn/nSorn_V" "\\$v")"},

@@ -109,9 +109,11 @@ TEST_F(ExchangeResetTest, ValuesTakenFromTheSettings)
         {"break beyond a word", 0, 1, "70000", "6", true, false, "м.куб", 65535, 6, false, false},
         {"repeats not a number", 0, 1, "30", "x", true, false, "м.куб", 30, 1, false, false},
         {"repeats above the box", 0, 1, "30", "999", true, false, "м.куб", 30, 250, false, false},
-        {"base edition, database allowed by hand", 0, 1, "30", "6", false, false, "м.куб", 30, 6, false, false},
+        {"base edition, database allowed by hand", 0, 1, "30", "6", false, false, "м.куб", 30, 6,
+         false, false},
         {"dispatcher", 1, 1, "30", "6", false, false, "м.куб", 30, 6, true, true},
-        {"dispatcher, database forbidden", 1, 1, "30", "6", true, false, "м.куб", 30, 6, false, true},
+        {"dispatcher, database forbidden", 1, 1, "30", "6", true, false, "м.куб", 30, 6, false,
+         true},
         {"dispatcher synchronising", 1, 1, "30", "6", false, true, "м.куб", 30, 6, true, false},
         {"viewer", 2, 1, "30", "6", false, true, "м.куб", 30, 6, true, false},
         {"edition C", 7, 1, "30", "6", false, false, "м.куб", 30, 6, true, false},
@@ -145,7 +147,8 @@ TEST_F(ExchangeResetTest, MissingPrinterPortIsReportedAndTheResetGoesOn)
     LinkCfg().CheckBox_PermitBD = false;
     EXPECT_TRUE(ResetExchangeState());
     ASSERT_EQ(msgs.boxes.size(), 1u);
-    EXPECT_TRUE(msgs.boxes[0].text.startsWith(QString::fromUtf8("Нет файла для работы LPT порта - ")));
+    EXPECT_TRUE(
+        msgs.boxes[0].text.startsWith(QString::fromUtf8("Нет файла для работы LPT порта - ")));
     EXPECT_EQ(St().Retries, 6);
     EXPECT_TRUE(St().DBEnabled);
 }

@@ -6,10 +6,10 @@
 namespace {
 QStringList defaultLines(const char* line16)
 {
-    return {"Sorn-3.70", "COM1", "COM1",   "LPT1", "19200",  "6000", "6",    "1111100000000",
-            "0",         "0",    "30",     "ATE0", "0378",   "0",    "0",    "0",
-            line16,      "0",    "",       "COM1", "115200", "700",  "6",    "COM1",
-            "0",         "0",    "0",      "0",    "20",     "1",    "0",    "0",
+    return {"Sorn-3.70", "COM1",   "COM1", "LPT1", "19200",  "6000", "6", "1111100000000",
+            "0",         "0",      "30",   "ATE0", "0378",   "0",    "0", "0",
+            line16,      "0",      "",     "COM1", "115200", "700",  "6", "COM1",
+            "0",         "0",      "0",    "0",    "20",     "1",    "0", "0",
             "COM1",      "115200", "6000", "6"};
 }
 } // namespace
@@ -30,7 +30,8 @@ protected:
 
 TEST_F(LinkSettingsTest, WithoutAFileTheDefaultsAreWrittenPerEdition)
 {
-    const std::pair<int, const char*> editions[] = {{0, "1"}, {1, "0"}, {2, "0"}, {3, "1"}, {7, "1"}};
+    const std::pair<int, const char*> editions[] = {
+        {0, "1"}, {1, "0"}, {2, "0"}, {3, "1"}, {7, "1"}};
     for (const auto& [edition, line16] : editions) {
         St().Edition = std::uint8_t(edition);
         ResetLinkSettings();
@@ -43,7 +44,7 @@ TEST_F(LinkSettingsTest, WithoutAFileTheDefaultsAreWrittenPerEdition)
 
 TEST_F(LinkSettingsTest, AWrittenFileReadsBackIntoTheSameValues)
 {
-    St().Edition = 2;   // the only edition that reads the synchronisation box back
+    St().Edition = 2; // the only edition that reads the synchronisation box back
     ResetLinkSettings();
     LinkSettings& s = LinkCfg();
     s.ComboBox_nRS232 = "COM12";
@@ -52,7 +53,8 @@ TEST_F(LinkSettingsTest, AWrittenFileReadsBackIntoTheSameValues)
     s.ComboBox1 = "9600";
     s.SpinEdit4 = "2500";
     s.SpinEdit1 = "3";
-    s.ReadAllChoices = {false, true, false, true, false, true, false, true, false, true, false, true, true};
+    s.ReadAllChoices = {false, true,  false, true,  false, true, false,
+                        true,  false, true,  false, true,  true};
     s.SpinEdit6 = 17;
     s.CheckBox_ModemYes = true;
     s.Edit_Break = "45";
@@ -100,17 +102,18 @@ TEST_F(LinkSettingsTest, ReadingRules)
         {"printer-port word", 3, "LPT2", [](auto& s) { return s.LptChoice == 1; }},
         {"printer-port word is exact", 3, "lpt2", [](auto& s) { return s.LptChoice == 0; }},
         {"printer-port user address", 3, "LPT?", [](auto& s) { return s.LptChoice == 3; }},
-        {"line 7 short", 7, "11", [](auto& s) {
+        {"line 7 short", 7, "11",
+         [](auto& s) {
              return s.ReadAllChoices == std::array<bool, 13>{true, true};
          }},
-        {"line 7 any other character clears", 7, "1x0100000000111", [](auto& s) {
-             return s.ReadAllChoices ==
-                    std::array<bool, 13>{true, false, false, true, false, false, false,
-                                         false, false, false, false, false, true};
+        {"line 7 any other character clears", 7, "1x0100000000111",
+         [](auto& s) {
+             return s.ReadAllChoices == std::array<bool, 13>{true,  false, false, true,  false,
+                                                             false, false, false, false, false,
+                                                             false, false, true};
          }},
-        {"line 7 empty clears all", 7, "", [](auto& s) {
-             return s.ReadAllChoices == std::array<bool, 13>{};
-         }},
+        {"line 7 empty clears all", 7, "",
+         [](auto& s) { return s.ReadAllChoices == std::array<bool, 13>{}; }},
         {"line 8 number", 8, "12", [](auto& s) { return s.SpinEdit6 == 12; }},
         {"line 8 not a number keeps the value", 8, "1x", [](auto& s) { return s.SpinEdit6 == 0; }},
         {"flag with blanks", 9, " 1 ", [](auto& s) { return s.CheckBox_ModemYes; }},
@@ -120,18 +123,22 @@ TEST_F(LinkSettingsTest, ReadingRules)
         {"forbid-database line ignored", 16, "0", [](auto& s) { return s.CheckBox_PermitBD; }},
         {"synchronisation off in the base edition", 17, "1",
          [](auto& s) { return !s.CheckBox_SynchBD; }},
-        {"synchronisation on in the viewer", 17, " 1", [](auto& s) { return s.CheckBox_SynchBD; }, 2},
-        {"synchronisation folder", 18, "/srv/sync", [](auto& s) {
+        {"synchronisation on in the viewer", 17, " 1", [](auto& s) { return s.CheckBox_SynchBD; },
+         2},
+        {"synchronisation folder", 18, "/srv/sync",
+         [](auto& s) {
              return s.StaticText_DirSynch == "/srv/sync" && St().SynchDir == "/srv/sync/";
          }},
         {"extra functions", 27, "1", [](auto& s) { return s.chSpRS_On; }},
         {"last line", 35, "9", [](auto& s) { return s.seRepeatGPRS == "9"; }},
-        {"lines past 35 ignored", 36, "junk", [](auto& s) {
-             return LinkSettingsLines(s) == LinkSettingsLines(DefaultLinkSettings(0));
-         }, 0, 38},
-        {"a short file keeps the rest", 2, "COM2", [](auto& s) {
+        {"lines past 35 ignored", 36, "junk",
+         [](auto& s) { return LinkSettingsLines(s) == LinkSettingsLines(DefaultLinkSettings(0)); },
+         0, 38},
+        {"a short file keeps the rest", 2, "COM2",
+         [](auto& s) {
              return s.ComboBox_RS_USB == "COM2" && s.SpinEdit4 == "6000" && s.seRepeatGPRS == "6";
-         }, 0, 3},
+         },
+         0, 3},
     };
     for (const auto& c : cases) {
         St().Edition = std::uint8_t(c.edition);
@@ -151,7 +158,7 @@ TEST_F(LinkSettingsTest, HooksRunAroundReading)
     Hooks().CloseLinkSettingsForm = [&] { calls << "close"; };
 
     EXPECT_TRUE(LoadSettings());
-    EXPECT_EQ(calls, QStringList({"speeds", "layout"}));   // no file
+    EXPECT_EQ(calls, QStringList({"speeds", "layout"})); // no file
     calls.clear();
     SaveSettings(true);
     EXPECT_EQ(calls, QStringList({"tm", "close"}));
@@ -173,9 +180,12 @@ TEST_F(LinkSettingsTest, MissingFileRemovesTheProgramSettings)
 
 TEST_F(LinkSettingsTest, ForeignTagRemovesTheOldFiles)
 {
-    struct Case { const char* tag; bool bookQGoes; };
+    struct Case {
+        const char* tag;
+        bool bookQGoes;
+    };
     const Case cases[] = {
-        {"Sorn-1.01", true}, {"Sorn-1.00", true}, {"Sorn-2.00", false},
+        {"Sorn-1.01", true},  {"Sorn-1.00", true},    {"Sorn-2.00", false},
         {"sorn-3.70", false}, {"Sorn-3.70 x", false}, {"", false},
     };
     for (const auto& c : cases) {
@@ -193,7 +203,7 @@ TEST_F(LinkSettingsTest, ForeignTagRemovesTheOldFiles)
         EXPECT_EQ(folder.exists("BookQ/a.db"), !c.bookQGoes) << c.tag;
         EXPECT_EQ(folder.exists("BookQ/b.VAL"), !c.bookQGoes) << c.tag;
         EXPECT_TRUE(folder.exists("BookQ/keep.txt")) << c.tag;
-        EXPECT_EQ(LinkCfg().ComboBox_nRS232, "COM1") << c.tag;   // nothing past the tag is read
+        EXPECT_EQ(LinkCfg().ComboBox_nRS232, "COM1") << c.tag; // nothing past the tag is read
     }
 }
 
@@ -210,7 +220,10 @@ TEST_F(LinkSettingsTest, CloseRequestHonouredWhenWritingFails)
 
 TEST_F(LinkSettingsTest, PortLimit)
 {
-    struct Case { const char* file; int max; };
+    struct Case {
+        const char* file;
+        int max;
+    };
     const Case cases[] = {
         {nullptr, 50},
         {"0\r\n120\r\n12\r\n", 12},
@@ -245,12 +258,17 @@ class LptSetupTest : public LinkSettingsTest {};
 
 TEST_F(LptSetupTest, PortBaseFromTheChoice)
 {
-    struct Case { int choice; const char* address; int base; };
-    const Case cases[] = {
-        {0, "02BC", 0x378}, {1, "", 0x278}, {2, "", 0x3BC}, {3, "02BC", 0x2BC}, {3, "3bc", 0x3BC},
-        {3, "zz", 0x378}, {3, "", 0x378}, {3, "12345", 0x378}, {3, "-1", 0x378},
+    struct Case {
+        int choice;
+        const char* address;
+        int base;
     };
-    St().Edition = 3;   // no driver check in this edition
+    const Case cases[] = {
+        {0, "02BC", 0x378}, {1, "", 0x278},      {2, "", 0x3BC},
+        {3, "02BC", 0x2BC}, {3, "3bc", 0x3BC},   {3, "zz", 0x378},
+        {3, "", 0x378},     {3, "12345", 0x378}, {3, "-1", 0x378},
+    };
+    St().Edition = 3; // no driver check in this edition
     for (const auto& c : cases) {
         LinkCfg().LptChoice = c.choice;
         LinkCfg().Edit_AdrLPT = c.address;
@@ -301,5 +319,5 @@ TEST_F(LptSetupTest, SwitchedOffLinks)
     LinkCfg().cbModem_MB = false;
     SetupLptPort();
     EXPECT_EQ(calls, QStringList({"lpt-", "read-", "rs-"}));
-    EXPECT_TRUE(LinkCfg().CheckBox_ModemYes);   // left as it was
+    EXPECT_TRUE(LinkCfg().CheckBox_ModemYes); // left as it was
 }

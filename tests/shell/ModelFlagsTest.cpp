@@ -27,9 +27,23 @@ TEST_F(ModelFlagsTest, ModelLetter)
     };
     const Case cases[] = {
         {"V44s", true, false, false, false, false, false, "", {"version:44s"}},
-        {"F41a", true, true, false, true, false, false, "СОРН-1.01ВЧ",
+        {"F41a",
+         true,
+         true,
+         false,
+         true,
+         false,
+         false,
+         "СОРН-1.01ВЧ",
          {"version:41a", "101:1", "fzl101", "hideMeter"}},
-        {"f47b", true, false, true, true, false, false, "СОРН-2.01ВЧ",
+        {"f47b",
+         true,
+         false,
+         true,
+         true,
+         false,
+         false,
+         "СОРН-2.01ВЧ",
          {"version:47b", "fzl101", "201:0", "hideMeter"}},
         {"r45", true, false, true, false, false, false, "", {"version:45", "fzl101", "201:0"}},
         {"T40A", true, false, false, false, true, false, "", {"version:40A", "201:0"}},
@@ -60,7 +74,8 @@ TEST_F(ModelFlagsTest, ClearLeavesTheFlagsItDoesNotName)
 {
     ProgramState& st = St();
     st.ModelTm = st.ModelHF = st.Fw47bFeatures = st.Fw47aFeatures = st.ModelFzl = true;
-    st.Model102Mode = st.ModelT = st.ParViewFromRead = st.Model102 = st.Model101 = st.Model201 = true;
+    st.Model102Mode = st.ModelT = st.ParViewFromRead = st.Model102 = st.Model101 = st.Model201 =
+        true;
     st.ModelUnitMode = 2;
     st.OldFirmware = st.ModelR = st.IsNewCor = st.TmModel = true;
     ClearModelFlags();
@@ -73,8 +88,17 @@ TEST_F(ModelFlagsTest, ClearLeavesTheFlagsItDoesNotName)
 
 TEST_F(ModelFlagsTest, FilePrefix)
 {
-    struct Flags { bool old = false, t = false, m102 = false, m101 = false, m201 = false, hf = false, newCor = false; };
-    struct Case { int edition, language; const char* modelName; Flags f; const char* identity; const char* prefix; };
+    struct Flags {
+        bool old = false, t = false, m102 = false, m101 = false, m201 = false, hf = false,
+             newCor = false;
+    };
+    struct Case {
+        int edition, language;
+        const char* modelName;
+        Flags f;
+        const char* identity;
+        const char* prefix;
+    };
     const Flags none{};
     const Case cases[] = {
         {4, 1, "", {.m101 = true}, "R", "Nj"},
@@ -116,7 +140,8 @@ TEST_F(ModelFlagsTest, FilePrefix)
         st.ModelHF = c.f.hf;
         st.IsNewCor = c.f.newCor;
         identity = c.identity;
-        EXPECT_EQ(DeviceFilePrefix(), c.prefix) << c.edition << ' ' << c.identity << " -> " << c.prefix;
+        EXPECT_EQ(DeviceFilePrefix(), c.prefix)
+            << c.edition << ' ' << c.identity << " -> " << c.prefix;
     }
 }
 
@@ -129,10 +154,10 @@ TEST_F(ModelFlagsTest, PrefixIdentityFallsBackToTheVersion)
 
 TEST_F(ModelFlagsTest, SerialFrom4001)
 {
-    EXPECT_FALSE(SerialAtLeast4001());   // no parameter view yet
+    EXPECT_FALSE(SerialAtLeast4001()); // no parameter view yet
     const std::pair<const char*, bool> cases[] = {
         {"4001", true}, {"4000", false}, {" 40 01 ", true}, {"123456", true},
-        {"abc", false}, {"", false}, {"4001a", false}, {"-5000", false},
+        {"abc", false}, {"", false},     {"4001a", false},  {"-5000", false},
     };
     QString serial;
     Hooks().SerialNumberText = [&] { return serial; };

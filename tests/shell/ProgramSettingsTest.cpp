@@ -22,7 +22,10 @@ protected:
         ShellTest::TearDown();
     }
     void writeTuning(const QStringList& lines) { folder.write(TuningFile, fileOf(lines)); }
-    QByteArray entry(const char* name) const { return folder.read(QStringLiteral("config/autostart/%1.desktop").arg(name)); }
+    QByteArray entry(const char* name) const
+    {
+        return folder.read(QStringLiteral("config/autostart/%1.desktop").arg(name));
+    }
 
 private:
     QByteArray m_prevXdg;
@@ -38,16 +41,18 @@ TEST_F(ProgramSettingsTest, TuningFile)
     };
     const auto flags = [] {
         const ProgramState& s = St();
-        return Flags{s.AlarmSoundFile, s.ShowHintsOn, s.AlarmSignalOn, s.AlarmSoundPlay, s.AutostartOn,
-                     s.AnalogClockOn, s.TableRepairOn, s.CsvFlags, s.TuningLine14};
+        return Flags{s.AlarmSoundFile, s.ShowHintsOn, s.AlarmSignalOn,
+                     s.AlarmSoundPlay, s.AutostartOn, s.AnalogClockOn,
+                     s.TableRepairOn,  s.CsvFlags,    s.TuningLine14};
     };
     const auto same = [](const Flags& a, const Flags& b) {
-        return a.sound == b.sound && a.hints == b.hints && a.signal == b.signal && a.play == b.play &&
-               a.autostart == b.autostart && a.analog == b.analog && a.repair == b.repair &&
-               a.csv == b.csv && a.line14 == b.line14;
+        return a.sound == b.sound && a.hints == b.hints && a.signal == b.signal &&
+               a.play == b.play && a.autostart == b.autostart && a.analog == b.analog &&
+               a.repair == b.repair && a.csv == b.csv && a.line14 == b.line14;
     };
     const std::array<bool, 6> noCsv{};
-    const QStringList allOn = {"Alarm2.wav", "1", "1", "1", "0", "1", "1", "1", "1", "1", "1", "1", "1", "1"};
+    const QStringList allOn = {"Alarm2.wav", "1", "1", "1", "0", "1", "1",
+                               "1",          "1", "1", "1", "1", "1", "1"};
     struct Case {
         const char* what;
         std::optional<QStringList> lines;
@@ -55,21 +60,45 @@ TEST_F(ProgramSettingsTest, TuningFile)
         Flags expected;
     };
     const Case cases[] = {
-        {"missing file: defaults", std::nullopt, 0,
+        {"missing file: defaults",
+         std::nullopt,
+         0,
          {"Alarm1.wav", true, true, true, false, false, false, noCsv, false}},
-        {"missing file in the viewer", std::nullopt, 2,
+        {"missing file in the viewer",
+         std::nullopt,
+         2,
          {"Alarm1.wav", true, false, false, false, false, false, noCsv, false}},
-        {"only the sound line: every flag off", QStringList{"Alarm2.wav"}, 0,
+        {"only the sound line: every flag off",
+         QStringList{"Alarm2.wav"},
+         0,
          {"Alarm2.wav", false, false, false, false, false, false, noCsv, false}},
-        {"blanks removed from the file name", QStringList{" Alarm  3.wav "}, 0,
+        {"blanks removed from the file name",
+         QStringList{" Alarm  3.wav "},
+         0,
          {"Alarm3.wav", false, false, false, false, false, false, noCsv, false}},
-        {"one with blanks is on, two ones are off", QStringList{"a", " 1 ", "1 1", "11", "0", "", "1"}, 0,
+        {"one with blanks is on, two ones are off",
+         QStringList{"a", " 1 ", "1 1", "11", "0", "", "1"},
+         0,
          {"a", true, false, false, false, false, true, noCsv, false}},
-        {"every line on", allOn, 0,
-         {"Alarm2.wav", true, true, true, false, true, true, {true, true, true, true, true, true}, true}},
-        {"the viewer never signals or writes CSV", allOn, 2,
+        {"every line on",
+         allOn,
+         0,
+         {"Alarm2.wav",
+          true,
+          true,
+          true,
+          false,
+          true,
+          true,
+          {true, true, true, true, true, true},
+          true}},
+        {"the viewer never signals or writes CSV",
+         allOn,
+         2,
          {"Alarm2.wav", true, false, false, false, true, true, noCsv, false}},
-        {"lines after 14 ignored", QStringList{"a", "", "", "", "", "", "", "", "", "", "", "", "", "", "1"}, 0,
+        {"lines after 14 ignored",
+         QStringList{"a", "", "", "", "", "", "", "", "", "", "", "", "", "", "1"},
+         0,
          {"a", false, false, false, false, false, false, noCsv, false}},
     };
     for (const auto& c : cases) {
@@ -97,7 +126,7 @@ TEST_F(ProgramSettingsTest, ClockStyleFollowsTheFileOnly)
 {
     std::vector<bool> styles;
     Hooks().SetPollClockStyle = [&](bool analog) { styles.push_back(analog); };
-    LoadTuning();   // missing: not touched
+    LoadTuning(); // missing: not touched
     writeTuning({"a", "0", "0", "0", "0", "1"});
     LoadTuning();
     writeTuning({"a", "0", "0", "0", "0", " 0"});
@@ -107,12 +136,16 @@ TEST_F(ProgramSettingsTest, ClockStyleFollowsTheFileOnly)
 
 TEST_F(ProgramSettingsTest, CsvArchiveFlags)
 {
-    struct Case { QStringList csvLines; QChar letter; bool on; };   // lines 8..13
+    struct Case {
+        QStringList csvLines;
+        QChar letter;
+        bool on;
+    }; // lines 8..13
     const Case cases[] = {
         {{"1", "0", "0", "1"}, u'm', true},
         {{"0", "1", "1", "1", "1", "1"}, u'm', false},
         {{"1", "1", "1", "0", "1", "1"}, u'm', false},
-        {{"1", "1"}, u'x', true},     // an unknown letter follows the hourly flag
+        {{"1", "1"}, u'x', true}, // an unknown letter follows the hourly flag
         {{"1", "0", "1", "1", "1", "1"}, u'x', false},
         {{"1", "0", "0", "0", "0", "1"}, u'i', true},
         {{"1", "0", "0", "0", "1"}, u'o', true},
@@ -123,8 +156,8 @@ TEST_F(ProgramSettingsTest, CsvArchiveFlags)
         ResetProgramState();
         writeTuning(QStringList{"a", "", "", "", "", "", ""} + c.csvLines);
         LoadTuning();
-        EXPECT_EQ(IsCsvArchiveOn(c.letter), c.on) << c.csvLines.join(',').toStdString() << ' '
-                                                   << QString(c.letter).toStdString();
+        EXPECT_EQ(IsCsvArchiveOn(c.letter), c.on)
+            << c.csvLines.join(',').toStdString() << ' ' << QString(c.letter).toStdString();
     }
 }
 
@@ -137,7 +170,8 @@ TEST_F(ProgramSettingsTest, AutostartEntryOfTheDispatcher)
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nType=Application\n"));
     EXPECT_TRUE(text.contains("\nName=Sorn_D\n"));
-    EXPECT_TRUE(text.contains("\nExec=\"/opt/sorn gas/nSorn_D\" \"\\\\$d\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nExec=\"/opt/sorn gas/nSorn_D\" \"\\\\$d\"\n"))
+        << text.toStdString();
 
     // an entry already there is left alone, whatever it runs
     folder.write("config/autostart/Sorn_D.desktop", "[Desktop Entry]\nExec=/usr/bin/other\n");
@@ -147,7 +181,7 @@ TEST_F(ProgramSettingsTest, AutostartEntryOfTheDispatcher)
     writeTuning({"a", "1", "1", "1", "0"});
     LoadTuning();
     EXPECT_FALSE(folder.exists("config/autostart/Sorn_D.desktop"));
-    LoadTuning();   // removing what is not there is no error
+    LoadTuning(); // removing what is not there is no error
     EXPECT_TRUE(msgs.boxes.empty());
 }
 
@@ -187,16 +221,20 @@ TEST_F(ProgramSettingsTest, AutostartFailureIsReportedAndTheProgramGoesOn)
     LoadTuning();
     ASSERT_EQ(msgs.boxes.size(), 1u);
     EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Error);
-    EXPECT_TRUE(msgs.boxes[0].text.startsWith("Cannot write the autostart file ")) << msgs.boxes[0].text.toStdString();
+    EXPECT_TRUE(msgs.boxes[0].text.startsWith("Cannot write the autostart file "))
+        << msgs.boxes[0].text.toStdString();
     EXPECT_TRUE(clockSet);
 }
 
 TEST_F(ProgramSettingsTest, CsvDelimiter)
 {
-    struct Case { const char* file; QChar sep; };
+    struct Case {
+        const char* file;
+        QChar sep;
+    };
     const Case cases[] = {
-        {nullptr, u','}, {";\r\n", u';'}, {"  ;  \r\n", u';'}, {"\t\r\n", u'\t'},
-        {"\r\n;\r\n", u','}, {"", u','}, {"|;\r\n", u'|'},
+        {nullptr, u','},     {";\r\n", u';'}, {"  ;  \r\n", u';'}, {"\t\r\n", u'\t'},
+        {"\r\n;\r\n", u','}, {"", u','},      {"|;\r\n", u'|'},
     };
     for (const auto& c : cases) {
         QFile::remove(folder.path(DelimFile));
@@ -215,9 +253,14 @@ protected:
         ProgramSettingsTest::SetUp();
         St().Edition = 2;
         Hooks().ShowSyncStateFields = [this](bool on) { calls << QString("state%1").arg(on); };
-        Hooks().ShowSyncCountdownFields = [this](bool on) { calls << QString("countdown%1").arg(on); };
+        Hooks().ShowSyncCountdownFields = [this](bool on) {
+            calls << QString("countdown%1").arg(on);
+        };
         Hooks().EnableCycleButton = [this](bool on) { calls << QString("cycle%1").arg(on); };
-        Hooks().ShowSyncElapsed = [this](const QString& t) { elapsedText = t; calls << "elapsed"; };
+        Hooks().ShowSyncElapsed = [this](const QString& t) {
+            elapsedText = t;
+            calls << "elapsed";
+        };
         Hooks().StartSyncTimer = [this] { calls << "timer"; };
     }
     QStringList calls;
@@ -226,7 +269,11 @@ protected:
 
 TEST_F(SyncMarksTest, InstFile)
 {
-    struct Case { const char* file; bool on; int start, wait; };
+    struct Case {
+        const char* file;
+        bool on;
+        int start, wait;
+    };
     const Case cases[] = {
         {nullptr, false, 30, 25},
         {"1\r\n10\r\n5\r\n", true, 10, 5},
@@ -245,20 +292,25 @@ TEST_F(SyncMarksTest, InstFile)
         EXPECT_EQ(St().SynchOn, c.on) << (c.file ? c.file : "(missing)");
         EXPECT_EQ(St().SynchStartMin, c.start);
         EXPECT_EQ(St().SynchWaitMin, c.wait);
-        EXPECT_EQ(calls, QStringList({QString("countdown%1").arg(c.on), QString("cycle%1").arg(!c.on)}));
+        EXPECT_EQ(calls,
+                  QStringList({QString("countdown%1").arg(c.on), QString("cycle%1").arg(!c.on)}));
     }
 }
 
 TEST_F(SyncMarksTest, CountdownsFromTheLastSynchronisation)
 {
-    struct Case { const char* started; const char* now; int elapsed, start, wait; };
+    struct Case {
+        const char* started;
+        const char* now;
+        int elapsed, start, wait;
+    };
     const Case cases[] = {
         {nullptr, "01.02.2024 11:01:00", 0, 1800, 1500},
-        {"01.02.2024 10:59:00", "01.02.2024 11:01:00", 120, 1680, 1380},   // across an hour
-        {"31.01.2024 23:50:00", "01.02.2024 00:01:00", 660, 1140, 840},    // across midnight
-        {"01.02.2024 10:35:00", "01.02.2024 11:01:00", 1560, 240, 0},      // past the wait mark
-        {"01.02.2024 10:21:00", "01.02.2024 11:01:00", 2400, 1800, 0},     // past the start mark
-        {"01.02.2024 11:05:00", "01.02.2024 11:01:00", 0, 1800, 1500},     // clock put back
+        {"01.02.2024 10:59:00", "01.02.2024 11:01:00", 120, 1680, 1380}, // across an hour
+        {"31.01.2024 23:50:00", "01.02.2024 00:01:00", 660, 1140, 840},  // across midnight
+        {"01.02.2024 10:35:00", "01.02.2024 11:01:00", 1560, 240, 0},    // past the wait mark
+        {"01.02.2024 10:21:00", "01.02.2024 11:01:00", 2400, 1800, 0},   // past the start mark
+        {"01.02.2024 11:05:00", "01.02.2024 11:01:00", 0, 1800, 1500},   // clock put back
     };
     folder.write(SyncInstFile, "1\r\n30\r\n25\r\n");
     for (const auto& c : cases) {
@@ -290,7 +342,8 @@ TEST_F(SyncMarksTest, OldMarksAreRemoved)
     calls.clear();
     StartSyncWait();
     ASSERT_EQ(msgs.boxes.size(), 1u);
-    EXPECT_EQ(msgs.boxes[0].text, QString::fromUtf8("ошибка удаления файла ") + St().ExeDir + SyncWaitFile);
+    EXPECT_EQ(msgs.boxes[0].text,
+              QString::fromUtf8("ошибка удаления файла ") + St().ExeDir + SyncWaitFile);
     EXPECT_TRUE(calls.contains("timer"));
 }
 
@@ -315,7 +368,9 @@ TEST_F(SyncMarksTest, MarkFiles)
     EXPECT_FALSE(CreateSyncStartFile());
     EXPECT_FALSE(CreateSyncWaitFile());
     ASSERT_EQ(msgs.pollLines.size(), 2u);
-    EXPECT_EQ(msgs.pollLines[0], std::make_pair(QString::fromUtf8("Ошибка создания файла \"Start.000\""), true));
-    EXPECT_EQ(msgs.pollLines[1], std::make_pair(QString::fromUtf8("Ошибка создания файла \"Wait.000\""), true));
+    EXPECT_EQ(msgs.pollLines[0],
+              std::make_pair(QString::fromUtf8("Ошибка создания файла \"Start.000\""), true));
+    EXPECT_EQ(msgs.pollLines[1],
+              std::make_pair(QString::fromUtf8("Ошибка создания файла \"Wait.000\""), true));
     EXPECT_TRUE(msgs.boxes.empty());
 }
