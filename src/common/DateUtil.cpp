@@ -1,7 +1,9 @@
 #include "common/DateUtil.h"
 
 #include "common/Clock.h"
+#include "shell/Language.h"
 #include "shell/Messages.h"
+#include "shell/TextTables.h"
 #include "shell/ProgramState.h"
 
 #include <QStringList>
@@ -198,7 +200,7 @@ std::optional<std::uint32_t> PairToMinutes(const QString& date, const QString& t
 
 void DateFormatError(const QString& date)
 {
-    ErrorBox(Lang(u"ПОМИЛКА ФОРМАТУ ДАТИ:", u"ОШИБКА ФОРМАТА ДАТЫ : ", u"DATE FORMAT ERROR : ") +
+    ErrorBox(Tx(ReportTexts, ReportRow::DateFormatError) +
              date);
 }
 
