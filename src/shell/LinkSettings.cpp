@@ -73,7 +73,8 @@ void applyLine(LinkSettings& s, int n, const QString& line)
     case 17: s.CheckBox_SynchBD = flagLine(line) && St().Edition == 2; break;
     case 18:
         s.StaticText_DirSynch = line;
-        St().SynchDir = line + u'/';
+        // An empty folder must not turn into the root folder.
+        St().SynchDir = line + MissingPathDelim(line);
         break;
     case 19: s.pRSV_nRS = line; break;
     case 20: s.pRSV_Speed = line; break;

@@ -129,6 +129,8 @@ TEST_F(LinkSettingsTest, ReadingRules)
          [](auto& s) {
              return s.StaticText_DirSynch == "/srv/sync" && St().SynchDir == "/srv/sync/";
          }},
+        {"empty synchronisation folder is no root folder", 18, "",
+         [](auto& s) { return s.StaticText_DirSynch.isEmpty() && St().SynchDir.isEmpty(); }},
         {"extra functions", 27, "1", [](auto& s) { return s.chSpRS_On; }},
         {"last line", 35, "9", [](auto& s) { return s.seRepeatGPRS == "9"; }},
         {"lines past 35 ignored", 36, "junk",
