@@ -5,6 +5,7 @@
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
 #include "platform/Parport.h"
+#include "shell/MainUnitFiles.h"
 #include "shell/Messages.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramState.h"
@@ -199,17 +200,7 @@ void SaveSettings(bool closeForm)
 
 void ReadMaxComPort()
 {
-    St().MaxComPort = 50;
-    const auto lines = ReadTextLines(ProgramPath(PortLimitFile));
-    if (!lines)
-        return;
-    for (const QString& line : *lines) {
-        if (StripSpaces(line).isEmpty())
-            continue;
-        const qint64 v = StrToInt64Def0(line);
-        if (v >= 1 && v <= 99)
-            St().MaxComPort = std::uint8_t(v);
-    }
+    St().MaxComPort = std::uint8_t(LastNumberInRange(PortLimitFile, 1, 99, 50));
 }
 
 void SetupLptPort()

@@ -26,17 +26,19 @@ std::uint8_t LoadQdelDecimals()
     return std::uint8_t(count);
 }
 
+qint64 LastNumberInRange(const QString& rel, qint64 lo, qint64 hi, qint64 fallback)
+{
+    qint64 result = fallback;
+    if (const auto lines = ReadTextLines(ProgramPath(rel)))
+        for (const QString& line : *lines)
+            if (const qint64 v = StrToInt64Def0(line); v >= lo && v <= hi)
+                result = v;
+    return result;
+}
+
 void LoadEnergyUnit()
 {
-    St().EnergyUnit = 1;
-    const auto lines = ReadTextLines(ProgramPath(EnergyUnitFile));
-    if (!lines)
-        return;
-    for (const QString& line : *lines) {
-        const qint64 v = StrToInt64Def0(line);
-        if (v >= 1 && v <= 3)
-            St().EnergyUnit = std::uint8_t(v);
-    }
+    St().EnergyUnit = std::uint8_t(LastNumberInRange(EnergyUnitFile, 1, 3, 1));
 }
 
 void SaveEnergyUnit()
