@@ -70,7 +70,7 @@ public:
     ClassicReadRequest StartArchiveRead(ClassicArchive archive, std::uint8_t servicePagesMore);
 
     // One page of the archive; true when the page is done, false when the same
-    // page must be asked for again.
+    // page must be asked for again.  The receive path raises ReadDone itself.
     bool DecodePage(ClassicArchive archive, const QByteArray& page);
     bool PageDecodeHourly(const QByteArray& page) { return DecodePage(ClassicArchive::Hourly, page); }
     bool PageDecodeDayMonth(ClassicArchive dailyOrMonthly, const QByteArray& page);
