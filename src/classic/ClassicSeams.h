@@ -1,0 +1,30 @@
+#pragma once
+// Calls from the classic parameter logic into parts of the program that sit
+// elsewhere (the link layer, the read window, the newer correctors' windows).
+// Each is empty until its owner registers it; the logic runs without them.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+struct ClassicSeams {
+    // Classic read request: command, block (or device code), count, blocks left.
+    std::function<void(std::uint8_t cmd, std::uint8_t block, std::uint8_t count,
+                       int blocksLeft)> sendReadRequest;
+    // One step of the read window's gauge.
+    std::function<void()> advanceReadGauge;
+    // Newer correctors: clear their five access flags; give their parameter
+    // window a level; copy the shown parameters into it.
+    std::function<void()> clearNewCorPasswordFlags;
+    std::function<void(std::uint8_t level)> applyNewCorParamLevel;
+    std::function<void()> copyToNewCorParamWindow;
+    // Newer correctors: the passport's version text and serial number, and the
+    // pulse-sensor text of a code.
+    std::function<QString()> passportVersionText;
+    std::function<QString()> passportSerialText;
+    std::function<QString(int code)> pulseSensorText;
+    // The selective-read choice of the window is refreshed after a parameter fill.
+    std::function<void()> refreshSelectiveChoice;
+};
+
+ClassicSeams& Seams();

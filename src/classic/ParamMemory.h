@@ -1,0 +1,64 @@
+#pragma once
+// The parameter memory of a classic corrector: 768 bytes, 192 words of four
+// bytes, read as three blocks of 64 words; its decoding into the parameter
+// texts ParRowTexts and the filling of the corrector window from them.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+constexpr int ParamWords = 192;
+constexpr int ParamRows = 145;
+constexpr int ParamBlockWords = 64;
+
+// Names of the words 0..184, used in change records.
+extern const char* const ParamWordNames[185];
+QString ParamWordName(int word);   // "eNull" beyond the table
+
+// The general real format: 9 wide, 5 decimals, trailing zeros and blanks removed.
+QString GeneralRealText(double v);
+
+// Row k of the parameter texts as text.
+QString ParRowText(int k);
+
+// Byte b of the raw word w kept in the parameter texts (words 1..31); 0 when absent.
+std::uint8_t ParByte(int w, int b);
+
+// Two reads of the block starting at `firstWord` agree: every word equal except
+// those that change by themselves (block 0: 16..31 and 37; block 64: 72..79,
+// 96, 97, 101, 102).  The block at 128 always agrees; an empty or short read
+// never agrees.
+bool ParamPagesAgree(const QByteArray& previous, const QByteArray& current, int firstWord);
+
+// Starts the read of the block at ParBlockLen.
+void RequestParamBlock();
+
+enum class ParBlockStep { Repeat, NextBlock, Complete };
+
+// A good reply to a block read: repeats the block until two reads agree (the
+// sixth read is taken as it is), then decodes it and asks for the next block.
+// Complete: the whole memory is decoded; the caller finishes the read task.
+ParBlockStep HandleParamBlockReply(const QByteArray& payload);
+
+// Decodes the words of one block from ParBlockLen on; over the line it then
+// asks for the next block while one is due and answers true.
+bool DecodeParamBlock(const QByteArray& payload, bool fromTransferUnit = false);
+
+// The 16-bit check value of the initialisation date word (word 70), the same
+// in the decoder and in the calibration permission exchange.
+std::uint16_t InitDateCheckOf(const QByteArray& word);
+
+void ClearParRowTexts();
+bool ParamsAreRead();
+// The corrector number of row 99 (0 when it is no number).
+std::uint32_t ParSerialNumber();
+
+QString HeatUnitCaption();
+void ShowSwitchParams();
+void FillCorrectorParams();
+
+// Pressure field text in the unit of its radio buttons: 0 kgf/cm2, 1 cm of water
+// (parameter 6) or mm of mercury (43), 2 MPa.
+QString PressureFieldText(int n, double kgfPerCm2, int unit);
+// The unit chosen for the field of parameter 6 or 43.
+int PressureFieldUnit(int n);
