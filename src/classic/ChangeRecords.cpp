@@ -1,20 +1,16 @@
 #include "classic/ChangeRecords.h"
 
-#include <QLocale>
-
 #include "classic/ClassicState.h"
-#include "classic/CorrView.h"
 #include "classic/ParamChoices.h"
 #include "classic/ParamMemory.h"
 #include "classic/ParamTable.h"
-#include "shell/ProgramState.h"
-#include "shell/StateTables.h"
+#include "classic/Units.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
-#include "shell/Language.h"
-#include "classic/Units.h"
 #include "common/Win1251.h"
+#include "shell/Language.h"
+#include "shell/ProgramState.h"
 
 namespace {
 
@@ -58,13 +54,6 @@ Record parse(const QString& hexText)
 QString ru(const char* s) { return QString::fromUtf8(s); }
 
 std::uint8_t byte0(const QByteArray& v) { return std::uint8_t(v[0]); }
-
-double pulseFactor()
-{
-    bool ok = false;
-    const double f = QLocale::c().toDouble(StripSpaces(CorrWin().text(QStringLiteral("ComboBox9"))), &ok);
-    return ok ? f : 0.0;
-}
 
 QString fixed(double v, int decimals) { return FormatReal(v, 9, decimals); }
 
@@ -121,7 +110,7 @@ void decodeLong(const Record& r)
     const int a = r.address;
     c.ChangeParamName = a > 183 ? QStringLiteral("eNull") : ParamWordName(a);
     both(r, [](const QByteArray& v) { return QString::number(BytesToUInt32(v)); });
-    const double factor = pulseFactor();
+    const double factor = ShownPulseFactor();
     if (a >= 137 && a <= 144) {
         c.ChangeParamName = ru("Смена_пароля");
         both(r, [](const QByteArray&) { return QStringLiteral("XXXX"); });

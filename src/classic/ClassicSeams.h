@@ -23,6 +23,9 @@ struct ClassicSeams {
     std::function<QString()> passportVersionText;
     std::function<QString()> passportSerialText;
     std::function<QString(int code)> pulseSensorText;
+    // Decides anew whether the device is a newer corrector: it is when the page
+    // file of the named device exists (sets IsNewCor, and Fw47bFeatures then).
+    std::function<void(const QString& deviceName)> detectPageFileDevice;
     // The selective-read choice of the window is refreshed after a parameter fill.
     std::function<void()> refreshSelectiveChoice;
 };

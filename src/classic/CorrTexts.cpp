@@ -3,12 +3,8 @@
 #include "classic/ArchiveGrid.h"
 #include "classic/CorrView.h"
 #include "classic/ParamChoices.h"
-#include "shell/ProgramState.h"
-#include "shell/StateTables.h"
-#include "common/DateUtil.h"
-#include "common/NumConv.h"
-#include "common/StrUtil.h"
 #include "shell/Language.h"
+#include "shell/ProgramState.h"
 
 #define CORR_ROW_TEXT3(id, a, b, c) a, b, c,
 #define CORR_ROW_TEXT1(id, a) a, a, a,

@@ -1,6 +1,5 @@
 #include "classic/CorrView.h"
 
-
 void CorrView::changed(const QString& name)
 {
     if (m_listener)

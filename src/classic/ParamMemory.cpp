@@ -10,16 +10,14 @@
 #include "classic/ModelLayout.h"
 #include "classic/ParamChoices.h"
 #include "classic/ParamTable.h"
-#include "shell/ProgramState.h"
-#include "shell/MainUnitFiles.h"
-#include "shell/ModelFlags.h"
-#include "shell/StateTables.h"
+#include "classic/Units.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
-#include "shell/Language.h"
-#include "classic/Units.h"
 #include "common/Win1251.h"
+#include "shell/MainUnitFiles.h"
+#include "shell/ModelFlags.h"
+#include "shell/ProgramState.h"
 
 const char* const ParamWordNames[185] = {
     "eNull", "eb4V0", "eb4V1", "eb4V2",
@@ -170,14 +168,6 @@ bool wordIgnored(int firstWord, int w)
     return false;
 }
 
-// The pulse factor shown in the window as a number (0 when it is none).
-double shownPulseFactor()
-{
-    bool ok = false;
-    const double f = QLocale::c().toDouble(StripSpaces(CorrWin().text(QStringLiteral("ComboBox9"))), &ok);
-    return ok ? f : 0.0;
-}
-
 void showPressureFields()
 {
     CorrView& v = CorrWin();
@@ -230,6 +220,13 @@ QString ParamWordName(int word)
 }
 
 QString GeneralRealText(double v) { return StripSpaces(FormatReal95(v)); }
+
+double ShownPulseFactor()
+{
+    bool ok = false;
+    const double f = QLocale::c().toDouble(StripSpaces(CorrWin().text(QStringLiteral("ComboBox9"))), &ok);
+    return ok && std::isfinite(f) ? f : 0.0;
+}
 
 QString ParRowText(int k)
 {
@@ -377,6 +374,9 @@ void FillCorrectorParams()
     CorrView& v = CorrWin();
     const bool line101 = St().Model101 || St().Model201;
 
+    const QString passportSerial = Seams().passportSerialText ? Seams().passportSerialText() : QString();
+    if (Seams().detectPageFileDevice)
+        Seams().detectPageFileDevice(DeviceFilePrefix() + PadLeft(QLatin1Char('0'), passportSerial, 6));
     FillSpeedList();
     v.setVisible(QStringLiteral("LabeledEdit_OutMeter"), false);
     v.setVisible(QStringLiteral("Label_TypeR"), false);
@@ -488,7 +488,7 @@ void FillCorrectorParams()
     v.setText(QStringLiteral("LabeledEdit15"), rowText(62));
 
     v.setText(QStringLiteral("ComboBox9"), StripSpaces(PulseFactorText(ParByte(2, 1))));
-    const double factor = shownPulseFactor();
+    const double factor = ShownPulseFactor();
     if (factor != 0) {
         v.setText(QStringLiteral("LabeledEdit7"), St().IsNewCor ? MilliToDecimalText(qint64(rowValue(97)))
                                                              : volumeText(rowValue(97) / factor));
@@ -502,7 +502,7 @@ void FillCorrectorParams()
     if (St().Model102)
         v.setText(QStringLiteral("ComboBox13"), K300SizeListText(ParByte(5, 0)));
 
-    const QString serial = St().IsNewCor && Seams().passportSerialText ? Seams().passportSerialText() : rowText(99);
+    const QString serial = St().IsNewCor ? passportSerial : rowText(99);
     v.setText(QStringLiteral("StaticText1"), PadLeft(QLatin1Char('0'), StripSpaces(serial), 6));
     v.setText(QStringLiteral("Label1"), CorrText(St().Edition == 0 ? CorrFieldRow::FldCorrectorNumber
                                                                   : CorrFieldRow::FldDeviceNumber));

@@ -18,6 +18,9 @@ QString ParamWordName(int word);   // "eNull" beyond the table
 // The general real format: 9 wide, 5 decimals, trailing zeros and blanks removed.
 QString GeneralRealText(double v);
 
+// The pulse factor the window shows, as a number; 0 when it shows none.
+double ShownPulseFactor();
+
 // Row k of the parameter texts as text.
 QString ParRowText(int k);
 

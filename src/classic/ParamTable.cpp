@@ -6,13 +6,12 @@
 
 #include "classic/ClassicSeams.h"
 #include "classic/ClassicState.h"
-#include "shell/ProgramState.h"
-#include "shell/StateTables.h"
-#include "common/DateUtil.h"
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
+#include "shell/ProgramState.h"
+#include "shell/StateTables.h"
 
 namespace {
 

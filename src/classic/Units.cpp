@@ -6,12 +6,9 @@
 #include "classic/CorrView.h"
 #include "classic/ParamChoices.h"
 #include "classic/ParamMemory.h"
+#include "shell/Language.h"
 #include "shell/ProgramState.h"
 #include "shell/StateTables.h"
-#include "common/DateUtil.h"
-#include "common/NumConv.h"
-#include "common/StrUtil.h"
-#include "shell/Language.h"
 
 namespace {
 constexpr ArchiveKind kValueGrids[] = {ArchiveKind::Hourly, ArchiveKind::Daily, ArchiveKind::Monthly};

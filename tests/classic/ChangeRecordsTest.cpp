@@ -172,3 +172,28 @@ TEST_F(ClassicTest, TextsDatesAndUnknownKinds)
 }
 
 } // namespace
+
+#include "classic/ClassicDecodeSetup.h"
+
+namespace {
+
+TEST_F(ClassicTest, InterventionRowsComeFromTheChangeRecordDecoder)
+{
+    setLanguage(3);
+    Cls().PressUnitText = QStringLiteral("MPa");
+    Cls().ServiceRecordLimit = 751;
+    CorrWin().setText(QStringLiteral("ComboBox9"), QStringLiteral("0.1"));
+    ClassicDecodeContext ctx;
+    FillDecodeContextFromParams(ctx);
+    EXPECT_TRUE(ctx.pressureInMPa);
+    EXPECT_DOUBLE_EQ(ctx.pulseFactor, 0.1);
+    EXPECT_EQ(ctx.serviceRecordLimit, 751);
+    ASSERT_TRUE(ctx.decodeChangeRecord && ctx.applyMassFactor);
+    const ChangeRecordTexts t = ctx.decodeChangeRecord(record(4, 0, 2, "0A", "0F"));
+    EXPECT_EQ(t.source, QStringLiteral("OPERATOR_B"));
+    EXPECT_EQ(t.name, QStringLiteral("время_индикации"));
+    EXPECT_EQ(t.newText, QStringLiteral("15"));
+    EXPECT_FLOAT_EQ(ctx.applyMassFactor(2.5f), 2.5f);
+}
+
+} // namespace
