@@ -9,17 +9,10 @@
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 
-#include <QPointer>
 #include <QTimer>
 
-LinkHooks& linkHooks()
-{
-    static LinkHooks h;
-    return h;
-}
-
 namespace {
-LinkHooks& hk() { return linkHooks(); }
+LinkHooks& hk() { return LinkHook(); }
 
 void repeatRequest(int retries)
 {
@@ -34,8 +27,8 @@ void repeatRequest(int retries)
 
 void endParamDialogLocked()
 {
-    CallHook(hk().endParamDialog);
-    CallHook(hk().lockParamFields);
+    CallHook(hk().EndParamDialog);
+    CallHook(Hooks().LockParamFields);
 }
 
 // A coefficient reader that waited in vain: its label, then the reason.
@@ -44,7 +37,7 @@ bool coefReadFailed(const std::function<void(const QString&)>& show, const QByte
 {
     CallHook(show, QStringLiteral("№ ") + QString::number(St().ParIndex) + LinkText(LinkMsg::CoefError));
     if (reply.isEmpty()) {
-        CallHook(hk().logExchangeError, int(ErrNoReply), reply);
+        CallHook(hk().LogExchangeError, int(ErrNoReply), reply);
         return false;
     }
     ReplyStatusError(reply);
@@ -54,14 +47,8 @@ bool coefReadFailed(const std::function<void(const QString&)>& show, const QByte
 
 QTimer& ReplyTimer()
 {
-    static QPointer<QTimer> t;
-    if (!t) {
-        t = new QTimer(qApp);
-        t->setSingleShot(true);
-        t->setInterval(6000);
-        QObject::connect(t, &QTimer::timeout, [] { ReplyTimerTick(); });
-    }
-    return *t;
+    static QTimer* t = nullptr;
+    return LinkTimer(t, 6000, ReplyTimerTick);
 }
 
 void StartReplyTimer()
@@ -106,7 +93,7 @@ bool SendWriteRequest(const WriteRequest& w)
 void SendFrame(const QByteArray& frame)
 {
     ProgramState& st = St();
-    CallHook(hk().stepProgressBar2);
+    CallHook(hk().StepProgressBar2);
     st.LastRequest = frame;
     if (st.ExchAbort)
         return;
@@ -119,7 +106,7 @@ void SendFrame(const QByteArray& frame)
         ReportError(ComPortErrorText());
         return;
     }
-    CallHook(hk().logTxFrame, frame);
+    CallHook(hk().LogTxFrame, frame);
     StartReplyTimer();
     if (st.ModemLinked)
         st.ModemHangupTicks = BreakTimeTicks();
@@ -130,7 +117,7 @@ bool CheckReply()
     ProgramState& st = St();
     const int code = ClassifyReply(st.RxBuf, st.ReplyLen);
     if (code != 0) {
-        CallHook(hk().logExchangeError, code, st.RxBuf);
+        CallHook(hk().LogExchangeError, code, st.RxBuf);
         return false;
     }
     st.RxData = ReplyPayload(st.RxBuf);
@@ -168,9 +155,9 @@ void ReplyTimerTick()
     const QByteArray reply = st.RxBuf;
     const int expected = st.ReplyLen;   // a pending read started below replaces it
     if (!reply.isEmpty())
-        CallHook(hk().stepProgressBar1);
+        CallHook(hk().StepProgressBar1);
     if (st.PollRegime != 0 && st.ReplyWait > 0 &&
-        st.ReplyWait != AskHook(hk().polledCorrRepeats, int(st.Retries)))
+        st.ReplyWait != AskHook(hk().PolledCorrRepeats, int(st.Retries)))
         PollLogLine(LinkText(LinkMsg::ExchangeErrorHead) + st.PollMsgBuf + '"' +
                         LinkText(LinkMsg::ExchangeRepeat),
                     true);
@@ -188,9 +175,8 @@ void ReplyTimerTick()
         } else if (st.ReplyWait > 0) {
             repeatRequest(st.ReplyWait);
         } else {
-            CallHook(hk().endParamDialog);
-            CallHook(hk().showNoLink, true);
-            CallHook(hk().lockParamFields);
+            endParamDialogLocked();
+            CallHook(hk().ShowNoLink, true);
         }
         return;
     }
@@ -204,22 +190,22 @@ void ReplyTimerTick()
             st.IdentInProgress = false;
             return;
         }
-        CallHook(hk().showNoLink, true);
+        CallHook(hk().ShowNoLink, true);
         RunPendingRequest();
         if (st.RxToK300) {
             st.RxToK300 = false;
-            if (!coefReadFailed(hk().k300ReadFailed, reply))
+            if (!coefReadFailed(hk().K300ReadFailed, reply))
                 return;
         }
         if (st.RxToFzl) {
             st.RxToFzl = false;
-            if (!coefReadFailed(hk().fzlReadFailed, reply))
+            if (!coefReadFailed(hk().FzlReadFailed, reply))
                 return;
         }
     }
     const int code = ClassifyTimedOutReply(reply, expected);
     if (code != 0)
-        CallHook(hk().logExchangeError, code, reply);
+        CallHook(hk().LogExchangeError, code, reply);
 }
 
 void RunPendingRequest()
@@ -228,7 +214,7 @@ void RunPendingRequest()
     switch (st.ReadCmdPending) {
     case 5:
         st.ReadAllPending = true;
-        CallHook(hk().startReadAll);
+        CallHook(hk().StartReadAll);
         break;
     case 8:
         st.ReadItem = 16;
@@ -248,5 +234,5 @@ void ClearReadTasks()
 {
     St().ReadTaskPending.fill(0);
     St().ReadItemFlags.fill(0);
-    CallHook(hk().clearArchiveGrids);
+    CallHook(hk().ClearArchiveGrids);
 }

@@ -8,7 +8,8 @@
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
-#include "shell/SettingsText.h"
+#include "common/NumConv.h"
+#include "common/StrUtil.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -19,7 +20,7 @@ constexpr int kCableReadTimeoutMs = 700;
 void showWorkPort(const QString& text)
 {
     if (St().Edition == 1)
-        CallHook(linkHooks().showWorkPort, text);
+        CallHook(LinkHook().ShowWorkPort, text);
 }
 
 bool openFailed(bool showError, const QString& name)
@@ -30,7 +31,7 @@ bool openFailed(bool showError, const QString& name)
     return false;
 }
 
-int msText(const QString& text) { return int(std::clamp<qint64>(WholeNumberOr0(text), 0, 0x7FFFFFFF)); }
+int msText(const QString& text) { return int(std::clamp<qint64>(StrToInt64Def0(text), 0, 0x7FFFFFFF)); }
 
 // The newer-device getters read the CSD-GPRS panel on a GPRS modem link.
 bool onGprsLink() { return LinkCfg().CheckBox_ModemYes && St().GprsLink; }
@@ -63,7 +64,7 @@ bool OpenLinkFromSettings()
 {
     const LinkSettings& cfg = LinkCfg();
     St().Retries = std::uint8_t(SpinValue(cfg.SpinEdit1, 1, 250));
-    PortSetSpeed(NoBlanks(cfg.ComboBox1));
+    PortSetSpeed(StripSpaces(cfg.ComboBox1));
     ReplyTimer().setInterval(SpinValue(cfg.SpinEdit4, 0, 10000));
     PortSetName(cfg.ComboBox_nRS232);
     return OpenLinkPort(true);
@@ -82,13 +83,13 @@ void CloseLinkPort()
 void ReinitPortModal()
 {
     PortClose();
-    CallHook(linkHooks().runPortInitWindow);
+    CallHook(LinkHook().ShowInitPort);
 }
 
 void ResetPortAfterFailure()
 {
     if (St().PollRegime != 0) {
-        if (!AskHook(linkHooks().polledCorrIsPhone, false))
+        if (!AskHook(LinkHook().PolledCorrIsPhone, false))
             ReinitPortModal();
     } else if (!LinkCfg().CheckBox_ModemYes) {
         ReinitPortModal();
@@ -135,17 +136,17 @@ void EnumComPorts(int target)
 {
     const QStringList names = PresentComPorts();
     if (!names.isEmpty())
-        CallHook(linkHooks().appendPortNames, target, names);
+        CallHook(LinkHook().AppendPortNames, target, names);
 }
 
 quint16 BreakTimeTicks()
 {
-    return quint16(std::clamp<qint64>(WholeNumberOr0(LinkCfg().Edit_Break), 0, 0xFFFF));
+    return quint16(std::clamp<qint64>(StrToInt64Def0(LinkCfg().Edit_Break), 0, 0xFFFF));
 }
 
 void SetSendDelay(bool newProtocol)
 {
     const LinkSettings& cfg = LinkCfg();
     St().SendPauseMs =
-        quint16(std::clamp<qint64>(WholeNumberOr0(newProtocol ? cfg.eTM_WaitWrNewP : cfg.eTM_WaitWr), 0, 0xFFFF));
+        quint16(std::clamp<qint64>(StrToInt64Def0(newProtocol ? cfg.eTM_WaitWrNewP : cfg.eTM_WaitWr), 0, 0xFFFF));
 }

@@ -36,5 +36,9 @@ QStringList NewCorrSpeedList();
 // Finds the present ports and hands them to port list `target` (1..6).
 void EnumComPorts(int target);
 
+// The pause before every send, from the write time-out box of the classic or
+// the newer-device panel.
+void SetSendDelay(bool newProtocol);
+
 // The modem hang-up count of the break-time box.
 quint16 BreakTimeTicks();

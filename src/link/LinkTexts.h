@@ -22,4 +22,3 @@ QString LinkText(LinkMsg msg);
 QString ComPortErrorText();
 
 inline const QString kPasswordSuffix = QStringLiteral(" пароля");
-inline const QString kNoLinkLabel = QStringLiteral("НЕТ СВЯЗИ RS-232 ");

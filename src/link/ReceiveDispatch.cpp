@@ -7,10 +7,9 @@
 #include "link/LinkHooks.h"
 #include "shell/ProgramState.h"
 
-#include <QPointer>
 #include <QTimer>
 
-RxHandlers& rxHandlers()
+RxHandlers& RxHandler()
 {
     static RxHandlers h;
     return h;
@@ -20,8 +19,8 @@ namespace {
 enum class Then { Stop, Continue };
 
 ProgramState& s() { return St(); }
-RxHandlers& rx() { return rxHandlers(); }
-LinkHooks& hk() { return linkHooks(); }
+RxHandlers& rx() { return RxHandler(); }
+LinkHooks& hk() { return LinkHook(); }
 
 QString stampedLine(int length, int width, const QByteArray& bytes)
 {
@@ -39,7 +38,7 @@ Then resetDirectAccess(const QByteArray&)
 
 Then toTerminal(const QByteArray& bytes)
 {
-    CallHook(rx().terminal, bytes);
+    CallHook(rx().Terminal, bytes);
     return Then::Stop;
 }
 
@@ -52,26 +51,31 @@ Then toRxBuf(const QByteArray& bytes)
 Then toModemLog(const QByteArray& bytes)
 {
     s().ModRxBuf.clear();
-    CallHook(rx().modemLog, bytes);
+    CallHook(rx().ModemLog, bytes);
     return Then::Stop;
 }
 
 Then toModbusCtrl(const QByteArray&)
 {
-    CallHook(hk().logRxFrame, s().RxBuf);
-    const int mode = s().ModbusCtrlMode;
-    switch (mode) {
+    CallHook(hk().LogRxFrame, s().RxBuf);
+    switch (s().ModbusCtrlMode) {
     case 1:
+        if (AskHook(rx().CheckModbusReply, false))
+            s().MbReplyOk = true;
+        break;
     case 2:
-    case 4:
-        if (AskHook(rx().modbusReplyCheck, false, mode))
+        if (AskHook(rx().CheckModbusWriteReply, false))
             s().MbReplyOk = true;
         break;
     case 3:
-        if (AskHook(rx().modbusReplyCheck, false, mode)) {
-            CallHook(rx().modbusArchiveReady);
+        if (AskHook(rx().CheckArchiveReply, false)) {
+            CallHook(rx().ModbusArchiveReady);
             s().RxToModbusArc = true;
         }
+        break;
+    case 4:
+        if (AskHook(rx().CheckMemoryPageReply, false))
+            s().MbReplyOk = true;
         break;
     default:
         break;
@@ -82,31 +86,31 @@ Then toModbusCtrl(const QByteArray&)
 Then toSimWriter(const QByteArray& bytes)
 {
     s().ModRxBuf += bytes;
-    CallHook(rx().simReplyTimer);
+    CallHook(rx().SimReplyTimer);
     return Then::Stop;
 }
 
 Then toModule(const QByteArray& bytes)
 {
-    CallHook(rx().module, bytes);
+    CallHook(rx().Module, bytes);
     return Then::Stop;
 }
 
 Then toNewCorStream(const QByteArray& bytes)
 {
     if (s().NewCDebugLog)
-        CallHook(rx().newCorLog, stampedLine(AskHook(rx().streamLength, 0), 5, bytes));
+        CallHook(rx().NewCorLog, stampedLine(AskHook(rx().StreamLength, 0), 5, bytes));
     if (!s().NewCStreamMode)
-        CallHook(rx().appendStreamBytes, bytes);
-    if (AskHook(rx().streamDebugData, false)) {
+        CallHook(rx().AppendStreamBytes, bytes);
+    if (AskHook(rx().StreamDebugData, false)) {
         s().RxBufNewC += bytes;
         s().StreamText = s().RxBufNewC;
-        if (AskHook(rx().newCorReplyCheck, false)) {
-            CallHook(rx().appendStreamBytes, s().StreamText);
+        if (AskHook(rx().CheckNcReply, false)) {
+            CallHook(rx().AppendStreamBytes, s().StreamText);
             if (s().NewCDebugLog)
-                CallHook(rx().newCorLog, QString::number(s().StreamText.size()).rightJustified(3, '0') +
+                CallHook(rx().NewCorLog, QString::number(s().StreamText.size()).rightJustified(3, '0') +
                                              " : " + BytesToHexDump(s().StreamText));
-            CallHook(rx().startDebStreamTimer);
+            CallHook(rx().StartDebStreamTimer);
             s().RxBuf.clear();
         }
     }
@@ -119,27 +123,27 @@ Then toDispatcherModem(const QByteArray&)
 {
     const QByteArray& b = s().RxBuf;
     if (static_cast<std::uint8_t>(b.at(0)) == 0xFF || static_cast<std::uint8_t>(b.at(1)) == 0xFF) {
-        CallHook(rx().dispModemReinit);
+        CallHook(rx().DispModemReinit);
         s().RxBuf.clear();
         return Then::Stop;
     }
-    const int code = AskHook(rx().parseDispModemAnswer, -1);
+    const int code = AskHook(rx().ParseDispatcherModemAnswer, -1);
     if (code >= 0) {
         s().DispModemEvent = code;
-        CallHook(rx().startModemAnalysis);
+        CallHook(rx().StartModemAnalysis);
     }
     return Then::Continue;
 }
 
 Then toNoCarrierWatch(const QByteArray&)
 {
-    CallHook(rx().watchNoCarrier);
+    CallHook(rx().WatchNoCarrier);
     return Then::Continue;
 }
 
 Then toManualModem(const QByteArray&)
 {
-    CallHook(rx().manualModemAnswer);
+    CallHook(rx().ManualModemAnswer);
     return Then::Stop;
 }
 
@@ -148,21 +152,21 @@ Then holdForPhonePoll(const QByteArray&) { return Then::Stop; }
 
 Then toNewCor(const QByteArray& bytes)
 {
-    CallHook(hk().logRxFrame, bytes);
+    CallHook(hk().LogRxFrame, bytes);
     if (s().NewCDebugLog)
-        CallHook(rx().newCorLog, stampedLine(bytes.size(), 3, bytes));
+        CallHook(rx().NewCorLog, stampedLine(bytes.size(), 3, bytes));
     s().RxBufNewC += bytes;
     if (s().RxToTmZeroP || s().RxToTmErase || s().RxToTmCtrl) {
-        if (AskHook(rx().tmCoilReplyCheck, false))
+        if (AskHook(rx().CheckCoilReply, false))
             s().TmCmdDone = true;
     } else if (s().RxToTmCur) {
-        if (AskHook(rx().tmCounterReplyCheck, false))
+        if (AskHook(rx().CheckCounterReply, false))
             s().TmReplyOk = true;
     } else if (s().RxToTmArc) {
-        if (AskHook(rx().tmCurrentReplyCheck, false))
+        if (AskHook(rx().CheckCurrentValuesReply, false))
             s().TmReplyOk = true;
     } else {
-        AskHook(rx().newCorReplyCheck, false);
+        AskHook(rx().CheckNcReply, false);
     }
     return Then::Stop;
 }
@@ -181,34 +185,32 @@ bool always(const QByteArray&) { return true; }
 // the bytes on; the first row that stops takes them.
 const Route kRoutes[] = {
     {"direct-access counter", always, resetDirectAccess},
-    {"modem terminal", [](const QByteArray&) { return bool(s().RxToTerminal); }, toTerminal},
+    {"modem terminal", [](const QByteArray&) { return s().RxToTerminal; }, toTerminal},
     {"receive buffer", always, toRxBuf},
-    {"module modem log", [](const QByteArray&) { return bool(s().RxToModemLog); }, toModemLog},
-    {"Modbus controller", [](const QByteArray&) { return bool(s().RxToModbusCtrl); }, toModbusCtrl},
+    {"module modem log", [](const QByteArray&) { return s().RxToModemLog; }, toModemLog},
+    {"Modbus controller", [](const QByteArray&) { return s().RxToModbusCtrl; }, toModbusCtrl},
     {"SIM-number writer",
      [](const QByteArray&) { return s().RxToSimWriter && s().SimReplyWanted; }, toSimWriter},
-    {"communication module", [](const QByteArray&) { return bool(s().RxToModule); }, toModule},
+    {"communication module", [](const QByteArray&) { return s().RxToModule; }, toModule},
     {"newer-device stream",
      [](const QByteArray& b) { return s().RxToNewCor && s().StreamMode && !b.isEmpty(); },
      toNewCorStream},
     {"dispatcher modem",
      [](const QByteArray&) { return !s().DispModemCall && s().RxBuf.size() >= 2; },
      toDispatcherModem},
-    {"NO CARRIER watch", [](const QByteArray&) { return bool(s().ModemLinked); }, toNoCarrierWatch},
-    {"manual modem dialog", [](const QByteArray&) { return bool(s().RxToDispModem); }, toManualModem},
+    {"NO CARRIER watch", [](const QByteArray&) { return s().ModemLinked; }, toNoCarrierWatch},
+    {"manual modem dialog", [](const QByteArray&) { return s().RxToDispModem; }, toManualModem},
     {"telephone poll",
      [](const QByteArray&) {
-         return !s().DispModemCall && AskHook(hk().pollStepTimerRunning, false) &&
-                AskHook(hk().polledCorrIsPhone, false);
+         return !s().DispModemCall && AskHook(hk().PollStepTimerRunning, false) &&
+                AskHook(hk().PolledCorrIsPhone, false);
      },
      holdForPhonePoll},
-    {"newer device", [](const QByteArray&) { return bool(s().IsNewCor); }, toNewCor},
+    {"newer device", [](const QByteArray&) { return s().IsNewCor; }, toNewCor},
     {"classic corrector", always, toClassic},
 };
 
 // --- the classic path ---
-
-bool isParamWrite() { return s().ParTableRead; }
 
 void markItemRead()
 {
@@ -224,7 +226,7 @@ void commonTail()
     ProgramState& st = s();
     st.RxBuf.clear();
     if (st.EmptyRecordStop) {
-        CallHook(hk().readGaugeMax);
+        CallHook(hk().ReadGaugeMax);
         st.ReqBlocksLeft = 0;
         st.PollReadOk = true;
         st.EmptyRecordStop = false;
@@ -232,17 +234,17 @@ void commonTail()
     if (st.ReqBlocksLeft == 0) {
         markItemRead();
         if (st.ReqCmd == ReqKind::ParamBlock) {
-            CallHook(hk().fillCorrectorParams);
+            CallHook(hk().FillCorrectorParams);
             st.ReadDone = true;
             if (st.SelectiveRead)
-                CallHook(hk().makeSelectivePlan);
+                CallHook(hk().MakeSelectivePlan);
         }
         if (st.ReadAllPending) {
-            if (!AskHook(hk().startNextPendingTask, false)) {
-                CallHook(hk().readGaugeMax);
+            if (!AskHook(hk().StartNextPendingTask, false)) {
+                CallHook(hk().ReadGaugeMax);
                 st.ReadAllPending = false;
                 RunPendingRequest();
-                CallHook(hk().startReadWindowTimer2);
+                CallHook(hk().StartReadWindowTimer2);
             }
         } else {
             RunPendingRequest();
@@ -252,7 +254,7 @@ void commonTail()
     st.ReqBlocksLeft -= 1;
     st.ReqBlock = static_cast<std::uint8_t>(st.ReqBlock + 1);
     if (st.PollRegime == 0)
-        CallHook(hk().readGaugeStep);
+        CallHook(hk().ReadGaugeStep);
     if (st.ReqIsWrite)
         SendWriteRequest({.kind = st.ReqCmd, .command = st.ReqBlock, .data = st.ReqWriteData,
                           .retries = st.Retries, .blocksLeft = st.ReqBlocksLeft});
@@ -268,20 +270,20 @@ void coefficientReply()
 {
     ProgramState& st = s();
     if (st.RxToFzl) {
-        CallHook(hk().storeParamWord, int(st.ParIndex), paramWord());
+        CallHook(hk().StoreParamWord, int(st.ParIndex), paramWord());
         st.ParIndex += 1;
         if (st.ParIndex <= 184) {
-            CallHook(hk().fzlNextCoef);
+            CallHook(hk().FzlNextCoef);
         } else {
             st.RxToFzl = false;
-            CallHook(hk().fzlReadDone);
+            CallHook(hk().FzlReadDone);
         }
     } else {
-        CallHook(hk().storeParamWord, int(st.ParIndex), paramWord());
+        CallHook(hk().StoreParamWord, int(st.ParIndex), paramWord());
         st.ParIndex += 1;
         if (st.ParIndex == 153)   // 153..156 are no meter coefficients
             st.ParIndex = 157;
-        CallHook(hk().k300NextCoef);
+        CallHook(hk().K300NextCoef);
     }
     st.RxBuf.clear();
 }
@@ -297,7 +299,7 @@ void archivePage()
 {
     ProgramState& st = s();
     if (archiveItemOf(st.ReqCmd, st.ReadItem) &&
-        !AskHook(hk().decodeArchivePage, true, st.ReqCmd, int(st.ReadItem))) {
+        !AskHook(hk().DecodeArchivePage, true, st.ReqCmd, int(st.ReadItem))) {
         SendReadRequest({.kind = st.ReqCmd, .start = st.ReqBlock, .count = st.ReqCount,
                          .retries = st.Retries, .blocksLeft = st.ReqBlocksLeft});
         return;
@@ -323,7 +325,7 @@ void paramBlock()
         st.ReqBlocksLeft = 0;
     if ((st.Model102 || st.Model101 || st.Model201) && st.ParBlockLen < 178)
         st.ReqBlocksLeft = 0;
-    CallHook(hk().decodeParamBlock);
+    CallHook(hk().DecodeParamBlock);
     st.ParBlockRaw = st.RxData;
     st.ParBlockLenKept = st.ParBlockLen;
     commonTail();
@@ -335,14 +337,14 @@ void writeAcknowledged()
     st.ReadCmdPending = 0;
     bool taken = true;
     if (st.RxToK300)
-        CallHook(hk().k300WriteAck);
+        CallHook(hk().K300WriteAck);
     else if (st.RxToFzl)
-        CallHook(hk().fzlWriteAck);
+        CallHook(hk().FzlWriteAck);
     else if (st.RxToPrPar)
-        CallHook(hk().prParWriteAck);
-    else if (isParamWrite()) {
-        CallHook(hk().endParamDialog);
-        if (!AskHook(hk().pollStepTimerRunning, false))
+        CallHook(hk().PrParWriteAck);
+    else if (st.ParTableRead) {
+        CallHook(hk().EndParamDialog);
+        if (!AskHook(hk().PollStepTimerRunning, false))
             ParamWriteTimer().start();
     } else
         taken = false;
@@ -355,12 +357,12 @@ void writeAcknowledged()
 void alarmNotice()
 {
     ProgramState& st = s();
-    CallHook(hk().showAlarmNotice);
+    CallHook(hk().ShowAlarmNotice);
     if (!st.ParReadActive)
-        CallHook(hk().startAlarmRead);
+        CallHook(hk().StartAlarmRead);
     st.ParReadActive = false;
     ReplyTimer().stop();
-    CallHook(hk().showNoLink, false);
+    CallHook(hk().ShowNoLink, false);
     st.RxBuf.clear();
 }
 
@@ -377,9 +379,9 @@ Then toClassic(const QByteArray&)
     if (m >= 3)   // maybe the start of a notice: wait for the rest
         return Then::Stop;
     if (st.RxToQvu16) {
-        if (st.RxBuf.size() >= st.ReplyLen && AskHook(hk().qvuAnswerCheck, false)) {
-            CallHook(hk().logRxFrame, st.RxBuf);
-            CallHook(hk().qvuAnswer);
+        if (st.RxBuf.size() >= st.ReplyLen && AskHook(hk().QvuAnswerCheck, false)) {
+            CallHook(hk().LogRxFrame, st.RxBuf);
+            CallHook(hk().QvuAnswer);
             st.RxBuf.clear();
         }
         return Then::Stop;
@@ -387,10 +389,10 @@ Then toClassic(const QByteArray&)
     if (st.RxBuf.size() < st.ReplyLen || !CheckReply())
         return Then::Stop;
 
-    CallHook(hk().stepProgressBar1);
-    CallHook(hk().logRxFrame, st.RxBuf);
+    CallHook(hk().StepProgressBar1);
+    CallHook(hk().LogRxFrame, st.RxBuf);
     ReplyTimer().stop();
-    CallHook(hk().showNoLink, false);
+    CallHook(hk().ShowNoLink, false);
     switch (st.ReqCmd) {
     case ReqKind::Command:
         if (st.RxToFzl || st.RxToK300) {
@@ -398,11 +400,11 @@ Then toClassic(const QByteArray&)
             return Then::Stop;
         }
         if (!st.ParTableRead) {
-            CallHook(hk().currentValueReply);
+            CallHook(hk().CurrentValueReply);
         } else {
-            CallHook(hk().paramReply);
+            CallHook(hk().ParamReply);
             if (st.ParTableClose)
-                CallHook(hk().endParamDialog);
+                CallHook(hk().EndParamDialog);
         }
         commonTail();
         break;
@@ -486,14 +488,14 @@ void AfterParamWrite()
         level = 4;
     }
     if (level != 0) {
-        CallHook(hk().openAccessLevel, level);
-        CallHook(hk().fillCorrectorParams);
+        CallHook(hk().OpenAccessLevel, level);
+        CallHook(hk().FillCorrectorParams);
     }
     if (p < 48) {
         st.ParTableRead = true;
         st.ParTableClose = false;
         SendReadRequest({.kind = ReqKind::Command,
-                         .start = AskHook(hk().paramReadCommand, std::uint8_t(0), p),
+                         .start = AskHook(hk().ParamReadCommand, std::uint8_t(0), p),
                          .count = std::uint8_t(p >= 44 && p <= 47 ? 64 : 6),
                          .retries = st.Retries,
                          .blocksLeft = 0});
@@ -503,12 +505,6 @@ void AfterParamWrite()
 
 QTimer& ParamWriteTimer()
 {
-    static QPointer<QTimer> t;
-    if (!t) {
-        t = new QTimer(qApp);
-        t->setSingleShot(true);
-        t->setInterval(700);
-        QObject::connect(t, &QTimer::timeout, [] { AfterParamWrite(); });
-    }
-    return *t;
+    static QTimer* t = nullptr;
+    return LinkTimer(t, 700, AfterParamWrite);
 }

@@ -7,37 +7,44 @@
 // here; the other owners register their handlers below.
 
 #include <QByteArray>
+#include <QString>
 #include <functional>
+
+class QTimer;
 
 // Handlers of the other owners of the port.  An owner whose flag is raised
 // but who registered nothing swallows the bytes.
 struct RxHandlers {
-    std::function<void(const QByteArray&)> terminal;       // modem terminal page (RxBuf untouched)
-    std::function<void(const QByteArray&)> modemLog;       // module modem-log window
-    std::function<bool(int mode)> modbusReplyCheck;        // controller reply check by ModbusCtrlMode
-    std::function<void()> modbusArchiveReady;              // stops tOutRS_SornM, starts tStepRdArc
-    std::function<void()> simReplyTimer;                   // starts tRd_RS of the SIM-number window
-    std::function<void(const QByteArray&)> module;         // module answer collector
+    std::function<void(const QByteArray&)> Terminal;       // modem terminal page (RxBuf untouched)
+    std::function<void(const QByteArray&)> ModemLog;       // module modem-log window
+    // Modbus logging controller, by ModbusCtrlMode 1..4.
+    std::function<bool()> CheckModbusReply;
+    std::function<bool()> CheckModbusWriteReply;
+    std::function<bool()> CheckArchiveReply;
+    std::function<bool()> CheckMemoryPageReply;
+    std::function<void()> ModbusArchiveReady;              // stops tOutRS_SornM, starts tStepRdArc
+    std::function<void()> SimReplyTimer;                   // starts tRd_RS of the SIM-number window
+    std::function<void(const QByteArray&)> Module;         // module answer collector
     // Newer-device stream.
-    std::function<void(const QByteArray&)> appendStreamBytes;
-    std::function<int()> streamLength;
-    std::function<bool()> streamDebugData;                 // cbDebStreamData ticked
-    std::function<void()> startDebStreamTimer;             // tDebStreamData
-    std::function<void(const QString&)> newCorLog;         // black line of the newer-device debug log
+    std::function<void(const QByteArray&)> AppendStreamBytes;
+    std::function<int()> StreamLength;
+    std::function<bool()> StreamDebugData;                 // cbDebStreamData ticked
+    std::function<void()> StartDebStreamTimer;             // tDebStreamData
+    std::function<void(const QString&)> NewCorLog;         // black line of the newer-device debug log
     // Newer-device and telemechanics replies in RxBufNewC.
-    std::function<bool()> newCorReplyCheck;                // by the kind of the last request
-    std::function<bool()> tmCoilReplyCheck;
-    std::function<bool()> tmCounterReplyCheck;
-    std::function<bool()> tmCurrentReplyCheck;
+    std::function<bool()> CheckNcReply;                // by the kind of the last request
+    std::function<bool()> CheckCoilReply;
+    std::function<bool()> CheckCounterReply;
+    std::function<bool()> CheckCurrentValuesReply;
     // Modems.
-    std::function<void()> dispModemReinit;                 // sends the dispatcher modem's init again
-    std::function<int()> parseDispModemAnswer;             // code >= 0, or -1
-    std::function<void()> startModemAnalysis;              // Timer_AnalCM unless running
-    std::function<void()> watchNoCarrier;                  // manual modem dialog, RxBuf
-    std::function<void()> manualModemAnswer;               // manual modem dialog, RxBuf
+    std::function<void()> DispModemReinit;                 // sends the dispatcher modem's init again
+    std::function<int()> ParseDispatcherModemAnswer;             // code >= 0, or -1
+    std::function<void()> StartModemAnalysis;              // Timer_AnalCM unless running
+    std::function<void()> WatchNoCarrier;                  // manual modem dialog, RxBuf
+    std::function<void()> ManualModemAnswer;               // manual modem dialog, RxBuf
 };
 
-RxHandlers& rxHandlers();
+RxHandlers& RxHandler();
 
 void ReceiveDispatch(const QByteArray& bytes);
 

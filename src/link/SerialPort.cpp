@@ -3,10 +3,10 @@
 #include "common/PortPresence.h"
 #include "common/Wait.h"
 #include "link/ReceiveDispatch.h"
-#include "platform/ComPorts.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 SerialComponent::SerialComponent(PortKind kind, QObject* parent) : QObject(parent), m_kind(kind)
@@ -27,7 +27,7 @@ bool SerialComponent::open()
 {
     if (m_port.isOpen())
         return true;
-    m_port.setPortName(ComPortDevicePath(m_name));
+    m_port.setPortName(ComPortPath(m_name));
     m_port.setBaudRate(m_baud);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
@@ -105,7 +105,7 @@ SerialComponent& BComPort_Corr()
 
 SerialComponent& ActivePort()
 {
-    return LinkSettingsForm().chSpRS_On ? BComPort_Corr() : XComm_SpCab();
+    return LinkCfg().chSpRS_On ? BComPort_Corr() : XComm_SpCab();
 }
 
 bool PortSend(const QByteArray& bytes)

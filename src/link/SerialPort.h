@@ -64,9 +64,5 @@ qint32 SpeedFromText(PortKind kind, const QString& speedText);
 // The speed list of the newer-device line for a component kind.
 QStringList NewCorrSpeedItems(PortKind kind);
 
-// The pause before every send, from the write time-out box of the classic or
-// the newer-device panel.
-void SetSendDelay(bool newProtocol);
-
 // The COM names from COM1 to MaxComPort that the port-present test finds.
 QStringList PresentComPorts();

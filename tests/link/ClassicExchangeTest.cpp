@@ -35,7 +35,7 @@ TEST_F(ClassicExchange, GoodReplyLeavesItsPayloadAndStopsTheTimer)
 {
     ASSERT_TRUE(openLink(2000, 6));
     int decoded = 0;
-    linkHooks().currentValueReply = [&] { ++decoded; };
+    LinkHook().CurrentValueReply = [&] { ++decoded; };
     SendReadRequest(kClock);
     frame(4);
     const QByteArray payload(32, '\x5A');
@@ -67,7 +67,7 @@ TEST_F(ClassicExchange, BadCheckIsErrorSixAndTheRequestIsRepeated)
 {
     ASSERT_TRUE(openLink(60, 3));
     int decoded = 0;
-    linkHooks().currentValueReply = [&] { ++decoded; };
+    LinkHook().CurrentValueReply = [&] { ++decoded; };
     SendReadRequest({.kind = ReqKind::Command, .start = 3, .count = 2, .retries = 3});
     const QByteArray first = frame(4);
     QByteArray bad = GoodReply(hex("0102"));
@@ -263,7 +263,7 @@ TEST_F(ClassicExchange, CoefficientReaderFailureNamesTheCoefficient)
     St().LanguageIndex = 2;
     ASSERT_TRUE(openLink(30, 1));
     QString label;
-    linkHooks().k300ReadFailed = [&](const QString& t) { label = t; };
+    LinkHook().K300ReadFailed = [&](const QString& t) { label = t; };
     St().RxToK300 = true;
     St().ParIndex = 147;
     SendReadRequest({.kind = ReqKind::Command, .start = 147, .count = 6, .retries = 1});
@@ -272,4 +272,14 @@ TEST_F(ClassicExchange, CoefficientReaderFailureNamesTheCoefficient)
     EXPECT_EQ(label, QString("№ 147 - ОШИБКА!!!"));
     EXPECT_FALSE(St().RxToK300);
     EXPECT_EQ(errors, std::vector<int>{ErrNoReply});
+}
+
+TEST_F(ClassicExchange, ReadTimeOutZeroWaitsWithoutLimit)
+{
+    ASSERT_TRUE(openLink(0, 6));
+    SendReadRequest(kClock);
+    EXPECT_EQ(frame(4), hex("020420D9"));
+    EXPECT_FALSE(ReplyTimer().isActive());
+    EXPECT_TRUE(pty.readFor(50).isEmpty());
+    EXPECT_TRUE(errors.empty());
 }

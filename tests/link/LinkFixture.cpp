@@ -23,20 +23,20 @@ void LinkTest::SetUp()
     cfg.chInitPort = false;
     SetSendDelay(false);
 
-    LinkHooks& h = linkHooks();
-    h.logExchangeError = [this](int code, const QByteArray& r) {
+    LinkHooks& h = LinkHook();
+    h.LogExchangeError = [this](int code, const QByteArray& r) {
         errors.push_back(code);
         errorReplies.push_back(r);
     };
-    h.logTxFrame = [this](const QByteArray& f) { txFrames.push_back(f); };
-    h.logRxFrame = [this](const QByteArray& f) { rxFrames.push_back(f); };
-    h.showNoLink = [this](bool shown) { ++(shown ? noLinkShown : noLinkHidden); };
-    h.showAlarmNotice = [this] { ++alarmNotices; };
-    h.startAlarmRead = [this] { ++alarmReads; };
-    h.endParamDialog = [this] { ++dialogsEnded; };
-    h.lockParamFields = [this] { ++fieldsLocked; };
+    h.LogTxFrame = [this](const QByteArray& f) { txFrames.push_back(f); };
+    h.LogRxFrame = [this](const QByteArray& f) { rxFrames.push_back(f); };
+    h.ShowNoLink = [this](bool shown) { ++(shown ? noLinkShown : noLinkHidden); };
+    h.ShowAlarmNotice = [this] { ++alarmNotices; };
+    h.StartAlarmRead = [this] { ++alarmReads; };
+    h.EndParamDialog = [this] { ++dialogsEnded; };
+    Hooks().LockParamFields = [this] { ++fieldsLocked; };
     // The port window opens the port again from the settings.
-    h.runPortInitWindow = [this] {
+    h.ShowInitPort = [this] {
         ++portInitWindows;
         OpenLinkFromSettings();
     };
@@ -46,10 +46,14 @@ void LinkTest::TearDown()
 {
     ReplyTimer().stop();
     ParamWriteTimer().stop();
-    XComm_SpCab().close();
-    BComPort_Corr().close();
-    linkHooks() = LinkHooks{};
-    rxHandlers() = RxHandlers{};
+    for (SerialComponent* c : {&XComm_SpCab(), &BComPort_Corr()}) {
+        c->close();
+        c->setName(QStringLiteral("COM2"));   // as laid out
+        c->setBaudRate(9600);
+    }
+    LinkHook() = LinkHooks{};
+    Hooks() = ShellHooks{};
+    RxHandler() = RxHandlers{};
 }
 
 bool LinkTest::openLink(int readTimeoutMs, int repeats)

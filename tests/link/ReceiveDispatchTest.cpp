@@ -14,42 +14,48 @@ struct OwnerLog {
     std::vector<std::string> calls;
     explicit OwnerLog(bool modbusPasses = true)
     {
-        RxHandlers& h = rxHandlers();
-        h.terminal = [this](const QByteArray&) { calls.push_back("terminal"); };
-        h.modemLog = [this](const QByteArray&) { calls.push_back("modem log"); };
-        h.modbusReplyCheck = [this, modbusPasses](int mode) {
-            calls.push_back("modbus " + std::to_string(mode));
-            return modbusPasses;
+        RxHandlers& h = RxHandler();
+        h.Terminal = [this](const QByteArray&) { calls.push_back("terminal"); };
+        h.ModemLog = [this](const QByteArray&) { calls.push_back("modem log"); };
+        auto modbus = [this, modbusPasses](int mode) {
+            return [this, modbusPasses, mode] {
+                calls.push_back("modbus " + std::to_string(mode));
+                return modbusPasses;
+            };
         };
-        h.modbusArchiveReady = [this] { calls.push_back("modbus archive"); };
-        h.simReplyTimer = [this] { calls.push_back("sim"); };
-        h.module = [this](const QByteArray&) { calls.push_back("module"); };
-        h.appendStreamBytes = [this](const QByteArray&) { calls.push_back("stream"); };
-        h.newCorReplyCheck = [this] {
+        h.CheckModbusReply = modbus(1);
+        h.CheckModbusWriteReply = modbus(2);
+        h.CheckArchiveReply = modbus(3);
+        h.CheckMemoryPageReply = modbus(4);
+        h.ModbusArchiveReady = [this] { calls.push_back("modbus archive"); };
+        h.SimReplyTimer = [this] { calls.push_back("sim"); };
+        h.Module = [this](const QByteArray&) { calls.push_back("module"); };
+        h.AppendStreamBytes = [this](const QByteArray&) { calls.push_back("stream"); };
+        h.CheckNcReply = [this] {
             calls.push_back("newcor");
             return false;
         };
-        h.tmCoilReplyCheck = [this] {
+        h.CheckCoilReply = [this] {
             calls.push_back("tm coil");
             return true;
         };
-        h.tmCounterReplyCheck = [this] {
+        h.CheckCounterReply = [this] {
             calls.push_back("tm counter");
             return true;
         };
-        h.tmCurrentReplyCheck = [this] {
+        h.CheckCurrentValuesReply = [this] {
             calls.push_back("tm current");
             return true;
         };
-        h.dispModemReinit = [this] { calls.push_back("modem reinit"); };
-        h.parseDispModemAnswer = [this] {
+        h.DispModemReinit = [this] { calls.push_back("modem reinit"); };
+        h.ParseDispatcherModemAnswer = [this] {
             calls.push_back("modem parse");
             return 2;
         };
-        h.startModemAnalysis = [this] { calls.push_back("modem analysis"); };
-        h.watchNoCarrier = [this] { calls.push_back("no carrier"); };
-        h.manualModemAnswer = [this] { calls.push_back("manual modem"); };
-        linkHooks().currentValueReply = [this] { calls.push_back("classic"); };
+        h.StartModemAnalysis = [this] { calls.push_back("modem analysis"); };
+        h.WatchNoCarrier = [this] { calls.push_back("no carrier"); };
+        h.ManualModemAnswer = [this] { calls.push_back("manual modem"); };
+        LinkHook().CurrentValueReply = [this] { calls.push_back("classic"); };
     }
 };
 
@@ -210,12 +216,12 @@ TEST_F(Dispatch, TelephonePollKeepsModemAnswersAwayFromTheCorrectorProtocol)
 {
     OwnerLog log;
     bool stepTimer = true;
-    linkHooks().pollStepTimerRunning = [&] { return stepTimer; };
-    linkHooks().polledCorrIsPhone = [] { return true; };
+    LinkHook().PollStepTimerRunning = [&] { return stepTimer; };
+    LinkHook().PolledCorrIsPhone = [] { return true; };
     St().DispModemCall = false;
     St().IsNewCor = true;
     St().ReplyLen = 4;
-    rxHandlers().parseDispModemAnswer = [&] {
+    RxHandler().ParseDispatcherModemAnswer = [&] {
         log.calls.push_back("modem parse");
         return St().RxBuf.contains("CONNECT") ? 2 : -1;
     };
@@ -236,9 +242,9 @@ TEST_F(Dispatch, NewerDeviceStream)
     OwnerLog log;
     QByteArray stream;
     QStringList debugLines;
-    rxHandlers().appendStreamBytes = [&](const QByteArray& b) { stream += b; };
-    rxHandlers().newCorLog = [&](const QString& l) { debugLines << l; };
-    rxHandlers().streamLength = [&] { return int(stream.size()); };
+    RxHandler().AppendStreamBytes = [&](const QByteArray& b) { stream += b; };
+    RxHandler().NewCorLog = [&](const QString& l) { debugLines << l; };
+    RxHandler().StreamLength = [&] { return int(stream.size()); };
     St().RxToNewCor = St().StreamMode = true;
     St().NewCDebugLog = true;
     St().RxBuf = hex("AA");
@@ -306,7 +312,7 @@ TEST_F(Dispatch, AlarmNoticeDuringThePeriodicParameterReadStartsNoAlarmRead)
 TEST_F(Dispatch, StartOfANoticeHoldsTheReply)
 {
     int decoded = 0;
-    linkHooks().currentValueReply = [&] { ++decoded; };
+    LinkHook().CurrentValueReply = [&] { ++decoded; };
     St().ReqCmd = ReqKind::Command;
     St().ReplyLen = 4;
     ReceiveDispatch(hex("9E0601"));
@@ -321,14 +327,14 @@ TEST_F(Dispatch, MultiPageReadEndsAtItsLastPage)
     ASSERT_TRUE(openLink(2000, 6));
     St().ReadItem = 3;
     std::vector<int> decoded;
-    linkHooks().decodeArchivePage = [&](std::uint8_t kind, int item) {
+    LinkHook().DecodeArchivePage = [&](std::uint8_t kind, int item) {
         EXPECT_EQ(kind, ReqKind::PageA);
         EXPECT_EQ(item, 3);
         decoded.push_back(quint8(St().RxData.at(0)));
         return true;
     };
     int gauge = 0;
-    linkHooks().readGaugeStep = [&] { ++gauge; };
+    LinkHook().ReadGaugeStep = [&] { ++gauge; };
     St().ReadTaskPending[2] = 1;
     SendReadRequest({.kind = ReqKind::PageA, .start = 204, .count = 0, .retries = 6, .blocksLeft = 51});
     std::vector<int> pages;
@@ -356,7 +362,7 @@ TEST_F(Dispatch, RejectedPageIsAskedAgainWithTheFullRepeats)
     ASSERT_TRUE(openLink(2000, 5));
     St().ReadItem = 4;
     int calls = 0;
-    linkHooks().decodeArchivePage = [&](std::uint8_t, int) { return ++calls > 1; };
+    LinkHook().DecodeArchivePage = [&](std::uint8_t, int) { return ++calls > 1; };
     SendReadRequest({.kind = ReqKind::PageB, .start = 9, .count = 0, .retries = 2, .blocksLeft = 1});
     const QByteArray first = frame(4);
     reply(GoodReply(QByteArray(256, '\x01')));
@@ -371,12 +377,12 @@ TEST_F(Dispatch, EmptyRecordEndsTheArchiveRead)
 {
     ASSERT_TRUE(openLink(2000, 5));
     St().ReadItem = 6;
-    linkHooks().decodeArchivePage = [](std::uint8_t, int) {
+    LinkHook().DecodeArchivePage = [](std::uint8_t, int) {
         St().EmptyRecordStop = true;
         return true;
     };
     int gaugeMax = 0;
-    linkHooks().readGaugeMax = [&] { ++gaugeMax; };
+    LinkHook().ReadGaugeMax = [&] { ++gaugeMax; };
     SendReadRequest({.kind = ReqKind::PageA, .start = 0, .count = 0, .retries = 5, .blocksLeft = 20});
     frame(4);
     reply(GoodReply(QByteArray(256, '\xFF')));
@@ -392,11 +398,11 @@ TEST_F(Dispatch, ReadChainStartsTheNextTaskOrEnds)
     ASSERT_TRUE(openLink(2000, 5));
     int next = 0, timer2 = 0;
     bool more = true;
-    linkHooks().startNextPendingTask = [&] {
+    LinkHook().StartNextPendingTask = [&] {
         ++next;
         return more;
     };
-    linkHooks().startReadWindowTimer2 = [&] { ++timer2; };
+    LinkHook().StartReadWindowTimer2 = [&] { ++timer2; };
     St().ReadAllPending = true;
     St().ReadItem = 16;
     SendReadRequest({.kind = ReqKind::Command, .start = 4, .count = 2, .retries = 5});
@@ -431,11 +437,11 @@ TEST_F(Dispatch, WriteChainSendsTheKeptDataToTheNextBlock)
 TEST_F(Dispatch, CoefficientRepliesStoreTheirWords)
 {
     std::vector<std::pair<int, QByteArray>> words;
-    linkHooks().storeParamWord = [&](int n, const QByteArray& w) { words.emplace_back(n, w); };
+    LinkHook().StoreParamWord = [&](int n, const QByteArray& w) { words.emplace_back(n, w); };
     int fzlNext = 0, fzlDone = 0, k300Next = 0;
-    linkHooks().fzlNextCoef = [&] { ++fzlNext; };
-    linkHooks().fzlReadDone = [&] { ++fzlDone; };
-    linkHooks().k300NextCoef = [&] { ++k300Next; };
+    LinkHook().FzlNextCoef = [&] { ++fzlNext; };
+    LinkHook().FzlReadDone = [&] { ++fzlDone; };
+    LinkHook().K300NextCoef = [&] { ++k300Next; };
     auto deliver = [](const QByteArray& payload) {
         St().ReqCmd = ReqKind::Command;
         St().ReplyLen = std::uint16_t(payload.size() + 2);
@@ -466,8 +472,8 @@ TEST_F(Dispatch, CoefficientRepliesStoreTheirWords)
 TEST_F(Dispatch, OneParameterReplyGoesToTheParameterTable)
 {
     int table = 0, current = 0;
-    linkHooks().paramReply = [&] { ++table; };
-    linkHooks().currentValueReply = [&] { ++current; };
+    LinkHook().ParamReply = [&] { ++table; };
+    LinkHook().CurrentValueReply = [&] { ++current; };
     St().ReqCmd = ReqKind::Command;
     St().ReplyLen = 8;
     St().ParTableRead = true;
@@ -485,14 +491,14 @@ TEST_F(Dispatch, WriteAcknowledgementWakesTheWaitingWriter)
         bool ProgramState::*flag;
         std::function<void()> LinkHooks::*hook;
     } cases[] = {
-        {"meter coefficients", &ProgramState::RxToK300, &LinkHooks::k300WriteAck},
-        {"calibration", &ProgramState::RxToFzl, &LinkHooks::fzlWriteAck},
-        {"parameter set", &ProgramState::RxToPrPar, &LinkHooks::prParWriteAck},
+        {"meter coefficients", &ProgramState::RxToK300, &LinkHooks::K300WriteAck},
+        {"calibration", &ProgramState::RxToFzl, &LinkHooks::FzlWriteAck},
+        {"parameter set", &ProgramState::RxToPrPar, &LinkHooks::PrParWriteAck},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int woken = 0;
-        linkHooks().*c.hook = [&] { ++woken; };
+        LinkHook().*c.hook = [&] { ++woken; };
         St().*c.flag = true;
         St().ReadCmdPending = 5;
         St().ReqCmd = ReqKind::Write;
@@ -517,7 +523,7 @@ TEST_F(Dispatch, AcknowledgedParameterWriteIsFollowedUp)
 
     // Not while the polling step machine runs.
     ParamWriteTimer().stop();
-    linkHooks().pollStepTimerRunning = [] { return true; };
+    LinkHook().PollStepTimerRunning = [] { return true; };
     ReceiveDispatch(GoodReply({}));
     EXPECT_FALSE(ParamWriteTimer().isActive());
 }
@@ -527,9 +533,9 @@ TEST_F(Dispatch, AfterParameterWriteOpensLevelsOrReadsBack)
     ASSERT_TRUE(openLink(2000, 4));
     std::vector<int> levels;
     int filled = 0;
-    linkHooks().openAccessLevel = [&](int l) { levels.push_back(l); };
-    linkHooks().fillCorrectorParams = [&] { ++filled; };
-    linkHooks().paramReadCommand = [](int n) { return std::uint8_t(100 + n); };
+    LinkHook().OpenAccessLevel = [&](int l) { levels.push_back(l); };
+    LinkHook().FillCorrectorParams = [&] { ++filled; };
+    LinkHook().ParamReadCommand = [](int n) { return std::uint8_t(100 + n); };
 
     for (int p : {48, 50, 51, 52, 53, 54}) {
         St().ParIndex = p;
@@ -599,7 +605,7 @@ TEST_F(Dispatch, ParameterBlockIsReadUntilTwoReadsAgree)
 {
     ASSERT_TRUE(openLink(2000, 3));
     int decodes = 0;
-    linkHooks().decodeParamBlock = [&] {
+    LinkHook().DecodeParamBlock = [&] {
         ++decodes;
         St().ParBlockLen += 64;
     };

@@ -46,8 +46,8 @@ TEST(SpeedTexts, NewerDeviceListsByKind)
 {
     const QStringList five{"9600", "19200", "38400", "57600", "115200"};
     EXPECT_EQ(NewCorrSpeedItems(PortKind::BCPort), five);
-    EXPECT_EQ(NewCorrSpeedItems(PortKind::XComm),
-              five + QStringList{"230Кбод", "460Кбод", "921Кбод"});
+    const QStringList custom{"230Кбод", "460Кбод", "921Кбод"};
+    EXPECT_EQ(NewCorrSpeedItems(PortKind::XComm), five + custom);
 }
 
 class SerialLayer : public LinkTest {};
@@ -109,7 +109,7 @@ TEST_F(SerialLayer, BothKindsDeliverBytesInArrivalOrder)
     for (bool bcport : {false, true}) {
         SCOPED_TRACE(bcport ? "BCPort" : "XComm");
         QByteArray got;
-        rxHandlers().terminal = [&](const QByteArray& b) { got += b; };
+        RxHandler().Terminal = [&](const QByteArray& b) { got += b; };
         St().RxToTerminal = true;
         LinkCfg().chSpRS_On = bcport;
         ASSERT_TRUE(openLink(1000, 1));
@@ -168,7 +168,7 @@ TEST_F(SerialLayer, MissingPortWithoutShowErrorIsQuiet)
 TEST_F(SerialLayer, OpenPortCountsAsOpenedAndShowsTheWorkPortInTheDispatcherEdition)
 {
     QStringList shown;
-    linkHooks().showWorkPort = [&](const QString& t) { shown << t; };
+    LinkHook().ShowWorkPort = [&](const QString& t) { shown << t; };
     St().Edition = 1;
     ASSERT_TRUE(openLink(1000, 1));
     St().ExchAbort = true;
@@ -192,20 +192,29 @@ TEST_F(SerialLayer, FailedSendIsReportedByBothKinds)
     St().LanguageIndex = 2;
     for (bool bcport : {false, true}) {
         SCOPED_TRACE(bcport ? "BCPort" : "XComm");
-        PtyPair line;
-        line.linkAs(St().ExeDir, 2);
         LinkCfg().chSpRS_On = bcport;
-        LinkCfg().ComboBox_nRS232 = QStringLiteral("COM2");
-        ASSERT_TRUE(openLink(1000, 1));
-        hangUp(line);
-        msgs.boxes.clear();
-        EXPECT_FALSE(PortSend(hex("020420D9")));
+        {
+            PtyPair line;
+            line.linkAs(St().ExeDir, 2);
+            LinkCfg().ComboBox_nRS232 = QStringLiteral("COM2");
+            ASSERT_TRUE(openLink(1000, 1));
+            hangUp(line);
+            EXPECT_FALSE(PortSend(hex("020420D9")));
+            PortClose();
+        }
 
+        // A port that is there but will not take the frame.
+        LinkCfg().ComboBox_nRS232 = QStringLiteral("COM1");
+        ASSERT_TRUE(openLink(1000, 1));
+        PortClose();
+        msgs.boxes.clear();
         SendReadRequest({.kind = 0, .start = 4, .count = 32, .retries = 6});
         EXPECT_TRUE(St().ExchAbort);
         EXPECT_FALSE(ReplyTimer().isActive());
         EXPECT_EQ(msgs.texts(), QStringList{"ОШИБКА COM порта"});
-        PortClose();
+        ASSERT_EQ(msgs.boxes.size(), 1u);
+        EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(txFrames.empty());
     }
 }
 
@@ -227,7 +236,7 @@ TEST_F(SerialLayer, PortListsTakeThePresentPorts)
     PtyPair third;
     third.linkAs(St().ExeDir, 3);
     std::vector<std::pair<int, QStringList>> lists;
-    linkHooks().appendPortNames = [&](int target, const QStringList& names) {
+    LinkHook().AppendPortNames = [&](int target, const QStringList& names) {
         lists.emplace_back(target, names);
     };
     St().MaxComPort = 3;
@@ -262,7 +271,7 @@ TEST_F(SerialLayer, ResetAfterFailureDependsOnLineAndPolling)
         portInitWindows = 0;
         LinkCfg().CheckBox_ModemYes = c.modem;
         St().PollRegime = c.pollRegime;
-        linkHooks().polledCorrIsPhone = [&] { return c.phone; };
+        LinkHook().PolledCorrIsPhone = [&] { return c.phone; };
         ResetPortAfterFailure();
         EXPECT_EQ(portInitWindows, c.windows);
     }

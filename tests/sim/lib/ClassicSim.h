@@ -1,0 +1,53 @@
+#pragma once
+// The classic corrector behind a pseudo-terminal, on the Qt event loop:
+// tests in the same process drive it, `sorn-sim classic` runs it for a
+// person.
+
+#include <QObject>
+#include <QElapsedTimer>
+
+#include "sim/lib/ClassicData.h"
+#include "sim/lib/ClassicDevice.h"
+#include "sim/lib/PtyLine.h"
+#include "sim/lib/SimFaults.h"
+
+namespace sim {
+
+class ClassicSim : public QObject {
+    Q_OBJECT
+public:
+    explicit ClassicSim(ClassicImage image = BuildClassicImage({}), QObject* parent = nullptr);
+
+    bool start(QString* error = nullptr);
+    void stop() { m_line.close(); }
+    QString portPath() const { return m_line.slavePath(); }
+
+    ClassicDevice& device() { return m_device; }
+    PtyLine& line() { return m_line; }
+    FaultSet& faults() { return m_faults; }
+    void addFault(const FaultRule& rule) { m_faults.add(rule); }
+
+    // The unasked alarm notice, at once.
+    void sendAlarmNotice();
+
+    int requests() const { return m_requests; }
+
+signals:
+    // Every request frame taken, and what went out for it (empty when the
+    // device kept silent); `notes` names the faults applied.
+    void exchanged(const QByteArray& request, const QByteArray& reply, const QStringList& notes);
+    void ignored(const QByteArray& bytes, const QString& why);
+    void sentUnasked(const QByteArray& bytes);
+
+private:
+    void onReceived(const QByteArray& bytes);
+
+    ClassicDevice m_device;
+    PtyLine m_line;
+    FaultSet m_faults;
+    RequestSplitter m_splitter;
+    QElapsedTimer m_lastByte;
+    int m_requests = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,64 @@
+#pragma once
+// The `sorn-sim` command: `sorn-sim KIND --port COMn [options]` runs one
+// device simulator for a person, with `<program folder>/Ports/COMn` pointing
+// at its pseudo-terminal.  Further device kinds are further entries of
+// SimKinds().
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "sim/lib/SimFaults.h"
+
+namespace sim {
+
+struct SimOptions {
+    QString kind;
+    QString port;            // "COMn"
+    QString programFolder;   // default: $SORN_HOME, else the current folder
+    int days = 3;
+    int address = 1;
+    quint32 serial = 4321;
+    std::vector<FaultRule> faults;
+    QStringList faultTexts;
+    bool help = false;
+};
+
+struct SimKind {
+    QString name;
+    QString summary;
+    // Starts the device under `owner`, logging to `out`; answers the path of
+    // the pseudo-terminal the program is to open.
+    std::function<std::optional<QString>(const SimOptions&, QObject* owner, QTextStream& out, QString* error)> start;
+};
+
+const std::vector<SimKind>& SimKinds();
+QString SimUsage();
+// `args` without the program name.
+std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error);
+QString PortLinkPath(const SimOptions& o);
+
+// Points `linkPath` at `target`, replacing an older link (never a file);
+// removes the link again when destroyed, if it still points at `target`.
+class PortLink {
+public:
+    PortLink() = default;
+    PortLink(const PortLink&) = delete;
+    PortLink& operator=(const PortLink&) = delete;
+    ~PortLink();
+    bool make(const QString& linkPath, const QString& target, QString* error);
+    void remove();
+
+private:
+    QString m_link, m_target;
+};
+
+// Runs until SIGINT or SIGTERM; SIGUSR1 asks the device for its unasked
+// notice where it has one.
+int RunSim(const SimOptions& o, QTextStream& out, QTextStream& err);
+
+}  // namespace sim

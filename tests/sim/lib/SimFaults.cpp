@@ -1,0 +1,155 @@
+#include "sim/lib/SimFaults.h"
+
+#include "sim/lib/ClassicWire.h"
+
+namespace sim {
+
+namespace {
+
+struct FaultInfo {
+    Fault fault;
+    const char* name;
+    const char* help;
+};
+
+const FaultInfo kFaults[] = {
+    {Fault::Silent, "silent", "no reply"},
+    {Fault::Late, "late", "late=MS: reply after MS milliseconds (1000)"},
+    {Fault::SlowBytes, "slow", "slow=MS: MS milliseconds between reply bytes (20)"},
+    {Fault::WrongAddress, "wrong-address", "wrong-address=N: answer only address N (own + 1)"},
+    {Fault::BadCheck, "bad-check", "wrong check byte"},
+    {Fault::Truncated, "truncated", "truncated=N: N bytes cut off the end (1)"},
+    {Fault::Garbage, "garbage", "garbage=N: N random bytes instead of the reply (its length)"},
+    {Fault::Extra, "extra", "extra=N: N bytes after a good reply (1)"},
+    {Fault::AlarmBefore, "alarm-before", "the alarm notice 9E 06 01 31 0F 89 before the reply"},
+    {Fault::BadRecord, "bad-record", "bad-record=I: record I of a page no longer sums to 0 (0)"},
+};
+
+}  // namespace
+
+QString FaultName(Fault f)
+{
+    for (const FaultInfo& i : kFaults)
+        if (i.fault == f)
+            return QString::fromLatin1(i.name);
+    return {};
+}
+
+QStringList FaultHelp()
+{
+    QStringList out;
+    for (const FaultInfo& i : kFaults)
+        out << QStringLiteral("%1  %2").arg(QString::fromLatin1(i.name), -14).arg(QString::fromLatin1(i.help));
+    return out;
+}
+
+std::optional<FaultRule> ParseFault(const QString& text, QString* error)
+{
+    auto fail = [&](const QString& why) -> std::optional<FaultRule> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QString rest = text.trimmed();
+    FaultRule rule;
+    const int colon = rest.indexOf(':');
+    if (colon >= 0) {
+        bool ok = false;
+        rule.times = rest.mid(colon + 1).toInt(&ok);
+        if (!ok || rule.times < 1)
+            return fail(QStringLiteral("bad count in fault \"%1\"").arg(text));
+        rest.truncate(colon);
+    }
+    const int eq = rest.indexOf('=');
+    const QString name = eq >= 0 ? rest.left(eq) : rest;
+    if (eq >= 0) {
+        bool ok = false;
+        rule.value = rest.mid(eq + 1).toInt(&ok);
+        if (!ok || rule.value < 0 || rule.value > 60000)
+            return fail(QStringLiteral("bad value in fault \"%1\"").arg(text));
+    }
+    for (const FaultInfo& i : kFaults)
+        if (name == QLatin1String(i.name)) {
+            rule.fault = i.fault;
+            return rule;
+        }
+    return fail(QStringLiteral("unknown fault \"%1\"").arg(name));
+}
+
+FaultRule* FaultSet::take(Fault f, const QByteArray& request)
+{
+    for (FaultRule& r : m_rules) {
+        if (r.fault != f || r.times == 0 || (r.when && !r.when(request)))
+            continue;
+        if (r.times > 0)
+            --r.times;
+        return &r;
+    }
+    return nullptr;
+}
+
+int FaultSet::addressFor(const QByteArray& request, int ownAddress)
+{
+    const FaultRule* r = take(Fault::WrongAddress, request);
+    if (!r)
+        return ownAddress;
+    return r->value >= 0 ? r->value : (ownAddress % 14) + 1;
+}
+
+std::optional<Outgoing> FaultSet::shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize)
+{
+    if (take(Fault::Silent, request))
+        return std::nullopt;
+    Outgoing out;
+    out.bytes = reply;
+    auto valueOr = [](const FaultRule* r, int def) { return r->value >= 0 ? r->value : def; };
+
+    if (pageRecordSize > 0) {
+        if (const FaultRule* r = take(Fault::BadRecord, request)) {
+            const int at = 1 + valueOr(r, 0) * pageRecordSize + 1;   // a byte inside the record
+            if (at < out.bytes.size() - 1) {
+                out.bytes[at] = char(quint8(out.bytes[at]) ^ 0x01);
+                out.bytes[out.bytes.size() - 1] = char(LineCheck(out.bytes.left(out.bytes.size() - 1)));
+                out.applied << FaultName(Fault::BadRecord);
+            }
+        }
+    }
+    if (take(Fault::BadCheck, request)) {
+        out.bytes[out.bytes.size() - 1] = char(quint8(out.bytes.back()) ^ 0x5A);
+        out.applied << FaultName(Fault::BadCheck);
+    }
+    if (const FaultRule* r = take(Fault::Truncated, request)) {
+        out.bytes.chop(qBound(0, valueOr(r, 1), int(out.bytes.size())));
+        out.applied << FaultName(Fault::Truncated);
+    }
+    if (const FaultRule* r = take(Fault::Garbage, request)) {
+        const int n = valueOr(r, int(reply.size()));
+        out.bytes.clear();
+        for (int i = 0; i < n; ++i) {
+            m_noise ^= m_noise << 13;
+            m_noise ^= m_noise >> 17;
+            m_noise ^= m_noise << 5;
+            out.bytes.append(char(m_noise & 0xFF));
+        }
+        out.applied << FaultName(Fault::Garbage);
+    }
+    if (const FaultRule* r = take(Fault::Extra, request)) {
+        out.bytes.append(QByteArray(valueOr(r, 1), char(0x55)));
+        out.applied << FaultName(Fault::Extra);
+    }
+    if (take(Fault::AlarmBefore, request)) {
+        out.bytes.prepend(AlarmNotice());
+        out.applied << FaultName(Fault::AlarmBefore);
+    }
+    if (const FaultRule* r = take(Fault::Late, request)) {
+        out.delayMs = valueOr(r, 1000);
+        out.applied << QStringLiteral("late %1 ms").arg(out.delayMs);
+    }
+    if (const FaultRule* r = take(Fault::SlowBytes, request)) {
+        out.byteGapMs = valueOr(r, 20);
+        out.applied << QStringLiteral("slow %1 ms").arg(out.byteGapMs);
+    }
+    return out;
+}
+
+}  // namespace sim

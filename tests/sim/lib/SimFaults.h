@@ -1,0 +1,66 @@
+#pragma once
+// Fault switches of the simulators.  A rule spoils the replies it matches,
+// either all of them or the next `times`; settable from tests and from the
+// command line as NAME[=VALUE][:TIMES].
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace sim {
+
+enum class Fault {
+    Silent,        // no reply at all
+    Late,          // reply after VALUE ms (default 1000)
+    SlowBytes,     // VALUE ms between reply bytes (default 20)
+    WrongAddress,  // the device answers only address VALUE (default: its own + 1)
+    BadCheck,      // last byte of the reply wrong
+    Truncated,     // VALUE bytes cut off the end (default 1)
+    Garbage,       // reply replaced by VALUE pseudo-random bytes (default: the reply's length)
+    Extra,         // VALUE bytes appended to a good reply (default 1)
+    AlarmBefore,   // the alarm notice right before the reply
+    BadRecord,     // record VALUE of a page reply no longer sums to 0 (frame check still good)
+};
+
+struct FaultRule {
+    Fault fault = Fault::Silent;
+    int value = -1;   // -1: the fault's default
+    int times = -1;   // replies it still spoils; -1 for ever
+    // Which requests it applies to (the raw request frame); empty = all.
+    std::function<bool(const QByteArray& request)> when;
+};
+
+QString FaultName(Fault f);
+QStringList FaultHelp();   // one line per fault, for the usage text
+std::optional<FaultRule> ParseFault(const QString& text, QString* error);
+
+// What goes out on the line for one request.
+struct Outgoing {
+    QByteArray bytes;
+    int delayMs = 0;
+    int byteGapMs = 0;
+    QStringList applied;   // fault names, for the log
+};
+
+class FaultSet {
+public:
+    void add(const FaultRule& rule) { m_rules.push_back(rule); }
+    void clear() { m_rules.clear(); }
+    bool empty() const { return m_rules.empty(); }
+
+    // The address the device answers for this request (it may be changed
+    // by a wrong-address rule); consumes that rule when it applies.
+    int addressFor(const QByteArray& request, int ownAddress);
+    // Shapes the good reply; nothing when the reply is to be withheld.
+    std::optional<Outgoing> shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize);
+
+private:
+    FaultRule* take(Fault f, const QByteArray& request);
+    std::vector<FaultRule> m_rules;
+    quint32 m_noise = 0x2545F491;
+};
+
+}  // namespace sim

@@ -1,0 +1,104 @@
+// The sorn-sim command line, and one run of the command as a person would.
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <csignal>
+
+#include "ProgramEnd.h"
+#include "sim/lib/ClassicWire.h"
+#include "sim/lib/SimCli.h"
+#include "support/Support.h"
+
+using namespace sim;
+
+TEST(SimCliTest, ArgumentsAndTheirErrors)
+{
+    struct Case {
+        QStringList args;
+        const char* error;   // nullptr: accepted
+    } cases[] = {
+        {{"classic", "--port", "COM3"}, nullptr},
+        {{"classic", "--port=COM12", "--days", "0", "--fault", "late=200:2", "--fault=silent"}, nullptr},
+        {{"--help"}, nullptr},
+        {{"--port", "COM3"}, "no device KIND"},
+        {{"toaster", "--port", "COM3"}, "unknown device KIND"},
+        {{"classic"}, "--port COMn is required"},
+        {{"classic", "--port", "COM0"}, "bad port name"},
+        {{"classic", "--port", "../COM3"}, "bad port name"},
+        {{"classic", "--port", "COM3/x"}, "bad port name"},
+        {{"classic", "--port", "COM3", "--days", "x"}, "bad number of days"},
+        {{"classic", "--port", "COM3", "--days", "1001"}, "bad number of days"},
+        {{"classic", "--port", "COM3", "--address", "15"}, "bad address"},
+        {{"classic", "--port", "COM3", "--fault", "loud"}, "unknown fault"},
+        {{"classic", "--port", "COM3", "--speed", "9600"}, "unknown or incomplete option"},
+        {{"classic", "--port"}, "unknown or incomplete option"},
+        {{"classic", "newcorr", "--port", "COM3"}, "unexpected argument"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QString error;
+        const std::optional<SimOptions> o = ParseSimArgs(c.args, &error);
+        EXPECT_EQ(o.has_value(), c.error == nullptr) << error.toStdString();
+        if (c.error) {
+            EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        }
+    }
+    QString error;
+    const std::optional<SimOptions> o =
+        ParseSimArgs({"classic", "--port=COM12", "--days", "0", "--fault", "late=200:2", "--program-folder", "/x"}, &error);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->days, 0);
+    ASSERT_EQ(o->faults.size(), 1u);
+    EXPECT_EQ(o->faults[0].fault, Fault::Late);
+    EXPECT_EQ(o->faults[0].times, 2);
+    EXPECT_EQ(PortLinkPath(*o), "/x/Ports/COM12");
+}
+
+TEST_F(SornTest, SimCliProgramFolderDefaultsToSornHome)
+{
+    const std::optional<SimOptions> o = ParseSimArgs({"classic", "--port", "COM1"}, nullptr);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(QDir(o->programFolder).canonicalPath(), QDir(folder.path()).canonicalPath());
+    EXPECT_TRUE(SimUsage().contains("classic"));
+    EXPECT_TRUE(SimUsage().contains("bad-check"));
+}
+
+TEST_F(SornTest, SimCliLeavesAFileInThePortsFolderAlone)
+{
+    folder.write("Ports/COM4", "not a link");
+    PortLink link;
+    QString error;
+    EXPECT_FALSE(link.make(folder.path("Ports/COM4"), "/dev/null", &error));
+    EXPECT_EQ(folder.read("Ports/COM4"), "not a link");
+}
+
+TEST_F(SornTest, SornSimCommandServesThePortUntilInterrupted)
+{
+    QProcess p;
+    p.start(SORN_SIM_EXE, {"classic", "--port", "COM7", "--program-folder", folder.path(), "--days", "1"});
+    ASSERT_TRUE(p.waitForStarted());
+    const QString link = folder.path("Ports/COM7");
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(link).isSymLink() && QFileInfo::exists(link); }, 10000))
+        << p.readAllStandardError().toStdString();
+
+    ProgramEnd port;
+    ASSERT_TRUE(port.open(link));
+    ASSERT_TRUE(port.write(QByteArray::fromHex("020020dd")));
+    const QByteArray reply = port.read(34);
+    ASSERT_EQ(reply.size(), 34);
+    EXPECT_EQ(reply[0], 0);
+    EXPECT_EQ(quint8(reply.back()), LineCheck(reply.left(33)));
+
+    ::kill(pid_t(p.processId()), SIGUSR1);
+    EXPECT_EQ(port.read(6).toHex(' '), "9e 06 01 31 0f 89");
+
+    port.close();
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("-> 02 00 20 DD")) << out.toStdString();
+    EXPECT_TRUE(out.contains("[alarm notice]")) << out.toStdString();
+    EXPECT_TRUE(out.contains("removed")) << out.toStdString();
+}
