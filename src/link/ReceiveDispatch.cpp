@@ -58,27 +58,18 @@ Then toModemLog(const QByteArray& bytes)
 Then toModbusCtrl(const QByteArray&)
 {
     CallHook(hk().LogRxFrame, s().RxBuf);
-    switch (s().ModbusCtrlMode) {
-    case 1:
-        if (AskHook(rx().CheckModbusReply, false))
-            s().MbReplyOk = true;
-        break;
-    case 2:
-        if (AskHook(rx().CheckModbusWriteReply, false))
-            s().MbReplyOk = true;
-        break;
-    case 3:
+    const int mode = s().ModbusCtrlMode;
+    if (mode == 3) {
         if (AskHook(rx().CheckArchiveReply, false)) {
             CallHook(rx().ModbusArchiveReady);
             s().RxToModbusArc = true;
         }
-        break;
-    case 4:
-        if (AskHook(rx().CheckMemoryPageReply, false))
+    } else if (mode == 1 || mode == 2 || mode == 4) {
+        const auto& check = mode == 1   ? rx().CheckModbusReply
+                            : mode == 2 ? rx().CheckModbusWriteReply
+                                        : rx().CheckMemoryPageReply;
+        if (AskHook(check, false))
             s().MbReplyOk = true;
-        break;
-    default:
-        break;
     }
     return Then::Stop;
 }
