@@ -110,7 +110,7 @@ const std::array<const char*, 36> ModemDlgTexts = {
     /*  24 */ "", "", "",
     /*  27 */ "", "", "",
     /*  30 */ "", "", "",
-    /*  33 */ "", "ОШИБКА COM порта", "",
+    /*  33 */ "ПОМИЛКА COM порту", "ОШИБКА COM порта", "COM port ERROR",
 };
 
 // Link-settings window, classic reply errors, newer-device reply time-out,
