@@ -1,0 +1,145 @@
+#pragma once
+// The page decoders of the classic archives: each page is tested record by
+// record and written as rows of the corrector window's archive grids.
+//
+// All seven archives share one rule set: a record whose bytes do not sum to 0
+// makes the whole page be asked for again, at most three more times, after
+// which bad records are written as empty ones; with "ЧИТАТЬ ДО ПУСТОЙ СТРОКИ"
+// the third empty record of a page ends the archive; every record that is not
+// skipped gets a row with its number, and date, time and values only when its
+// stamp is a valid date.
+
+#include "classic/ArchiveGrid.h"
+#include "classic/ClassicArchive.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// The texts of one parameter-change record.
+struct ChangeRecordTexts {
+    QString source;    // who made the change
+    QString name;      // the parameter's name
+    QString oldText;
+    QString newText;
+};
+
+// What the decoders need from the corrector in work; the caller fills it from
+// the parameter set, the unit state and the read window before a read.
+struct ClassicDecodeContext {
+    bool pressureInMPa = false;      // PressUnitText is the megapascal name
+    std::uint8_t qDel = 2;           // decimals of volumes
+    double pulseFactor = 1.0;        // pulses per cubic metre; 0 when unreadable
+    bool model101or201 = false;      // Model101 or Model201
+    double flowDivisor = 1.0;        // flow divisor of the 1.01/2.01 parameter set
+    bool fw47bFeatures = false;      // daily and monthly records carry energy
+    bool heatUnitGJ = false;         // energy shown in GJ
+    bool readUntilEmpty = false;     // box "ЧИТАТЬ ДО ПУСТОЙ СТРОКИ"
+    bool selectiveRead = false;      // rows numbered by the page cursors
+    ClassicPageCursors cursors;
+    int serviceRecordLimit = 495;    // last service row shown
+    // ApplyMassFactor; none leaves volumes as they are.
+    std::function<float(float)> applyMassFactor;
+    // DecodeChangeRecord for the 20 hexadecimal digits; none leaves the texts empty.
+    std::function<ChangeRecordTexts(const QString& hex)> decodeChangeRecord;
+};
+
+inline constexpr int ClassicRecordRetries = 3;
+
+// True when all bytes of the record sum to 0 modulo 256.
+bool ClassicRecordOk(const QByteArray& record);
+// Pressure in the shown unit, 3 decimals.
+QString PressureText(std::uint16_t word, bool inMPa);
+// Correction coefficient: ÷ 1000 from 6.0 kgf/cm2 of pressure up, else ÷ 10000.
+QString CorrectionText(std::uint16_t word, std::uint16_t pressureWord);
+// "xxx/" and twelve letters by the bits of state words A and B, with З, И, В
+// in front for bits 14, 13 and 12 of A.
+QString StateText(std::uint16_t a, std::uint16_t b);
+
+class ClassicArchiveDecoder {
+public:
+    explicit ClassicArchiveDecoder(ArchiveGrids& grids);
+
+    ClassicDecodeContext& context() { return m_ctx; }
+    const ClassicDecodeContext& context() const { return m_ctx; }
+
+    // The read starters: the retry rule and the row counter start afresh;
+    // the first request of the archive comes back.
+    ClassicReadRequest StartArchiveRead(ClassicArchive archive, std::uint8_t servicePagesMore);
+
+    // One page of the archive; true when the page is done, false when the same
+    // page must be asked for again.  The receive path raises ReadDone itself.
+    bool DecodePage(ClassicArchive archive, const QByteArray& page);
+    bool PageDecodeHourly(const QByteArray& page) { return DecodePage(ClassicArchive::Hourly, page); }
+    bool PageDecodeDayMonth(ClassicArchive dailyOrMonthly, const QByteArray& page);
+    bool PageDecodeAlarm(const QByteArray& page) { return DecodePage(ClassicArchive::Alarm, page); }
+    bool PageDecodeInterventions(const QByteArray& page) { return DecodePage(ClassicArchive::Interventions, page); }
+    bool PageDecodeOperative(const QByteArray& page) { return DecodePage(ClassicArchive::Operative, page); }
+    bool PageDecodeService(const QByteArray& page) { return DecodePage(ClassicArchive::Service, page); }
+
+    // Set by the page that showed the third empty record; the reader of the
+    // archive clears it when it ends the archive.
+    bool EmptyRecordStop() const { return m_emptyStop; }
+    void ClearEmptyRecordStop() { m_emptyStop = false; }
+
+    std::uint16_t rowCounter() const { return m_rowCounter; }
+    void setRowCounter(std::uint16_t rows) { m_rowCounter = rows; }
+    int retriesLeft() const { return m_retriesLeft; }
+    bool giveUp() const { return m_giveUp; }
+
+private:
+    int recordsInPage(ClassicArchive archive) const;
+    void writeRecord(ClassicArchive archive, int i, const QByteArray& rec);
+    int beginRow(ArchiveGrid& g, ClassicArchive archive, int i);
+    void writeValueRecord(ArchiveGrid& g, int row, const QByteArray& rec, bool dayMonth);
+    void writeAlarmRecord(ArchiveGrid& g, int row, const QByteArray& rec);
+    void writeInterventionRecord(ArchiveGrid& g, int row, const QByteArray& rec);
+    void writeOperativeRecord(ArchiveGrid& g, int row, const QByteArray& rec);
+    void writeServiceRecord(ArchiveGrid& g, int row, const QByteArray& rec);
+    QString volumeText(double v, int decimals) const;
+    QString massVolumeText(double v) const;
+    QString perPulseText(double count, int decimals, bool massFactor) const;
+
+    ArchiveGrids& m_grids;
+    ClassicDecodeContext m_ctx;
+    std::uint16_t m_rowCounter = 0;
+    std::uint16_t m_savedRowCounter = 0;
+    int m_retriesLeft = ClassicRecordRetries;
+    bool m_giveUp = false;
+    bool m_emptyStop = false;
+};
+
+// The archive side of a page-by-page read: what to send after each page.
+class ClassicArchiveReader {
+public:
+    enum class Step { RepeatPage, NextPage, Finished };
+    struct Outcome {
+        Step step = Step::Finished;
+        ClassicReadRequest request;   // the request to send (repeat or next page)
+        bool pollReadOk = false;      // the archive ended at its empty records
+    };
+
+    explicit ClassicArchiveReader(ClassicArchiveDecoder& decoder) : m_decoder(decoder) {}
+
+    ClassicReadRequest Start(ClassicArchive archive, std::uint8_t servicePagesMore);
+    // A good page reply to the current request.
+    Outcome OnPage(const QByteArray& page);
+    const ClassicReadRequest& current() const { return m_request; }
+    ClassicArchive archive() const { return m_archive; }
+
+private:
+    ClassicArchiveDecoder& m_decoder;
+    ClassicArchive m_archive = ClassicArchive::Hourly;
+    ClassicReadRequest m_request;
+};
+
+// Decodes one archive out of a transfer unit's image (512 blocks of 256
+// bytes, block = bank·256 + page) as a read of the device would, rows
+// numbered from 0; pages missing from a short image count as damaged.
+void DecodeImageArchive(ClassicArchiveDecoder& decoder, const QByteArray& image,
+                        ClassicArchive archive, std::uint8_t servicePagesMore);
+
+// The decoder the receive path and the image readers share, on CorrectGrids().
+ClassicArchiveDecoder& ClassicDecoder();
