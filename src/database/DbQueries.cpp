@@ -18,15 +18,16 @@ namespace {
 
 const QString kZero = QStringLiteral("0");
 
+// The directory and the gas table are bound on first use; the others by
+// their identifier before they get here.
 bool EnsureBound(int kind)
 {
-    if (!BoundTablePath(kind).isEmpty())
+    const char* fixed = kind == Kind::Zept ? DirectoryTableRel : kind == Kind::Gas ? GasTableRel : nullptr;
+    if (!fixed)
+        return !BoundTablePath(kind).isEmpty();
+    if (BoundTablePath(kind) == St().ExeDir + QString::fromLatin1(fixed))
         return true;
-    if (kind == Kind::Zept)
-        return BindDirectoryTable();
-    if (kind == Kind::Gas)
-        return BindGasTable();
-    return false;
+    return kind == Kind::Zept ? BindDirectoryTable() : BindGasTable();
 }
 
 QString EqualsWhere(int kind, int n) { return QuotedField(kind, n) + QStringLiteral(" = ?"); }

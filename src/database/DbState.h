@@ -28,6 +28,7 @@ struct DbState {
     bool SplitAlarmShown = false;     // alarm page shows the two split-alarm grids
     QString EdGasName;                // gas the gas editor starts on
     QString EdCorIdentif;             // corrector the configurator edits (mode 1)
+    int GroupGraphMode = 0;           // opener of the group graph request: 1 database, 2 report
 };
 
 DbState& Db();

@@ -442,6 +442,15 @@ void CloseAllStoreTables()
         s.source = DataSource::Table;
 }
 
+void UnbindAllTables()
+{
+    CloseAllStoreTables();
+    for (Slot& s : g_slots) {
+        s.path.clear();
+        s.file.clear();
+    }
+}
+
 bool OpenQuery(int kind, const QString& where, const QVariantList& binds)
 {
     Slot* s = SlotOf(kind);

@@ -46,6 +46,7 @@ bool OpenTable(int kind);                     // opens the table (the data sourc
 void CloseTablesByMask(std::uint32_t mask);
 void ResetQueriesByMask(std::uint32_t mask);  // closes table and query, data source to the query
 void CloseAllStoreTables();                   // tables and queries of every kind (tests, shutdown)
+void UnbindAllTables();                       // and forgets every binding (tests)
 // Opens the query over the bound file: the records that match `where` ("" for
 // all), in the order they were appended.  `where` holds "?" for each bound value.
 bool OpenQuery(int kind, const QString& where, const QVariantList& binds);

@@ -1,5 +1,6 @@
 #include "database/FieldCodec.h"
 
+#include "common/Clock.h"
 #include "common/DateUtil.h"
 
 #include <QLocale>
