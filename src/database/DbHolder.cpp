@@ -7,8 +7,11 @@
 #include "database/DbTables.h"
 #include "database/TableKinds.h"
 #include "shell/Language.h"
+#include "shell/LinkSettings.h"
 #include "shell/Messages.h"
+#include "shell/ModelFlags.h"
 #include "shell/ProgramState.h"
+#include "shell/StateTables.h"
 
 namespace {
 
@@ -17,9 +20,6 @@ constexpr float kKgfPerMpa = 10.19716f;
 
 const std::array<const char*, 9> kEnergyUnitNames = {
     "Гкал", "Гкал", "Gcal", "ГДж", "ГДж", "GJ", "вимкнено", "выключено", "turned off"};
-const std::array<const char*, 6> kPressUnitNames = {"МПа", "МПа", "MPa", "кгс/см2", "кгс/см2", "kgf/cm2"};
-const std::array<const char*, 3> kVolUnitNames = {"м.куб", "м.куб", "m.cube"};
-const std::array<const char*, 3> kMassUnitNames = {"кг", "кг", "kg"};
 
 QString Hooked(const std::function<QString()>& f) { return f ? f() : QString(); }
 
@@ -34,7 +34,7 @@ void SetCaption(const QString& type, const QString& serial)
 QString CurrentCorrectorId()
 {
     const QString number = Hooked(DbHook().ShownCorrectorNumber);
-    const QString id = Hooked(DbHook().DeviceFilePrefix)
+    const QString id = DeviceFilePrefix()
                      + (number.size() >= 6 ? number.left(6) : QStringLiteral("000000"));
     if (IsValidCorrectorId(id))
         return id;
@@ -125,7 +125,7 @@ void CloseAllTables()
 void StartDbWrite(std::uint8_t kind)
 {
     ProgramState& st = St();
-    if (!st.DBEnabled || (DbHook().SynchModeOn && DbHook().SynchModeOn()))
+    if (!st.DBEnabled || LinkCfg().CheckBox_SynchBD)
         return;
     if ((kind == 1 || kind == 2) && !st.PollDataRead)
         return;
@@ -243,7 +243,7 @@ float ConvertToShownEnergy(const QString& unitText, float value)
 float ConvertToShownPressure(const QString& unitText, float value)
 {
     const QString inWork = Hooked(DbHook().PressUnitText);
-    const QString mpa = Tx(kPressUnitNames, 0), kgf = Tx(kPressUnitNames, 3);
+    const QString mpa = Tx(PressUnitNames, 0), kgf = Tx(PressUnitNames, 3);
     if (unitText == inWork || (unitText != mpa && unitText != kgf))
         return value;
     if (inWork == mpa)
@@ -256,7 +256,7 @@ float ConvertToShownPressure(const QString& unitText, float value)
 QString VolumeUnitText()
 {
     const bool mass = DbHook().IsMassUnitMode && DbHook().IsMassUnitMode();
-    return mass ? Tx(kMassUnitNames, 0) : Tx(kVolUnitNames, 0);
+    return mass ? Tx(MassUnitNames, 0) : Tx(VolUnitNames, 0);
 }
 
 bool FlagCharSet(int position, const QString& flags)

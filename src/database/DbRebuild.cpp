@@ -6,6 +6,7 @@
 #include "database/DbTexts.h"
 #include "database/TableKinds.h"
 #include "shell/Language.h"
+#include "shell/LinkSettings.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 
@@ -26,7 +27,7 @@ int g_limitMs = 120000;
 
 // The three marker bytes come from the settings version tag; the writer
 // byte names the viewer or any other edition.
-const QByteArray kTag = QByteArrayLiteral("Sorn-3.70");
+const QByteArray kTag = QByteArrayLiteral(LinkSettingsTag);
 constexpr int kMarkPos[3] = {17, 63, 101};
 constexpr int kWriterPos = 40;
 constexpr char kWriterViewer = char(0xA5);

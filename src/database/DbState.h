@@ -46,10 +46,7 @@ struct DbHooks {
     std::function<int()> NetworkAddress;
     std::function<QString()> PressUnitText;          // pressure unit of the corrector in work
     std::function<bool()> IsMassUnitMode;
-    std::function<QString()> DeviceFilePrefix;       // until the shell's routine is there
     std::function<QString()> ImageEntryComment;      // mark of a newer corrector's image entry
-    // Link settings.
-    std::function<bool()> SynchModeOn;               // database synchronisation box ticked
     // Polling.
     std::function<void(std::uint8_t kind)> SetPollBookMask;
     std::function<QString()> GroupTaskMask;          // "2*" line of the current group

@@ -141,14 +141,6 @@ struct ProgramState {
     // --- link and exchange ---
 
     // --- database ---
-    bool DBEnabled = false;           // database work allowed
-    bool IsNewCor = false;            // newer page/Modbus protocol
-    QString ModelName;                // 11 characters, for headers
-    bool Fw47bFeatures = false;
-    std::uint8_t DataSourceKind = 0;  // origin of the corrector window's archive grids
-    bool TableRepairOn = false;       // check and repair the tables at start-up
-    QString SynchDir;                 // synchronisation folder with a trailing "/"
-    bool DbTypeC = false;             // device type and serial columns in the archive grids
     bool DbWritePending = false;      // a write was handed over and its window has not closed
     bool PollDataRead = false;        // a task of the polled corrector started
     bool GridKeyLock = false;         // ignore the next Enter on the archive grids

@@ -15,18 +15,24 @@ class CorrectorIdTest : public DbTest {};
 
 TEST_F(CorrectorIdTest, SixCharactersOfTheShownNumberOrSixZeros)
 {
+    // The kind prefix comes from the edition and the model flags.
     const struct {
         const char* shown;
-        const char* prefix;
+        bool newCor, model201, model101;
+        std::uint8_t edition;
         const char* id;
     } cases[] = {
-        {"12345", "Nr", "Nr000000"},   {"1234567", "Nr", "Nr123456"}, {"123456", "", "123456"},
-        {"", "R", "R000000"},          {"A1b2C3d4", "Nj", "NjA1b2C3"}, {"654321", "N", "N654321"},
+        {"12345", true, true, false, 0, "Nr000000"},   {"1234567", true, true, false, 0, "Nr123456"},
+        {"123456", false, false, false, 0, "123456"},  {"", false, false, true, 0, "R000000"},
+        {"A1b2C3d4", true, false, false, 4, "NjA1b2C3"}, {"654321", true, false, false, 1, "N654321"},
     };
     for (const auto& c : cases) {
         shownNumber = c.shown;
-        prefix = c.prefix;
-        EXPECT_EQ(CurrentCorrectorId(), c.id) << c.shown << " / " << c.prefix;
+        St().IsNewCor = c.newCor;
+        St().Model201 = c.model201;
+        St().Model101 = c.model101;
+        St().Edition = c.edition;
+        EXPECT_EQ(CurrentCorrectorId(), c.id) << c.shown;
     }
     EXPECT_TRUE(msgs.boxes.empty());
 }
@@ -43,7 +49,7 @@ TEST_F(CorrectorIdTest, AnyOtherCharacterNeverReachesAPathOrAQuery)
         EXPECT_EQ(msgs.texts(), QStringList("Ошибка!!! не определен корректор"));
 
         // The same text arriving from a file or a device.
-        const QString id = prefix + shown;
+        const QString id = "Nr" + shown;
         msgs.boxes.clear();
         EXPECT_FALSE(BindHourTable(id));
         EXPECT_FALSE(OpenDayQuery(id));

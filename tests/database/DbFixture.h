@@ -22,7 +22,6 @@ class DbTest : public SornTest {
 protected:
     QTemporaryDir keyDir;
     QString shownNumber = QStringLiteral("123456");
-    QString prefix = QStringLiteral("Nr");
 
     void SetUp() override
     {
@@ -32,7 +31,9 @@ protected:
         CheckTableStructures();
         St().DBEnabled = true;
         DbHook().ShownCorrectorNumber = [this] { return shownNumber; };
-        DbHook().DeviceFilePrefix = [this] { return prefix; };
+        // A newer corrector of the 2.01 line: identifiers begin with "Nr".
+        St().IsNewCor = true;
+        St().Model201 = true;
     }
     void TearDown() override
     {

@@ -45,18 +45,19 @@ protected:
 
 TEST_F(DirectoryRecordTest, RegisteringStoresTheCorrectorWindowsValues)
 {
+    St().IsNewCor = false;   // a classic corrector
     ASSERT_TRUE(AddDirectoryRecord());
-    ASSERT_TRUE(IsCorrectorInDb("Nr123456"));
-    const QStringList expected = {"Nr123456", "123456", "СОРН-1.01", "05.06.2024 07:08:09", "Облгаз",
+    ASSERT_TRUE(IsCorrectorInDb("r123456"));
+    const QStringList expected = {"r123456", "123456", "СОРН-1.01", "05.06.2024 07:08:09", "Облгаз",
                                   "Ветка 3", "17"};
     for (int n = 2; n <= 8; ++n)
         EXPECT_EQ(ReadTableField(Kind::Zept, n), expected[n - 2]) << n;
     for (int n = 9; n <= 24; ++n)
         EXPECT_EQ(ReadTableField(Kind::Zept, n), QStringLiteral("p%1").arg(n)) << n;
     EXPECT_EQ(ReadTableField(Kind::Zept, 25), "0");
-    EXPECT_EQ(ReadTableField(Kind::Zept, 26), "0");   // a classic corrector
+    EXPECT_EQ(ReadTableField(Kind::Zept, 26), "0");
     EXPECT_EQ(ReadTableField(Kind::Zept, 27), "01.01.2000");
-    EXPECT_EQ(folder.read("Current/SynCor.000"), QByteArray("Nr123456\r\n"));
+    EXPECT_EQ(folder.read("Current/SynCor.000"), QByteArray("r123456\r\n"));
 
     St().IsNewCor = true;
     shownNumber = "654321";

@@ -6,6 +6,7 @@
 #include "database/DbTables.h"
 #include "database/TableKinds.h"
 #include "common/Clock.h"
+#include "shell/LinkSettings.h"
 
 namespace {
 
@@ -42,9 +43,10 @@ TEST_F(HolderTest, PollWithoutAStartedTaskHandsNothingOver)
     StartDbWrite(5);
     EXPECT_FALSE(HandOver().Timer_InBD.isActive());
     St().DBEnabled = true;
-    DbHook().SynchModeOn = [] { return true; };
+    LinkCfg().CheckBox_SynchBD = true;
     StartDbWrite(5);
     EXPECT_FALSE(HandOver().Timer_InBD.isActive());
+    LinkCfg().CheckBox_SynchBD = false;
 }
 
 TEST_F(HolderTest, UnknownCorrectorOpensTheConfiguratorInsteadOfTheWrite)
@@ -85,6 +87,7 @@ TEST_F(HolderTest, RefusedIdentifierOpensNothing)
 
 TEST_F(HolderTest, SelectingARecordOpensItsTablesAndTheAlarmKind)
 {
+    St().IsNewCor = false;
     ASSERT_TRUE(AddDirectoryRecord());
     DbHook().ImageEntryComment = [] { return QStringLiteral("N_pb_Nr654321.prb"); };
     St().IsNewCor = true;
