@@ -182,6 +182,13 @@ struct ProgramState {
     bool SelectiveRead = false;
     QString PollMsgBuf;               // poll label of the corrector in work
     bool PollReadOk = false;
+
+    // --- database ---
+    bool DbWritePending = false;      // a write was handed over and its window has not closed
+    bool PollDataRead = false;        // a task of the polled corrector started
+    bool GridKeyLock = false;         // ignore the next Enter on the archive grids
+    std::uint16_t BDWinHeight = 0;    // upper panel of the database tables window
+    std::uint8_t EnergyFromFile = 0;  // energy unit of the data in work: 0 Gcal, 1 GJ
 };
 
 ProgramState& St();
