@@ -124,7 +124,7 @@ void decodeLong(const Record& r)
         c.ChangeParamName += HeatUnitCaption();
         both(r, [&](const QByteArray& v) {
             double e = BytesToUInt32(v) / 1000.0;
-            if (c.EnergyFromFile)
+            if (St().EnergyFromFile)
                 e *= JoulesPerCalorie;
             return fixed(e, St().QDel);
         });
@@ -159,10 +159,10 @@ void decodeReal(const Record& r)
         if (a == 71) {
             both(r, [&](const QByteArray& v) { return fixed(value(v), 1); });
         } else if (a == 42 && St().Fw47bFeatures) {
-            c.ChangeParamName += QStringLiteral("(") + Tx(kHeatPerVolume, c.EnergyFromFile ? 3 : 0)
+            c.ChangeParamName += QStringLiteral("(") + Tx(kHeatPerVolume, St().EnergyFromFile ? 3 : 0)
                                  + QStringLiteral(")");
             both(r, [&](const QByteArray& v) {
-                return fixed(c.EnergyFromFile ? value(v) * JoulesPerCalorie : value(v), 6);
+                return fixed(St().EnergyFromFile ? value(v) * JoulesPerCalorie : value(v), 6);
             });
         } else if (a == 45 || a == 46 || a == 47 || a == 64 || ((a == 66 || a == 67) && lineT201)) {
             pressure(3);

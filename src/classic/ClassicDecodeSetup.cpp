@@ -15,7 +15,7 @@ void FillDecodeContextFromParams(ClassicDecodeContext& ctx)
     ctx.pulseFactor = ShownPulseFactor();
     ctx.model101or201 = st.Model101 || st.Model201;
     ctx.fw47bFeatures = st.Fw47bFeatures;
-    ctx.heatUnitGJ = Cls().EnergyFromFile;
+    ctx.heatUnitGJ = St().EnergyFromFile != 0;
     ctx.serviceRecordLimit = Cls().ServiceRecordLimit;
     ctx.applyMassFactor = [](float v) { return ApplyMassFactor(v); };
     ctx.decodeChangeRecord = [](const QString& hex) {

@@ -7,6 +7,8 @@
 #include "classic/ParamMemory.h"
 #include "classic/ParamTable.h"
 #include "common/DateUtil.h"
+#include "link/LinkHooks.h"
+#include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 
 void RegisterClassicLayoutHooks()
@@ -26,7 +28,7 @@ void ClearClassicParamState()
 {
     ClearParRowTexts();
     Cls().OpenLevelFlags.fill(false);
-    Cls().ParTableRead = false;
+    St().ParTableRead = false;
     if (Seams().clearNewCorPasswordFlags)
         Seams().clearNewCorPasswordFlags();
 }
@@ -36,6 +38,11 @@ void RegisterClassicParamHooks()
     ShellHooks& h = Hooks();
     h.ClearParameterState = [] { ClearClassicParamState(); };
     h.LockParamFields = [] { SetParamEditability(0); };
+
+    LinkHooks& l = LinkHook();
+    l.DecodeParamBlock = [] { DecodeParamBlock(St().RxData); };
+    l.FillCorrectorParams = [] { FillCorrectorParams(); };
+    l.ParamReadCommand = [](int n) { return ParamInfo(n).code; };
 
     CorrectorFieldsHook f;
     f.contractHour = [] { return CorrWin().text(QStringLiteral("MaskEdit3")); };

@@ -5,9 +5,10 @@
 // read, and the meter-output fields of the high-frequency models (shell hooks).
 void RegisterClassicLayoutHooks();
 
-// The parameter state of the exchange-state reset (shell hooks) and the date
-// helpers' view of the corrector window (contract hour and day, corrector
-// number, whether parameters were read).
+// The parameter state of the exchange-state reset (shell hooks), the parameter
+// blocks, window fill and read commands of the receive dispatcher (link hooks)
+// and the date helpers' view of the corrector window (contract hour and day,
+// corrector number, whether parameters were read).
 void RegisterClassicParamHooks();
 
 // The parameter state that a reset forgets: texts, open access levels, the

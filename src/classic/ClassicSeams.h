@@ -1,6 +1,7 @@
 #pragma once
-// Calls from the classic parameter logic into parts of the program that sit
-// elsewhere (the link layer, the read window, the newer correctors' windows).
+// Calls from the classic parameter logic into parts of the program above it
+// (the newer correctors' windows and readers, the telemechanics units, the
+// selective read).
 // Each is empty until its owner registers it; the logic runs without them.
 
 #include <QString>
@@ -8,11 +9,6 @@
 #include <functional>
 
 struct ClassicSeams {
-    // Classic read request: command, block (or device code), count, blocks left.
-    std::function<void(std::uint8_t cmd, std::uint8_t block, std::uint8_t count,
-                       int blocksLeft)> sendReadRequest;
-    // One step of the read window's gauge.
-    std::function<void()> advanceReadGauge;
     // Newer correctors: clear their five access flags; give their parameter
     // window a level; copy the shown parameters into it.
     std::function<void()> clearNewCorPasswordFlags;

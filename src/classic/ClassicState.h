@@ -13,20 +13,14 @@
 struct ClassicState {
     // --- program-wide variables that the shell's state does not carry ---
     bool FzlAllowed = false;           // calibration allowed by the parameter set
-    bool EnergyFromFile = false;       // energy values of the corrector in work are in GJ
     std::uint8_t MbAddrDefault = 1;    // Modbus address default from the parameter set
-    std::uint8_t ParBlockTries = 0;    // reads of the current parameter block
 
     // --- access ---
     std::uint8_t AccessLevel = 0;      // 0 none, 1 operators, 2 masters, 3 configurator, 4 verifier
-    bool ParTableRead = false;         // classic replies go to the one-parameter exchange
     std::array<bool, 7> OpenLevelFlags{};   // open levels of the password dialog
 
     // --- parameter memory ---
     std::array<QByteArray, 145> ParRowTexts{};
-    std::uint16_t ParBlockLen = 0;     // the next word to decode
-    std::uint16_t ParBlockLenKept = 0; // first word of the block being requested
-    QByteArray ParBlockRaw;            // previous read of the current block
     std::uint16_t InitDateCheck = 0;   // from word 70, for the calibration permission
     float FlowScale = 0;               // 32768 / Qmax, for the archive decoders
     bool FixedKsg = false;             // the chosen method is the fixed compressibility factor

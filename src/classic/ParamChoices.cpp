@@ -308,7 +308,7 @@ QString CurrentGasName()
 
 QString SetHeatUnitGJ()
 {
-    Cls().EnergyFromFile = true;
+    St().EnergyFromFile = 1;
     return HeatUnitText(0x10);
 }
 
@@ -320,7 +320,7 @@ QString SetHeatUnitFromFlags(std::uint8_t flags)
     return HeatUnitText(0);
 }
 
-void ClearHeatUnitFlag() { Cls().EnergyFromFile = false; }
+void ClearHeatUnitFlag() { St().EnergyFromFile = 0; }
 
 void FillParamChoiceLists()
 {

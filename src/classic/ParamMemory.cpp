@@ -15,6 +15,9 @@
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
 #include "common/Win1251.h"
+#include "link/ClassicExchange.h"
+#include "link/ClassicFrames.h"
+#include "link/LinkHooks.h"
 #include "shell/MainUnitFiles.h"
 #include "shell/ModelFlags.h"
 #include "shell/ProgramState.h"
@@ -155,17 +158,8 @@ void decodeWord(int n, const QByteArray& word)
 
 void sendBlockRequest(std::uint16_t firstWord)
 {
-    if (Seams().sendReadRequest)
-        Seams().sendReadRequest(0x40, std::uint8_t(firstWord & 0xFF), 0, 1);
-}
-
-bool wordIgnored(int firstWord, int w)
-{
-    if (firstWord == 0)
-        return (w >= 16 && w <= 31) || w == 37;
-    if (firstWord == 64)
-        return (w >= 72 && w <= 79) || w == 96 || w == 97 || w == 101 || w == 102;
-    return false;
+    SendReadRequest({.kind = ReqKind::ParamBlock, .start = std::uint8_t(firstWord & 0xFF), .count = 0,
+                     .retries = St().Retries, .blocksLeft = 1});
 }
 
 void showPressureFields()
@@ -241,64 +235,31 @@ std::uint8_t ParByte(int w, int b)
     return b >= 0 && b < row.size() ? std::uint8_t(row[b]) : 0;
 }
 
-bool ParamPagesAgree(const QByteArray& previous, const QByteArray& current, int firstWord)
-{
-    if (firstWord == 128)
-        return true;
-    constexpr int bytes = ParamBlockWords * 4;
-    if (previous.size() < bytes || current.size() < bytes)
-        return false;
-    for (int i = 0; i < ParamBlockWords; ++i) {
-        if (wordIgnored(firstWord, firstWord + i))
-            continue;
-        if (previous.mid(4 * i, 4) != current.mid(4 * i, 4))
-            return false;
-    }
-    return true;
-}
-
 void RequestParamBlock()
 {
-    ClassicState& c = Cls();
-    c.ParBlockRaw.clear();
-    c.ParBlockTries = 0;
-    c.ParBlockLenKept = c.ParBlockLen;
-    sendBlockRequest(c.ParBlockLen);
-}
-
-ParBlockStep HandleParamBlockReply(const QByteArray& payload)
-{
-    ClassicState& c = Cls();
-    if (++c.ParBlockTries > 5)
-        c.ParBlockRaw = payload;
-    if (!ParamPagesAgree(c.ParBlockRaw, payload, c.ParBlockLenKept)) {
-        c.ParBlockLen = c.ParBlockLenKept;
-        c.ParBlockRaw = payload;
-        sendBlockRequest(c.ParBlockLenKept);
-        return ParBlockStep::Repeat;
-    }
-    const bool more = DecodeParamBlock(payload);
-    c.ParBlockRaw = payload;
-    c.ParBlockLenKept = c.ParBlockLen;
-    return more ? ParBlockStep::NextBlock : ParBlockStep::Complete;
+    ProgramState& st = St();
+    st.ParBlockRaw.clear();
+    st.ParBlockTries = 0;
+    st.ParBlockLenKept = st.ParBlockLen;
+    sendBlockRequest(st.ParBlockLen);
 }
 
 bool DecodeParamBlock(const QByteArray& payload, bool fromTransferUnit)
 {
-    ClassicState& c = Cls();
-    if (St().PollRegime == 0 && Seams().advanceReadGauge)
-        Seams().advanceReadGauge();
+    ProgramState& st = St();
+    if (st.PollRegime == 0)
+        CallHook(LinkHook().ReadGaugeStep);
     const bool lines = coefficientLine();
     for (int k = 0; k + 4 <= payload.size(); k += 4) {
-        decodeWord(c.ParBlockLen, payload.mid(k, 4));
-        if (lines ? c.ParBlockLen <= 184 : c.ParBlockLen < 144)
-            ++c.ParBlockLen;
+        decodeWord(st.ParBlockLen, payload.mid(k, 4));
+        if (lines ? st.ParBlockLen <= 184 : st.ParBlockLen < 144)
+            ++st.ParBlockLen;
     }
-    if (fromTransferUnit || c.ParBlockLen >= (lines ? 178 : 130))
+    if (fromTransferUnit || st.ParBlockLen >= (lines ? 178 : 130))
         return false;
-    c.ParBlockRaw.clear();
-    c.ParBlockTries = 0;
-    sendBlockRequest(c.ParBlockLen);
+    st.ParBlockRaw.clear();
+    st.ParBlockTries = 0;
+    sendBlockRequest(st.ParBlockLen);
     return true;
 }
 
@@ -327,7 +288,7 @@ std::uint32_t ParSerialNumber()
 
 QString HeatUnitCaption()
 {
-    return QStringLiteral("(") + HeatUnitText(Cls().EnergyFromFile ? 0x10 : 0) + QStringLiteral(")");
+    return QStringLiteral("(") + HeatUnitText(St().EnergyFromFile ? 0x10 : 0) + QStringLiteral(")");
 }
 
 void ShowSwitchParams()
@@ -400,7 +361,7 @@ void FillCorrectorParams()
         // The total energy is kept in Gcal; shown in GJ while that unit is chosen,
         // as the one-parameter read and the change records show it.
         double energy = rowValue(104) / 1000;
-        if (c.EnergyFromFile)
+        if (St().EnergyFromFile)
             energy *= JoulesPerCalorie;
         v.setText(QStringLiteral("LabeledEdit_EsAl"), fixed(energy, St().QDel + 2));
         v.setCaption(QStringLiteral("LabeledEdit_EsAl"), CorrText(CorrFieldRow::FldEnergyTotal) + HeatUnitCaption());

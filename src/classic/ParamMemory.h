@@ -27,24 +27,13 @@ QString ParRowText(int k);
 // Byte b of the raw word w kept in the parameter texts (words 1..31); 0 when absent.
 std::uint8_t ParByte(int w, int b);
 
-// Two reads of the block starting at `firstWord` agree: every word equal except
-// those that change by themselves (block 0: 16..31 and 37; block 64: 72..79,
-// 96, 97, 101, 102).  The block at 128 always agrees; an empty or short read
-// never agrees.
-bool ParamPagesAgree(const QByteArray& previous, const QByteArray& current, int firstWord);
-
 // Starts the read of the block at ParBlockLen.
 void RequestParamBlock();
 
-enum class ParBlockStep { Repeat, NextBlock, Complete };
-
-// A good reply to a block read: repeats the block until two reads agree (the
-// sixth read is taken as it is), then decodes it and asks for the next block.
-// Complete: the whole memory is decoded; the caller finishes the read task.
-ParBlockStep HandleParamBlockReply(const QByteArray& payload);
-
 // Decodes the words of one block from ParBlockLen on; over the line it then
-// asks for the next block while one is due and answers true.
+// asks for the next block while one is due and answers true.  The receive
+// dispatcher calls it with each block once two reads agree (ParamPagesAgree of
+// the link layer); the transfer-unit readers feed their three blocks.
 bool DecodeParamBlock(const QByteArray& payload, bool fromTransferUnit = false);
 
 // The 16-bit check value of the initialisation date word (word 70), the same

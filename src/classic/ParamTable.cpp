@@ -325,7 +325,7 @@ void ApplyConstFieldLocks()
 void SetParamEditability(std::uint8_t level)
 {
     ClassicState& c = Cls();
-    c.ParTableRead = false;
+    St().ParTableRead = false;
     c.AccessLevel = level;
     if (level == 0) {
         c.OpenLevelFlags.fill(false);

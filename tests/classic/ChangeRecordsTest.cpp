@@ -142,7 +142,7 @@ TEST_F(ClassicTest, TotalsByPulseFactorAndHeatUnit)
     d = decode(record(97, 2, 1, "39300000", "3A300000"));
     EXPECT_EQ(d.oldText, QStringLiteral("12345"));   // no factor: the count itself
 
-    Cls().EnergyFromFile = true;
+    St().EnergyFromFile = true;
     d = decode(record(104, 2, 1, "E8030000", "D0070000"));   // 1000, 2000 thousandths
     EXPECT_EQ(d.name, QStringLiteral("сумм.тепловая_энергия(ГДж)"));
     EXPECT_EQ(d.oldText, QStringLiteral("4.19"));

@@ -14,6 +14,7 @@
 #include "classic/CorrView.h"
 #include "classic/ParamMemory.h"
 #include "common/DateUtil.h"
+#include "link/LinkHooks.h"
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 #include "support/Support.h"
@@ -36,6 +37,7 @@ protected:
         CorrectGrids() = ArchiveGrids{};
         Seams() = ClassicSeams{};
         Hooks() = ShellHooks{};
+        LinkHook() = LinkHooks{};
         SetCorrectorFieldsHook({});
     }
 
@@ -77,7 +79,7 @@ struct ParamImage {
     // Decodes the three blocks as a transfer unit feeds them.
     void decode() const
     {
-        Cls().ParBlockLen = 0;
+        St().ParBlockLen = 0;
         for (int b = 0; b < 3; ++b)
             DecodeParamBlock(block(b), true);
     }

@@ -55,11 +55,11 @@ TEST_F(ClassicTest, ExchangeResetForgetsTheParameterSet)
     img.decode();
     SetHeatUnitFromFlags(0x10);
     SetParamEditability(4);
-    Cls().ParTableRead = true;
+    St().ParTableRead = true;
     ResetExchangeState();
     EXPECT_FALSE(ParamsAreRead());
-    EXPECT_FALSE(Cls().EnergyFromFile);
-    EXPECT_FALSE(Cls().ParTableRead);
+    EXPECT_FALSE(St().EnergyFromFile);
+    EXPECT_FALSE(St().ParTableRead);
     EXPECT_EQ(Cls().AccessLevel, 0);
     EXPECT_EQ(CorrWin().field(QStringLiteral("LabeledEdit1")).color, TColor::clBtnFace);
 }

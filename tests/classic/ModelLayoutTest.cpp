@@ -167,12 +167,12 @@ TEST_F(ClassicTest, UnknownLetterIsRefusedAndChangesNothing)
 
 TEST_F(ClassicTest, ApplyingALayoutReachesStateAndWindow)
 {
-    Cls().EnergyFromFile = true;   // left by the previous corrector
+    St().EnergyFromFile = true;   // left by the previous corrector
     ApplyModelLayout(ComputeModelLayout(u'V', fw("47c"), 5000, 0, false));
     EXPECT_TRUE(St().Fw47aFeatures);
     EXPECT_TRUE(St().Fw47bFeatures);
     EXPECT_EQ(Cls().ServiceRecordLimit, 495);
-    EXPECT_FALSE(Cls().EnergyFromFile);
+    EXPECT_FALSE(St().EnergyFromFile);
     EXPECT_TRUE(CorrWin().isVisible(QStringLiteral("ComboBox_TypeGas"), false));
     EXPECT_EQ(CorrWin().field(QStringLiteral("ComboBox10")).items->size(), 8);
 }
@@ -194,9 +194,9 @@ TEST_F(ClassicTest, RoutinesOnTheCorrectorInWork)
     EXPECT_FALSE(CorrWin().isVisible(QStringLiteral("K3001")));
     EXPECT_TRUE(CorrWin().isVisible(QStringLiteral("ComboBox9"), false));
 
-    Cls().EnergyFromFile = true;
+    St().EnergyFromFile = true;
     SetLayoutByVersion(fw("44r"));
-    EXPECT_FALSE(Cls().EnergyFromFile);
+    EXPECT_FALSE(St().EnergyFromFile);
     EXPECT_TRUE(St().OldFirmware);
     EXPECT_EQ(St().ModelName, QStringLiteral("ЗЕПТ-1.01 "));
 }

@@ -133,12 +133,12 @@ TEST_F(ClassicTest, VolumeOrMassSetsTheQuantityUnit)
 TEST_F(ClassicTest, HeatUnitFlagFollowsTheFlagsByte)
 {
     EXPECT_EQ(SetHeatUnitFromFlags(0x10), QStringLiteral("ГДж"));
-    EXPECT_TRUE(Cls().EnergyFromFile);
+    EXPECT_TRUE(St().EnergyFromFile);
     EXPECT_EQ(SetHeatUnitFromFlags(0x02), QStringLiteral("Гкал"));
-    EXPECT_FALSE(Cls().EnergyFromFile);
+    EXPECT_FALSE(St().EnergyFromFile);
     SetHeatUnitGJ();
     ClearParRowTexts();   // a window reset forgets the previous corrector's unit
-    EXPECT_FALSE(Cls().EnergyFromFile);
+    EXPECT_FALSE(St().EnergyFromFile);
 }
 
 TEST_F(ClassicTest, ChoiceListsFollowTheLanguage)

@@ -5,125 +5,19 @@
 
 namespace {
 
-struct Request {
-    int cmd, block, count, blocksLeft;
-    bool operator==(const Request&) const = default;
-};
-
 class ParamMemoryTest : public ClassicTest {
 protected:
-    ParamMemoryTest()
-    {
-        Seams().sendReadRequest = [this](std::uint8_t cmd, std::uint8_t block, std::uint8_t count, int left) {
-            requests.push_back({cmd, block, count, left});
-        };
-    }
     QString text(const char* field) const { return CorrWin().text(QString::fromLatin1(field)); }
-    QString row(int k) const { return QString::fromLatin1(Cls().ParRowTexts[k]); }
-
-    // One memory with its two fluctuating words changed.
-    static QByteArray withWord(const QByteArray& block, int offsetWord, std::uint8_t v)
-    {
-        QByteArray b = block;
-        b[4 * offsetWord] = char(v);
-        return b;
-    }
-
-    std::vector<Request> requests;
+    QString row(int k) const { return ParRowText(k); }
 };
-
-struct AgreeCase {
-    int firstWord;
-    int changedWord;   // -1: none
-    bool agree;
-};
-
-class PagesAgree : public ClassicTest, public ::testing::WithParamInterface<AgreeCase> {};
-
-TEST_P(PagesAgree, OnlyWordsThatMoveByThemselvesMayDiffer)
-{
-    const AgreeCase& c = GetParam();
-    QByteArray a(256, '\x11');
-    QByteArray b = a;
-    if (c.changedWord >= 0)
-        b[4 * (c.changedWord - c.firstWord) + 2] = '\x22';
-    EXPECT_EQ(ParamPagesAgree(a, b, c.firstWord), c.agree) << "block " << c.firstWord << " word " << c.changedWord;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Words, PagesAgree,
-    ::testing::Values(AgreeCase{0, -1, true}, AgreeCase{0, 16, true}, AgreeCase{0, 31, true},
-                      AgreeCase{0, 37, true}, AgreeCase{0, 15, false}, AgreeCase{0, 32, false},
-                      AgreeCase{0, 45, false}, AgreeCase{0, 0, false}, AgreeCase{64, 72, true},
-                      AgreeCase{64, 79, true}, AgreeCase{64, 96, true}, AgreeCase{64, 97, true},
-                      AgreeCase{64, 101, true}, AgreeCase{64, 102, true}, AgreeCase{64, 71, false},
-                      AgreeCase{64, 80, false}, AgreeCase{64, 98, false}, AgreeCase{64, 103, false},
-                      AgreeCase{128, 130, true}));
-
-TEST_F(ClassicTest, EmptyOrShortReadsNeverAgreeExceptTheLastBlock)
-{
-    const QByteArray full(256, '\x01');
-    EXPECT_FALSE(ParamPagesAgree(QByteArray(), full, 0));
-    EXPECT_FALSE(ParamPagesAgree(full.left(200), full.left(200), 64));
-    EXPECT_TRUE(ParamPagesAgree(QByteArray(), full, 128));
-}
-
-TEST_F(ParamMemoryTest, EveryBlockIsReadUntilTwoReadsAgree)
-{
-    ParamImage img;
-    img.u32(99, 4321).u32(20, 7);   // word 20 moves by itself
-    const QByteArray block0 = img.block(0);
-    const QByteArray block0Later = withWord(block0, 20, 9);
-
-    Cls().ParBlockLen = 0;
-    RequestParamBlock();
-    EXPECT_EQ(HandleParamBlockReply(block0), ParBlockStep::Repeat);
-    EXPECT_EQ(HandleParamBlockReply(block0Later), ParBlockStep::NextBlock);
-    EXPECT_EQ(HandleParamBlockReply(img.block(1)), ParBlockStep::Repeat);   // compared with block 0
-    EXPECT_EQ(HandleParamBlockReply(img.block(1)), ParBlockStep::NextBlock);
-    EXPECT_EQ(HandleParamBlockReply(img.block(2)), ParBlockStep::Complete);
-
-    const std::vector<Request> want = {{0x40, 0, 0, 1}, {0x40, 0, 0, 1}, {0x40, 64, 0, 1},
-                                       {0x40, 64, 0, 1}, {0x40, 128, 0, 1}};
-    EXPECT_EQ(requests, want);
-    EXPECT_EQ(row(99), QStringLiteral("4321"));
-    EXPECT_EQ(Cls().ParBlockLen, 144);
-}
-
-TEST_F(ParamMemoryTest, DifferenceInAWordThatMattersForcesAnotherRead)
-{
-    ParamImage img;
-    img.real(45, 1.5f);
-    Cls().ParBlockLen = 0;
-    RequestParamBlock();
-    EXPECT_EQ(HandleParamBlockReply(img.block(0)), ParBlockStep::Repeat);
-    EXPECT_EQ(HandleParamBlockReply(withWord(img.block(0), 45, 0x55)), ParBlockStep::Repeat);
-    EXPECT_EQ(Cls().ParBlockLen, 0);
-    EXPECT_EQ(requests.back(), (Request{0x40, 0, 0, 1}));
-    EXPECT_EQ(HandleParamBlockReply(withWord(img.block(0), 45, 0x55)), ParBlockStep::NextBlock);
-}
-
-TEST_F(ParamMemoryTest, SixthReadOfABlockIsTakenAsItIs)
-{
-    ParamImage img;
-    Cls().ParBlockLen = 0;
-    RequestParamBlock();
-    for (int read = 1; read <= 5; ++read)
-        EXPECT_EQ(HandleParamBlockReply(withWord(img.block(0), 45, std::uint8_t(read))), ParBlockStep::Repeat)
-            << read;
-    EXPECT_EQ(HandleParamBlockReply(withWord(img.block(0), 45, 6)), ParBlockStep::NextBlock);
-    EXPECT_EQ(requests.size(), 7u);   // the first request, five repeats, block 64
-    EXPECT_EQ(requests.back(), (Request{0x40, 64, 0, 1}));
-}
 
 TEST_F(ParamMemoryTest, TransferUnitBlocksAskForNothing)
 {
     ParamImage img;
     img.u32(99, 12);
     img.decode();
-    EXPECT_TRUE(requests.empty());
     EXPECT_TRUE(ParamsAreRead());
-    EXPECT_EQ(Cls().ParBlockLen, 144);
+    EXPECT_EQ(St().ParBlockLen, 144);
 }
 
 TEST_F(ParamMemoryTest, CoefficientWordsOfTheThreeLines)
@@ -135,7 +29,7 @@ TEST_F(ParamMemoryTest, CoefficientWordsOfTheThreeLines)
     EXPECT_EQ(St().ParWords102[1], QByteArray::fromHex("04030201"));
     EXPECT_EQ(St().ParWords102[40], QByteArray::fromHex("DDCCBBAA"));
     EXPECT_TRUE(St().ParWords[1].isEmpty());
-    EXPECT_EQ(Cls().ParBlockLen, 185);
+    EXPECT_EQ(St().ParBlockLen, 185);
 
     St().Model102 = false;
     St().Model201 = true;
@@ -308,7 +202,7 @@ TEST_F(ParamMemoryTest, EnergyTotalInTheChosenHeatUnit)
     img.decode();
     St().Fw47bFeatures = true;
     FillCorrectorParams();
-    EXPECT_TRUE(Cls().EnergyFromFile);
+    EXPECT_TRUE(St().EnergyFromFile);
     EXPECT_EQ(text("LabeledEdit_HvGc"), QStringLiteral("38.5000"));
     EXPECT_EQ(text("LabeledEdit_EsAl"), QStringLiteral("4186.8000"));
     EXPECT_EQ(CorrWin().caption(QStringLiteral("LabeledEdit_EsAl")), QStringLiteral("Загальний обсяг енергії(ГДж)"));

@@ -160,14 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ClassicTest, SetParamEditabilityColoursAndLocksTheFields)
 {
-    Cls().ParTableRead = true;
+    St().ParTableRead = true;
     Cls().OpenLevelFlags.fill(true);
     int newCorFlagsCleared = 0;
     Seams().clearNewCorPasswordFlags = [&] { ++newCorFlagsCleared; };
 
     SetParamEditability(0);
     EXPECT_EQ(Cls().AccessLevel, 0);
-    EXPECT_FALSE(Cls().ParTableRead);
+    EXPECT_FALSE(St().ParTableRead);
     EXPECT_EQ(newCorFlagsCleared, 1);
     for (bool f : Cls().OpenLevelFlags)
         EXPECT_FALSE(f);

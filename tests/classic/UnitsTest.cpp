@@ -77,7 +77,7 @@ TEST_F(UnitsTest, EnergyUnitFromTheFlagsByte)
     img.byte(6, 1, 0x10);
     img.decode();
     SetEnergyUnit();
-    EXPECT_TRUE(Cls().EnergyFromFile);
+    EXPECT_TRUE(St().EnergyFromFile);
     EXPECT_EQ(Cls().HeatUnitText20, QStringLiteral("GJ"));
     EXPECT_EQ(CorrectGrids().grid(Monthly).colCount(), 16);
     EXPECT_EQ(width(Monthly, 14), 100);
@@ -88,7 +88,7 @@ TEST_F(UnitsTest, EnergyUnitFromTheFlagsByte)
     img.byte(6, 1, 0x00);
     img.decode();
     SetEnergyUnit();
-    EXPECT_FALSE(Cls().EnergyFromFile);
+    EXPECT_FALSE(St().EnergyFromFile);
     EXPECT_EQ(HeatUnitCaption(), QStringLiteral("(Gcal)"));
 }
 
