@@ -1,0 +1,5 @@
+#include "support/Support.h"
+
+#include "shell/Editions.h"
+
+TEST(Editions, Placeholder) { EXPECT_FALSE(EditionFromFileName("x").has_value()); }
