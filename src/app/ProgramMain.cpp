@@ -85,11 +85,7 @@ void SetApplicationTitle(const QString& title)
         main->TrayIcon->setToolTip(title);
 }
 
-void InstallAppHooks()
-{
-    SetMsgBoxHandler(showMessageBox);
-    Hooks().CheckOptionsPassword = CheckOptionsPassword;
-}
+void InstallAppHooks() { Hooks().CheckOptionsPassword = CheckOptionsPassword; }
 
 QString StateReport()
 {
@@ -123,8 +119,7 @@ int ProgramMain(int& argc, char** argv)
     St().ExeDir = ResolveProgramDir();
     InstallAppHooks();
     const bool reportState = qEnvironmentVariableIsSet(ReportStateVariable);
-    if (reportState)
-        SetMsgBoxHandler(printMessageBox);
+    SetMsgBoxHandler(reportState ? MsgBoxHandler(printMessageBox) : MsgBoxHandler(showMessageBox));
 
     auto splash = std::make_unique<TSplashForm>();
     splash->show();

@@ -11,7 +11,7 @@ int ProgramMain(int& argc, char** argv);
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
-// Message boxes as windows, and the shell's calls into this program block.
+// The shell's calls into this program block.
 void InstallAppHooks();
 
 // With SORN_REPORT_STATE set (tests), message boxes are printed instead of
