@@ -1,5 +1,6 @@
 #include "app/AboutForm.h"
 
+#include "app/FormParts.h"
 #include "app/Forms.h"
 #include "app/Launchers.h"
 #include "shell/Language.h"
@@ -73,10 +74,8 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner)
     connect(l_mail, &TClickLabel::clicked, this,
             [this] { OpenWithDesktop(ContactUrl(l_mail->text())); });
 
-    tInit = new QTimer(this);
-    tInit->setInterval(50);
+    tInit = FormTimer(this, 50, true);
     connect(tInit, &QTimer::timeout, this, &TAboutForm::tInitTimer);
-    tInit->start();
 }
 
 void TAboutForm::tInitTimer()

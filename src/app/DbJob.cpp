@@ -1,5 +1,6 @@
 #include "app/DbJob.h"
 
+#include "app/FormParts.h"
 #include "app/Forms.h"
 #include "app/InitProgram.h"
 #include "app/Launchers.h"
@@ -12,19 +13,12 @@
 
 #include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QLayout>
 #include <memory>
 
 namespace {
 constexpr int StartupJob = 1;
 constexpr int StartupDone = 30;
-
-QTimer* makeTimer(QObject* owner)
-{
-    auto* t = new QTimer(owner);
-    t->setInterval(50);
-    return t;
-}
 } // namespace
 
 QString& DbJobPath()
@@ -35,28 +29,18 @@ QString& DbJobPath()
 
 TWr_BD::TWr_BD(int jobKind, QWidget* owner) : QDialog(owner), JobKind(jobKind)
 {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    auto* lay = new QVBoxLayout(this);
-    Panel1 = new QLabel(this);
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1 = WaitPanel(this, QString());
     Label_Stop = new QLabel(this);
     Label_StopInBD = new QLabel(QStringLiteral("отмена \"Alt-F4\""), this);
     Label_StopInBD->hide();
-    lay->addWidget(Panel1);
-    lay->addWidget(Label_Stop);
-    lay->addWidget(Label_StopInBD);
+    layout()->addWidget(Label_Stop);
+    layout()->addWidget(Label_StopInBD);
 
-    Timer_InitWrBD = makeTimer(this);
-    Timer_Step = makeTimer(this);
-    Timer_CloseWrBD = makeTimer(this);
+    Timer_InitWrBD = FormTimer(this, 50, true);
+    Timer_Step = FormTimer(this, 50);
+    Timer_CloseWrBD = CloseTimer(this, 50);
     connect(Timer_InitWrBD, &QTimer::timeout, this, &TWr_BD::Timer_InitWrBDTimer);
     connect(Timer_Step, &QTimer::timeout, this, &TWr_BD::Timer_StepTimer);
-    connect(Timer_CloseWrBD, &QTimer::timeout, this, [this] {
-        Timer_CloseWrBD->stop();
-        accept();
-    });
-    Timer_InitWrBD->start();
 }
 
 void TWr_BD::Timer_InitWrBDTimer()

@@ -2,6 +2,7 @@
 
 #include "app/AppTexts.h"
 #include "app/DbJob.h"
+#include "app/FormParts.h"
 #include "app/InitProgram.h"
 #include "app/Launchers.h"
 #include "app/ProgramMain.h"
@@ -34,13 +35,6 @@
 namespace {
 constexpr int MainWidth = 730;
 constexpr int MainHeight = 210;
-
-QTimer* makeTimer(QObject* owner, int ms)
-{
-    auto* t = new QTimer(owner);
-    t->setInterval(ms);
-    return t;
-}
 
 bool hasOwnDeviceMenuText(std::uint8_t edition)
 {
@@ -105,9 +99,9 @@ void TMenuCorr::buildForm()
     lay->addWidget(StaticText_SysInf);
     setCentralWidget(Panel1);
 
-    Timer_InitProg = makeTimer(this, 50);
-    Timer_indBlink = makeTimer(this, 500);
-    Timer_contEXE = makeTimer(this, 250);
+    Timer_InitProg = FormTimer(this, 50);
+    Timer_indBlink = FormTimer(this, 500);
+    Timer_contEXE = FormTimer(this, 250);
     connect(Timer_InitProg, &QTimer::timeout, this, &TMenuCorr::Timer_InitProgTimer);
     connect(Timer_indBlink, &QTimer::timeout, this, &TMenuCorr::Timer_indBlinkTimer);
     connect(Timer_contEXE, &QTimer::timeout, this, &TMenuCorr::Timer_contEXETimer);

@@ -1,5 +1,6 @@
 #include "app/Splash.h"
 
+#include "app/FormParts.h"
 #include "shell/Language.h"
 
 #include <QGuiApplication>
@@ -24,17 +25,12 @@ TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWi
     Image1->hide();
     Label1 = new QLabel(QStringLiteral("Loading..."), panel);
     Label1->setAlignment(Qt::AlignCenter);
-    QFont f = Label1->font();
-    f.setBold(true);
-    Label1->setFont(f);
-    Label1->setStyleSheet(QStringLiteral("color: maroon"));
+    MaroonBold(Label1);
     inner->addWidget(Caption);
     inner->addWidget(Image1);
     inner->addWidget(Label1);
-    tInit = new QTimer(this);
-    tInit->setInterval(50);
+    tInit = FormTimer(this, 50, true);
     connect(tInit, &QTimer::timeout, this, &TSplashForm::tInitTimer);
-    tInit->start();
 }
 
 void TSplashForm::tInitTimer()

@@ -1,6 +1,7 @@
 #include "app/WaitPanels.h"
 
 #include "app/AppTexts.h"
+#include "app/FormParts.h"
 #include "app/Forms.h"
 #include "app/Launchers.h"
 #include "app/Seams.h"
@@ -11,48 +12,17 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <memory>
-
-namespace {
-QLabel* makePanel(QDialog* dlg, const QString& caption)
-{
-    dlg->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    auto* lay = new QVBoxLayout(dlg);
-    auto* panel = new QLabel(caption, dlg);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lay->addWidget(panel);
-    return panel;
-}
-
-QTimer* makeTimer(QObject* owner, int ms, bool on)
-{
-    auto* t = new QTimer(owner);
-    t->setInterval(ms);
-    if (on)
-        t->start();
-    return t;
-}
-} // namespace
 
 TfWaitPDF::TfWaitPDF(const QString& pdfFileName, QWidget* owner)
     : QDialog(owner), PdfFileName(pdfFileName)
 {
     setFixedSize(259, 81);
-    Panel1 = makePanel(this, QStringLiteral("ОЖИДАЙТЕ"));
-    QFont f = Panel1->font();
-    f.setBold(true);
-    f.setItalic(true);
-    Panel1->setFont(f);
-    Panel1->setStyleSheet(QStringLiteral("color: maroon"));
-    tInit = makeTimer(this, 50, true);
-    TimerClose = makeTimer(this, 100, false);
+    Panel1 = WaitPanel(this, QStringLiteral("ОЖИДАЙТЕ"));
+    MaroonBold(Panel1, true);
+    tInit = FormTimer(this, 50, true);
+    TimerClose = CloseTimer(this, 100);
     connect(tInit, &QTimer::timeout, this, &TfWaitPDF::tInitTimer);
-    connect(TimerClose, &QTimer::timeout, this, [this] {
-        TimerClose->stop();
-        accept();
-    });
 }
 
 void TfWaitPDF::tInitTimer()
@@ -70,14 +40,10 @@ void TfWaitPDF::tInitTimer()
 TfWaitProc::TfWaitProc(QWidget* owner) : QDialog(owner)
 {
     setFixedSize(325, 137);
-    Panel1 = makePanel(this, QString());
-    tStartProc = makeTimer(this, 50, true);
-    tStop = makeTimer(this, 50, false);
+    Panel1 = WaitPanel(this, QString());
+    tStartProc = FormTimer(this, 50, true);
+    tStop = CloseTimer(this, 50);
     connect(tStartProc, &QTimer::timeout, this, &TfWaitProc::tStartProcTimer);
-    connect(tStop, &QTimer::timeout, this, [this] {
-        tStop->stop();
-        accept();
-    });
 }
 
 void TfWaitProc::tStartProcTimer()

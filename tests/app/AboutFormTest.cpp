@@ -72,14 +72,23 @@ TEST_F(AboutBox, DeviceEditionsShowTheirDeviceAndProgramFile)
     }
 }
 
-TEST_F(AboutBox, EnglishTexts)
+TEST_F(AboutBox, RussianAndEnglishTexts)
 {
-    St().LanguageIndex = 3;
-    const AboutTexts t = open();
-    EXPECT_EQ(t.caption, "About the program");
-    EXPECT_EQ(t.systems, " WinXP, Win7,Win8,Win10");
-    EXPECT_EQ(t.fileExe, "EXE file: \"nSorn_B.exe\"");
-    EXPECT_EQ(t.button, "YES");
+    struct Case {
+        int language;
+        const char *caption, *systems, *fileExe, *button;
+    };
+    for (const Case c : {Case{2, "О программе", " WinXP, Win7,Win8,Win10", "EXE-файл: \"nSorn_B.exe\"", "ДА"},
+                         Case{3, "About the program", " WinXP, Win7,Win8,Win10", "EXE file: \"nSorn_B.exe\"",
+                              "YES"}}) {
+        SCOPED_TRACE(c.language);
+        St().LanguageIndex = std::uint8_t(c.language);
+        const AboutTexts t = open();
+        EXPECT_EQ(t.caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(t.systems, QString::fromUtf8(c.systems));
+        EXPECT_EQ(t.fileExe, QString::fromUtf8(c.fileExe));
+        EXPECT_EQ(t.button, QString::fromUtf8(c.button));
+    }
 }
 
 TEST_F(AboutBox, ContactLabelsOpenTheirAddresses)
