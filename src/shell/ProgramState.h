@@ -139,6 +139,56 @@ struct ProgramState {
     // --- languages and text tables ---
 
     // --- link and exchange ---
+    // Serial layer
+    std::uint16_t SendPauseMs = 0;    // pause before every send, ms; 0 none
+    bool GprsLink = false;            // the newer-device line runs through the CSD-GPRS server
+
+    // The classic request in flight
+    std::uint8_t CorAddr = 1;         // bus address of the classic corrector, 1..14
+    bool ReqIsWrite = false;
+    std::uint8_t ReqCmd = 0;          // request kind before the address is added
+    std::uint8_t ReqBlock = 0;        // command, page or first parameter
+    std::uint8_t ReqCount = 0;        // data bytes asked for; 0 means 256
+    std::uint16_t ReqBlocksLeft = 0;  // further blocks after this one
+    QByteArray ReqWriteData;          // kept for repeats and further blocks
+    int ReplyWait = 0;                // sends still allowed for this request
+    std::uint16_t ReplyLen = 0;       // expected reply length
+    QByteArray LastRequest;           // the frame sent last
+    QByteArray RxBuf;                 // classic replies and modem answers
+    QByteArray RxData;                // payload of the last good classic reply
+
+    // Receive routing besides the flags of the shell section
+    bool SimReplyWanted = false;      // the SIM-number window waits for an answer
+    int DispModemEvent = 0;           // last dispatcher-modem answer code
+    bool PollConnecting = false;      // a scheduled poll is still establishing its link
+    int DirectAccessTicks = 0;        // seconds counter of the newer-device direct access
+    QByteArray ModRxBuf;              // module and SIM answers
+    QByteArray RxBufNewC;             // newer-device replies
+    QByteArray StreamText;            // copy of the stream buffer for its check
+    bool StreamMode = false, NewCDebugLog = false, NewCStreamMode = false;
+    bool MbReplyOk = false, TmCmdDone = false, TmReplyOk = false;
+
+    // Classic reads and parameters that the dispatcher drives
+    std::uint8_t ReadItem = 0;        // read task in progress, 1..27
+    std::uint8_t ReadCmdPending = 0;  // read the read window starts after the current one
+    bool ParTableRead = false;        // the parameter table owns the classic replies
+    bool ParTableClose = false;       // a one-parameter reply ends the one-command dialog
+    int ParIndex = 0;                 // parameter in work
+    std::uint16_t ParBlockLen = 0;    // running parameter number of the parameter block
+    std::uint16_t ParBlockLenKept = 0;   // first parameter of the block being requested
+    QByteArray ParBlockRaw;           // previous read of that block
+    std::uint8_t ParBlockTries = 0;   // reads of that block
+    bool EmptyRecordStop = false;     // the archive decoder wants no further page
+    bool SelectiveRead = false;
+    QString PollMsgBuf;               // poll label of the corrector in work
+    bool PollReadOk = false;
+
+    // --- database ---
+    bool DbWritePending = false;      // a write was handed over and its window has not closed
+    bool PollDataRead = false;        // a task of the polled corrector started
+    bool GridKeyLock = false;         // ignore the next Enter on the archive grids
+    std::uint16_t BDWinHeight = 0;    // upper panel of the database tables window
+    std::uint8_t EnergyFromFile = 0;  // energy unit of the data in work: 0 Gcal, 1 GJ
 };
 
 ProgramState& St();
