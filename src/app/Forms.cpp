@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 
 #include "app/MenuCorr.h"
+#include "database/BDzept.h"
 
 #include <functional>
 #include <utility>
@@ -14,9 +15,9 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: Debug_RS, InRS232, RdWrCor, Correct, InReadCor, BDzept,
-// fChargBD, fListGrCor, fJoin, then the data modules DM_newCor, dRsNewQvu,
-// dRsSpeedCab.
+// their places: Debug_RS, InRS232, RdWrCor, Correct, InReadCor (before
+// BDzept), fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
+// dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
     static const std::vector<LongLivedForm> forms = {
@@ -26,6 +27,12 @@ const std::vector<LongLivedForm>& longLivedForms()
              return !Forms().MenuCorr->Refused();
          },
          [] { delete std::exchange(Forms().MenuCorr, nullptr); }},
+        {"BDzept",
+         [] {
+             new TBDzept;   // reached through BDzept()
+             return true;
+         },
+         [] { delete BDzept(); }},
     };
     return forms;
 }

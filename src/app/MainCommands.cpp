@@ -7,6 +7,10 @@
 #include "app/MenuCorr.h"
 #include "app/Seams.h"
 #include "common/FileUtil.h"
+#include "database/DbHolder.h"
+#include "database/DbRebuild.h"
+#include "database/DbStore.h"
+#include "database/TableKinds.h"
 #include "common/NumConv.h"
 #include "shell/Language.h"
 #include "shell/LinkSettings.h"
@@ -74,14 +78,14 @@ void TMenuCorr::noTuningClick()
         Launch(QStringLiteral("ShowDirSynch"));
         if (AskSeam(Seams().synchBusy, false)) {
             st.CleanupFlags[3] = 0;
-            CallHook(Seams().runDbRebuildTool);
+            RunDbRebuildTool();
             RunDbJob(DbJobPath(), 1);
         }
     }
     if (!link.CheckBox_SynchBD && st.DBEnabled && edition == DispatcherEdition)
         CallHook(Seams().startCycleTimer);
     if (IsDatabaseEdition(edition))
-        CallHook(Seams().writeRebuildMarker);
+        WriteRebuildMarker();
     if (edition == DispatcherEdition) {
         st.ParViewDone = true;
         CallHook(Seams().showFzlMenu);
@@ -141,8 +145,8 @@ void TMenuCorr::N2Click()
 void TMenuCorr::N1Click()
 {
     if (St().DBEnabled) {
-        CallHook(Seams().closeTablesByMask, 1u);
-        CallHook(Seams().closeDataTables);
+        CloseTablesByMask(KindMask(Kind::Zept));
+        CloseDataTables();
     }
     close();
 }

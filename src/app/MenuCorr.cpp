@@ -7,6 +7,8 @@
 #include "app/Launchers.h"
 #include "app/ProgramMain.h"
 #include "app/Seams.h"
+#include "database/DbErrors.h"
+#include "database/DbHolder.h"
 #include "app/SingleInstance.h"
 #include "platform/ProgramDir.h"
 #include "shell/Editions.h"
@@ -138,7 +140,7 @@ void TMenuCorr::FormCreate()
     itRestore->setEnabled(false);
     ReadMaxComPort();
     if (IsDatabaseEdition(BuildEdition))
-        CallHook(Seams().installDbErrorHandler);
+        SetDbFatalHook([this] { close(); });
 }
 
 void TMenuCorr::showEvent(QShowEvent* e)
@@ -240,7 +242,7 @@ void TMenuCorr::FormClose()
     if (!St().SavedDecimalSep.isNull())
         ApplyLocaleFormats(St().SavedDecimalSep);
     if (St().DBEnabled)
-        CallHook(Seams().closeAllTables);
+        CloseAllTables();
     QCoreApplication::quit();
 }
 
@@ -320,9 +322,7 @@ void TMenuCorr::Timer_indBlinkTimer()
 
 void TMenuCorr::Timer_contEXETimer()
 {
+    // The table check runs inside the program and has ended when this ticks.
     Timer_contEXE->stop();
-    if (AskSeam(Seams().rebuildToolRunning, false))
-        Timer_contEXE->start();
-    else
-        St().CleanupFlags[3] = 1;
+    St().CleanupFlags[3] = 1;
 }

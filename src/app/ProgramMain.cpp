@@ -2,8 +2,11 @@
 
 #include "app/Forms.h"
 #include "app/InitProgram.h"
+#include "app/Launchers.h"
 #include "app/MenuCorr.h"
 #include "app/Splash.h"
+#include "database/DbState.h"
+#include "link/LinkHooks.h"
 #include "platform/ProgramDir.h"
 #include "shell/Editions.h"
 #include "shell/Messages.h"
@@ -85,7 +88,13 @@ void SetApplicationTitle(const QString& title)
         main->TrayIcon->setToolTip(title);
 }
 
-void InstallAppHooks() { Hooks().CheckOptionsPassword = CheckOptionsPassword; }
+void InstallAppHooks()
+{
+    Hooks().CheckOptionsPassword = CheckOptionsPassword;
+    LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
+    DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
+    DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
+}
 
 QString StateReport()
 {

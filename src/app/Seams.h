@@ -37,17 +37,10 @@ struct AppSeams {
     std::function<void(std::uint8_t edition)> dressForEdition;    // banner, labels, menus by edition
     std::function<void(std::uint8_t edition)> showCorrectorModal; // the long-lived window; unset: not available
 
-    // Database and polling window.
-    std::function<void(std::uint32_t mask)> closeTablesByMask;
-    std::function<void()> closeDataTables;
-    std::function<void()> closeAllTables;
-    std::function<void()> installDbErrorHandler;
+    // Database start-up and polling window.
     std::function<void()> resetPollAttempts;
     std::function<void()> clearDataFileAttrs;
     std::function<void()> writeRebuildDirList;
-    std::function<void()> writeRebuildMarker;
-    std::function<void()> runDbRebuildTool;
-    std::function<bool()> rebuildToolRunning;        // default false
     std::function<int(int step)> dbStartupStep;      // one start-up step, answers the next; unset: 30
     std::function<void(int kind)> runShortDbJob;     // jobs 3, 4 and 5
     std::function<void()> viewerPollingWindow;       // Panel_TimeJ hidden

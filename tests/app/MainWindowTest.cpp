@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/DbJob.h"
+#include "database/BDzept.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 
@@ -169,16 +170,22 @@ TEST_F(MainWindow, ForbidDatabaseBoxFollowsTheEditionAtTheFirstTick)
     }
 }
 
-TEST_F(MainWindow, RebuildWaitEndsWhenNoRebuildRuns)
+TEST_F(MainWindow, RebuildWaitEndsAtItsTick)
 {
     TMenuCorr* main = startMainWindow();
-    bool running = true;
-    Seams().rebuildToolRunning = [&] { return running; };
-    main->Timer_contEXETimer();
-    EXPECT_TRUE(main->Timer_contEXE->isActive());
-    EXPECT_EQ(St().CleanupFlags[3], 0);
-    running = false;
+    main->Timer_contEXE->start();
     main->Timer_contEXETimer();
     EXPECT_FALSE(main->Timer_contEXE->isActive());
     EXPECT_EQ(St().CleanupFlags[3], 1);
+}
+
+TEST_F(MainWindow, LongLivedFormsInTheirOrder)
+{
+    EXPECT_EQ(LongLivedFormNames(), (QStringList{"MenuCorr", "BDzept"}));
+    startMainWindow();
+    EXPECT_NE(BDzept(), nullptr);
+    EXPECT_FALSE(BDzept()->isVisible());
+    FreeLongLivedForms();
+    EXPECT_EQ(BDzept(), nullptr);
+    EXPECT_EQ(Forms().MenuCorr, nullptr);
 }
