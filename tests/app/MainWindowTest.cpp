@@ -189,3 +189,48 @@ TEST_F(MainWindow, LongLivedFormsInTheirOrder)
     EXPECT_EQ(BDzept(), nullptr);
     EXPECT_EQ(Forms().MenuCorr, nullptr);
 }
+
+TEST_F(MainWindow, CorrectorCommandWithoutTheCorrectorWindowKeepsTheMainWindow)
+{
+    TMenuCorr* main = startMainWindow();
+    msgs.boxes.clear();
+    main->noTuningClick();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(msgs.texts(), QStringList{"Це вікно ще не входить до програми: Correct"});
+}
+
+TEST_F(MainWindow, CorrectorCommandHidesTheMainWindowAndShowsTheCorrectorOfTheEdition)
+{
+    TMenuCorr* main = startMainWindow();
+    std::vector<std::string> order;
+    Seams().editionSetup = [&](std::uint8_t e) { order.push_back("setup" + std::to_string(e)); };
+    Seams().setSendPause = [&](bool newer) { order.push_back(newer ? "newer" : "classic"); };
+    Seams().showCorrectorModal = [&](std::uint8_t e) {
+        order.push_back(std::string(main->isVisible() ? "shown" : "hidden") + std::to_string(e));
+    };
+    St().Edition = 5;
+    St().DBEnabled = true;
+    LinkCfg().chStopMod = true;
+    main->noTuningClick();
+    const std::vector<std::string> expected = {"setup5", "classic", "hidden5"};
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(St().DBEnabled);
+    EXPECT_TRUE(St().SettingsSaved);
+}
+
+TEST_F(MainWindow, SettingsCommandKeepsTheDatabaseOnlyForTheDispatcher)
+{
+    TMenuCorr* main = startMainWindow();
+    int shown = 0;
+    Seams().showLinkSettings = [&] { ++shown; };
+    for (int edition : {1, 2}) {
+        SCOPED_TRACE(edition);
+        St().Edition = std::uint8_t(edition);
+        St().DBEnabled = true;
+        St().LanguageIndex = 3;
+        main->rs232Click();
+        EXPECT_EQ(St().DBEnabled, edition == 1);
+        EXPECT_EQ(St().LangAtPortInit, 3);
+    }
+    EXPECT_EQ(shown, 2);
+}
