@@ -1,6 +1,10 @@
 #include "app/Forms.h"
 
+#include "app/CorrectorWiring.h"
 #include "app/MenuCorr.h"
+#include "classic/CorrectForm.h"
+#include "classic/InReadCor.h"
+#include "classic/RdWrCor.h"
 #include "database/BDzept.h"
 
 #include <functional>
@@ -15,9 +19,8 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: Debug_RS, InRS232, RdWrCor, Correct, InReadCor (before
-// BDzept), fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
-// dRsNewQvu, dRsSpeedCab.
+// their places: Debug_RS, InRS232 (before RdWrCor), fChargBD, fListGrCor,
+// fJoin, then the data modules DM_newCor, dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
     static const std::vector<LongLivedForm> forms = {
@@ -27,6 +30,27 @@ const std::vector<LongLivedForm>& longLivedForms()
              return !Forms().MenuCorr->Refused();
          },
          [] { delete std::exchange(Forms().MenuCorr, nullptr); }},
+        {"RdWrCor",
+         [] {
+             new TRdWrCor;   // reached through RdWrCor()
+             return true;
+         },
+         [] { delete RdWrCor(); }},
+        {"Correct",
+         [] {
+             WireCorrectorWindow(new TCorrect);   // reached through Correct()
+             return true;
+         },
+         [] {
+             UnwireCorrectorWindow();
+             delete Correct();
+         }},
+        {"InReadCor",
+         [] {
+             new TInReadCor;   // reached through InReadCor()
+             return true;
+         },
+         [] { delete InReadCor(); }},
         {"BDzept",
          [] {
              new TBDzept;   // reached through BDzept()

@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include "app/CorrectorWiring.h"
 #include "app/Forms.h"
 #include "app/InitProgram.h"
 #include "app/Launchers.h"
@@ -94,6 +95,7 @@ void InstallAppHooks()
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
+    InstallCorrectorHooks();
 }
 
 QString StateReport()

@@ -181,7 +181,7 @@ TEST_F(MainWindow, RebuildWaitEndsAtItsTick)
 
 TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 {
-    EXPECT_EQ(LongLivedFormNames(), (QStringList{"MenuCorr", "BDzept"}));
+    EXPECT_EQ(LongLivedFormNames(), (QStringList{"MenuCorr", "RdWrCor", "Correct", "InReadCor", "BDzept"}));
     startMainWindow();
     EXPECT_NE(BDzept(), nullptr);
     EXPECT_FALSE(BDzept()->isVisible());
@@ -193,6 +193,7 @@ TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 TEST_F(MainWindow, CorrectorCommandWithoutTheCorrectorWindowKeepsTheMainWindow)
 {
     TMenuCorr* main = startMainWindow();
+    Seams().showCorrectorModal = nullptr;   // as before the corrector window joins
     msgs.boxes.clear();
     main->noTuningClick();
     EXPECT_TRUE(main->isVisible());

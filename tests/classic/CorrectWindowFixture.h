@@ -1,0 +1,57 @@
+#pragma once
+// The corrector window on a clean classic state: fresh view, grids, hooks and
+// window state, the window built over them.
+
+#include "ClassicFixture.h"
+
+#include "classic/CorrectForm.h"
+#include "classic/CorrectGridView.h"
+#include "classic/CorrectHooks.h"
+#include "classic/CorrectState.h"
+#include "classic/CorrectWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+class CorrectWindowTest : public ClassicTest {
+protected:
+    CorrectWindowTest()
+    {
+        ResetCorrectState();
+        CorrHook() = CorrectHooks{};
+        RegisterCorrectViewHooks();
+        window = std::make_unique<TCorrect>();
+    }
+    ~CorrectWindowTest() override
+    {
+        window.reset();
+        CorrHook() = CorrectHooks{};
+    }
+
+    // Record n (from 0) of a grid with its number in column 0.
+    static void addRecord(ArchiveKind kind, int n, int number)
+    {
+        ArchiveGrid& g = CorrectGrids().grid(kind);
+        g.setCell(g.beginRecordRow(n), 0, RecordNumberText(number));
+    }
+    static void fill(ArchiveKind kind, int records)
+    {
+        for (int n = 0; n < records; ++n)
+            addRecord(kind, n, n + 1);
+    }
+    ArchiveGridView* view(const char* name) const
+    {
+        return qobject_cast<ArchiveGridView*>(window->part(QString::fromLatin1(name)));
+    }
+    template <typename W>
+    W* part(const char* name) const
+    {
+        return qobject_cast<W*>(window->part(QString::fromLatin1(name)));
+    }
+    void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+    std::unique_ptr<TCorrect> window;
+};
