@@ -1,0 +1,12 @@
+#include "reports/ReportHooks.h"
+
+ReportHooks& RepHooks()
+{
+    static ReportHooks hooks;
+    return hooks;
+}
+
+CorrectorReportInfo CorrectorInfo()
+{
+    return RepHooks().corrector ? RepHooks().corrector() : CorrectorReportInfo{};
+}

@@ -1,0 +1,181 @@
+#include "reports/ReportPaging.h"
+
+#include "common/StrUtil.h"
+#include "common/TextFile.h"
+#include "reports/ReportChoices.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportHead.h"
+#include "reports/ReportHooks.h"
+#include "reports/ReportPreview.h"
+#include "shell/Messages.h"
+#include "shell/ProgramState.h"
+
+#include <optional>
+
+namespace {
+
+LineFile& pageFile()
+{
+    static LineFile file;
+    return file;
+}
+
+// RepDay's lines; RepFileDirty is set while it is being read, as for the
+// writer, and cleared by CloseReportFile.
+std::optional<QStringList> readDayFile()
+{
+    auto lines = ReadTextLines(ReportDayFilePath());
+    if (lines)
+        St().RepFileDirty = true;
+    return lines;
+}
+
+// The heading lines that open page `page`, before the top margin.
+QStringList pageHeadings(int page)
+{
+    const ProgramState& s = St();
+    QStringList out;
+    if (page == 1)
+        out << QStringLiteral("Всего листов: ") + QString::number(s.TotalPages);
+    const QString n = QString::number(page);
+    switch (RepChoices().kind) {
+    case RepKind::Report:
+        if (page != 1) {
+            const CorrectorReportInfo cor = CorrectorInfo();
+            if (IsComplexForm())
+                out << QStringLiteral("Лист ") + n + QStringLiteral("/ Комплекс ") + cor.meterType +
+                           QStringLiteral(" N ") + ComplexSerialText() + QStringLiteral(" /");
+            else
+                out << QStringLiteral("Лист ") + n + QStringLiteral("/ Коректор ") + s.ModelName +
+                           QStringLiteral(" N ") + cor.number + QStringLiteral(" /");
+            out << s.FirstReportLine;
+        }
+        break;
+    case RepKind::StatD:
+        out << QStringLiteral("Лист ") + n + QStringLiteral(" / стат.данные") << s.FirstReportLine;
+        break;
+    case RepKind::Index:
+        out << QStringLiteral("Лист ") + n + QStringLiteral(" / перечень") << s.FirstReportLine;
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+bool pageIsFull()
+{
+    const ProgramState& s = St();
+    return s.PageLine >= s.LinesPerPage - s.BottomMargin - 2;
+}
+
+bool fitsLine(const QString& line)
+{
+    return int(line.size()) + St().LeftIndent + 3 < St().CharsPerLine;
+}
+
+void longLineWarning()
+{
+    MsgBox(QString::fromUtf8(LongLineWarning), QString(), MsgIcon::Warning, MsgButtons::Ok);
+}
+
+} // namespace
+
+void AppendPreviewLine(const QString& text)
+{
+    const QString line = PadLeft(u' ', text, int(text.size()) + St().LeftIndent);
+    pageFile().writeLine(line);
+    Preview().appendLine(ReplaceNumeroSign(line));
+    ++St().PageLine;
+}
+
+bool CountReportPages()
+{
+    ProgramState& s = St();
+    s.PageLine = 1;
+    s.PageNo = 1;
+    const auto lines = readDayFile();
+    if (!lines)
+        return false;
+    s.FirstReportLine = lines->value(0);
+    for (qsizetype i = 1; i < lines->size(); ++i) {
+        if (s.PageLine == 1)
+            s.PageLine += pageHeadings(s.PageNo).size() + s.TopMargin;
+        ++s.PageLine;
+        if (!fitsLine(lines->at(i))) {
+            longLineWarning();
+            CloseReportFile();
+            return false;
+        }
+        if (pageIsFull()) {
+            ++s.PageNo;
+            s.PageLine = 1;
+        }
+    }
+    CloseReportFile();
+    s.TotalPages = s.PageNo;
+    return true;
+}
+
+bool PaginateReport()
+{
+    if (!CountReportPages())
+        return false;
+    ProgramState& s = St();
+    s.PageLine = 1;
+    s.PageNo = 1;
+    const auto lines = readDayFile();
+    if (!lines)
+        return false;
+    s.FirstReportLine = lines->value(0);
+    if (!pageFile().create(PageFilePath(s.PageNo))) {
+        CloseReportFile();
+        return false;
+    }
+    for (qsizetype i = 1; i < lines->size(); ++i) {
+        const QString line = BlankCtrlChars(lines->at(i));
+        if (s.PageLine == 1) {
+            for (const QString& heading : pageHeadings(s.PageNo))
+                AppendPreviewLine(heading);
+            for (int k = 0; k < s.TopMargin; ++k)
+                AppendPreviewLine(QString());
+        }
+        AppendPreviewLine(line);
+        if (!fitsLine(line)) {
+            longLineWarning();
+            CloseReportFile();
+            pageFile().close();
+            return false;
+        }
+        if (pageIsFull()) {
+            for (int k = 0; k < s.BottomMargin + 2; ++k)
+                AppendPreviewLine(QString());
+            pageFile().close();
+            ++s.PageNo;
+            s.PageLine = 1;
+            if (!pageFile().create(PageFilePath(s.PageNo))) {
+                CloseReportFile();
+                return false;
+            }
+        }
+    }
+    CloseReportFile();
+    pageFile().close();
+    return true;
+}
+
+void PreviewReport()
+{
+    const auto lines = readDayFile();
+    if (!lines)
+        return;
+    for (const QString& line : *lines)
+        Preview().appendLine(ReplaceNumeroSign(StripControlChars(line)));
+    CloseReportFile();
+}
+
+QString ComplexSerialText()
+{
+    const CorrectorReportInfo cor = CorrectorInfo();
+    return cor.complexSerial == u"X" ? cor.number : cor.complexSerial;
+}
