@@ -13,6 +13,7 @@
 #include "reports/ReportPrinter.h"
 #include "reports/ReportSave.h"
 #include "reports/ReportSeams.h"
+#include "shell/MainUnitFiles.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "shell/TextTables.h"
@@ -497,8 +498,7 @@ void TPrint_ku::SetReportCaptions()
     chItogVmVstd->setText(tx(ReportRow::ItogVmVstd));
     CheckBox_PrVstd->setText(tx(ReportRow::PrVstd));
     Label2->setText(tx(ReportRow::EndLabel));
-    if (RepHooks().loadEnergyUnit)
-        RepHooks().loadEnergyUnit();
+    LoadEnergyUnit();
     dimen_Es->clear();
     dimen_Es->addItems({tx(ReportRow::Gcal), tx(ReportRow::KWh), tx(ReportRow::MJ)});
     const int unit = St().EnergyUnit;
@@ -717,8 +717,7 @@ void TPrint_ku::done(int result)
         }
         ReadControls();
         SaveReportSettings(RepChoices());
-        if (RepHooks().saveEnergyUnit)
-            RepHooks().saveEnergyUnit();
+        SaveEnergyUnit();
     }
     QDialog::done(result);
 }

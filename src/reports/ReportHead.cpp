@@ -1,5 +1,6 @@
 #include "reports/ReportHead.h"
 
+#include "classic/Units.h"
 #include "common/DateUtil.h"
 #include "common/StrUtil.h"
 #include "reports/ReportChoices.h"
@@ -235,15 +236,16 @@ QString CentredOrganisation(const QString& enterprise)
 
 void PrintReportHead()
 {
-    const CorrectorReportInfo cor = CorrectorInfo();
+    const QString enterprise = CorText("LabeledEdit29");
+    const QString meterType = CorText("ComboBox2");
     const bool complex = IsComplexForm();
     writeReadWarnings();
-    WriteReportLine(CentredOrganisation(cor.enterprise));
-    if (CollapseSpaces(cor.enterprise).isEmpty())
+    WriteReportLine(CentredOrganisation(enterprise));
+    if (CollapseSpaces(enterprise).isEmpty())
         WriteReportLine(u8(kNoOrganisationRule));
     WriteRep(complex ? kOrgCaptionComplex : kOrgCaptionCorrector);
     WriteReportLine(QString());
-    WriteReportLine(Rep(kContractLoad) + VolumeUnitName(cor.massUnitMode) + Rep(kPerHour) + cor.notes);
+    WriteReportLine(Rep(kContractLoad) + VolumeUnitName(IsMassUnitMode()) + Rep(kPerHour) + CorText("LabeledEdit12"));
     WriteReportLine(QString());
     WriteReportLine(QString());
     writeKindBlock();
@@ -251,8 +253,8 @@ void PrintReportHead()
     PrintCorrectorLine();
     WriteReportLine(QString());
     if (!complex) {
-        WriteReportLine(Rep(kGasMeter) + cor.meterType + QStringLiteral("  ") + cor.meterSerial);
-        const int width = int(Rep(kGasMeter2).size() + cor.meterType.size()) + 11;
+        WriteReportLine(Rep(kGasMeter) + meterType + QStringLiteral("  ") + CorText("LabeledEdit10"));
+        const int width = int(Rep(kGasMeter2).size() + meterType.size()) + 11;
         WriteReportLine(PadLeft(u' ', Rep(kSerialCaption), width));
     }
     WriteReportLine(QString());
@@ -260,17 +262,17 @@ void PrintReportHead()
 
 void PrintCorrectorLine()
 {
-    const CorrectorReportInfo cor = CorrectorInfo();
+    const QString pipeline = CorText("LabeledEdit28");
     if (!IsComplexForm()) {
-        WriteReportLine(Rep(kCorrector) + St().ModelName + u' ' + PadLeft(u'0', cor.number, 6) + Rep(kPipelineAfter) +
-                        cor.pipeline);
+        WriteReportLine(Rep(kCorrector) + St().ModelName + u' ' + PadLeft(u'0', CorText("StaticText1"), 6) +
+                        Rep(kPipelineAfter) + pipeline);
         WriteRep(kCorrectorCaption);
         return;
     }
-    WriteReportLine(Rep(kComplex) + cor.meterType + Rep(kFactoryNumber) +
-                    (St().IsNewCor ? cor.number : cor.complexSerial));
+    WriteReportLine(Rep(kComplex) + CorText("ComboBox2") + Rep(kFactoryNumber) +
+                    CorText(St().IsNewCor ? "StaticText1" : "StaticText_FZL"));
     WriteReportLine(QString());
-    WriteReportLine(Rep(kPipeline) + (cor.pipeline.isEmpty() ? u8(kNoPipeline) : cor.pipeline));
+    WriteReportLine(Rep(kPipeline) + (pipeline.isEmpty() ? u8(kNoPipeline) : pipeline));
     WriteRep(kThreadCaption);
 }
 

@@ -1,11 +1,13 @@
 #include "reports/ReportHeadings.h"
 
+#include "classic/ClassicState.h"
+#include "classic/Units.h"
 #include "common/StrUtil.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportFiles.h"
-#include "reports/ReportHooks.h"
 #include "reports/ReportTexts.h"
 #include "shell/ProgramState.h"
+#include "shell/StateTables.h"
 #include "shell/TextTables.h"
 
 #include <array>
@@ -57,11 +59,6 @@ constexpr Tri kChanges1 = {"| Дата     |Час  |   Хто    |     Назв
 const char* const kChanges2 = "|          |     |          |                               |---------------------------------|";
 constexpr Tri kChanges3 = {"|          |     |          |     піддався зміні            |  попереднє     |      нове      |", "|          |     |          |     параметра                 |  предыдущее    |      новое     |", "|          |     |          |     parameter                 |  previous      |      new       |"};
 
-constexpr Tri kVolumeUnit = {"м.куб", "м.куб", "m.cube"};
-constexpr Tri kMassUnit = {"кг", "кг", "kg"};
-constexpr Tri kMPa = {"МПа", "МПа", "MPa"};
-constexpr Tri kKgfCm2 = {"кгс/см2", "кгс/см2", "kgf/cm2"};
-
 QString pad(const QString& text, int width) { return PadRight(u' ', text, width); }
 
 // A heading line in the report language with its variable pieces put in.
@@ -77,8 +74,8 @@ QString expand(const Tri& line, const QString& u, const QString& p, const QStrin
     return s;
 }
 
-QString unitU() { return pad(VolumeUnitName(CorrectorInfo().massUnitMode), 10); }
-QString unitP(int width) { return pad(PressureUnitName(CorrectorInfo().pressUnitText), width); }
+QString unitU() { return pad(VolumeUnitName(IsMassUnitMode()), 10); }
+QString unitP(int width) { return pad(PressureUnitName(Cls().PressUnitText), width); }
 
 // Title, empty line, rule, heading line, rule: the newer devices' form.
 void writeNewHeading(const Tri& title, const Tri& line)
@@ -93,11 +90,12 @@ void writeNewHeading(const Tri& title, const Tri& line)
 
 } // namespace
 
-QString VolumeUnitName(bool massUnit) { return Ui(massUnit ? kMassUnit : kVolumeUnit); }
+QString VolumeUnitName(bool massUnit) { return massUnit ? Tx(MassUnitNames, 0) : Tx(VolUnitNames, 0); }
 
 QString PressureUnitName(const QString& pressUnitText)
 {
-    return pressUnitText == Ui(kMPa) ? Ui(kMPa) : Ui(kKgfCm2);
+    const QString mpa = Tx(PressUnitNames, 0);
+    return pressUnitText == mpa ? mpa : Tx(PressUnitNames, 3);
 }
 
 QString EnergyUnitName()

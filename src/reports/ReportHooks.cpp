@@ -1,12 +1,11 @@
 #include "reports/ReportHooks.h"
 
+#include "classic/CorrView.h"
+
 ReportHooks& RepHooks()
 {
     static ReportHooks hooks;
     return hooks;
 }
 
-CorrectorReportInfo CorrectorInfo()
-{
-    return RepHooks().corrector ? RepHooks().corrector() : CorrectorReportInfo{};
-}
+QString CorText(const char* name) { return CorrWin().text(QLatin1String(name)); }

@@ -41,13 +41,12 @@ QStringList pageHeadings(int page)
     switch (RepChoices().kind) {
     case RepKind::Report:
         if (page != 1) {
-            const CorrectorReportInfo cor = CorrectorInfo();
             if (IsComplexForm())
-                out << QStringLiteral("Лист ") + n + QStringLiteral("/ Комплекс ") + cor.meterType +
+                out << QStringLiteral("Лист ") + n + QStringLiteral("/ Комплекс ") + CorText("ComboBox2") +
                            QStringLiteral(" N ") + ComplexSerialText() + QStringLiteral(" /");
             else
                 out << QStringLiteral("Лист ") + n + QStringLiteral("/ Коректор ") + s.ModelName +
-                           QStringLiteral(" N ") + cor.number + QStringLiteral(" /");
+                           QStringLiteral(" N ") + CorText("StaticText1") + QStringLiteral(" /");
             out << s.FirstReportLine;
         }
         break;
@@ -176,6 +175,6 @@ void PreviewReport()
 
 QString ComplexSerialText()
 {
-    const CorrectorReportInfo cor = CorrectorInfo();
-    return cor.complexSerial == u"X" ? cor.number : cor.complexSerial;
+    const QString serial = CorText("StaticText_FZL");
+    return serial == u"X" ? CorText("StaticText1") : serial;
 }

@@ -1,6 +1,8 @@
 #include "reports/ReportRun.h"
 
 #include "classic/ArchiveGrid.h"
+#include "classic/ClassicState.h"
+#include "classic/ParamMemory.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportFiles.h"
@@ -180,8 +182,7 @@ bool CheckGridReport(int mode)
     if (RepChoices().period != RepPeriod::ProgParams) {
         present = seam("GridDataPresent");
     } else {
-        const CorrectorReportInfo cor = CorrectorInfo();
-        present = newerEdition({4, 5, 6, 8, 9}) ? cor.tmVersion != u"X" : cor.firstParam != u"X";
+        present = CorText(newerEdition({4, 5, 6, 8, 9}) ? "lVersPO_TM" : "LabeledEdit1") != u"X";
     }
     if (present)
         return true;
@@ -265,12 +266,12 @@ void PrintCorrectorReport()
     }
     s.SumVWork = s.SumVWorkAlarm = s.SumVStd = s.SumVStdAlarm = 0;
     s.MeterReadingSum = 0;
-    const QStringList savedRows = RepHooks().saveParamRows ? RepHooks().saveParamRows() : QStringList();
+    // The intro loads the reported corrector's parameters into the same texts.
+    const auto savedRows = Cls().ParRowTexts;
     PrintReportTitle();
     if (!s.IsNewCor)
         seam(c.printBD ? "PrintReportIntroFromBD" : "PrintReportIntroFromGrid");
-    if (RepHooks().fillCorrectorParams)
-        RepHooks().fillCorrectorParams();
+    FillCorrectorParams();
 
     if (!newerEdition({3, 4, 5, 6, 8, 9})) {
         PrintReportHead();
@@ -308,8 +309,8 @@ void PrintCorrectorReport()
     if (data && s.Edition != 6)
         seam("PrintVolumeTotals");
 
-    if (RepHooks().restoreParamRows)
-        RepHooks().restoreParamRows(savedRows);
+    Cls().ParRowTexts = savedRows;
+    FillCorrectorParams();
     FinishReport();
 }
 

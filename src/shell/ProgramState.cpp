@@ -1,5 +1,7 @@
 #include "shell/ProgramState.h"
 
+#include "shell/LinkSettings.h"
+
 namespace {
 ProgramState g_state;
 }
@@ -11,4 +13,6 @@ void ResetProgramState()
     const QString dir = g_state.ExeDir;
     g_state = ProgramState{};
     g_state.ExeDir = dir;
+    // The link-settings controls are program-wide state too.
+    ResetLinkSettings();
 }

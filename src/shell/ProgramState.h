@@ -4,6 +4,8 @@
 // program uses everywhere.  Members start as zero, false or empty unless an
 // initial value is given.
 
+#include <QByteArray>
+#include <QChar>
 #include <QDateTime>
 #include <QString>
 #include <array>
@@ -23,6 +25,104 @@ struct ProgramState {
     std::array<std::uint8_t, 4> CleanupFlags{};
 
     // --- the rest of the program-wide state (shell) ---
+    std::uint8_t LangAtPortInit = 0;  // language when the link settings were opened
+    QString BuildExeName;             // the build's own program file name
+    std::uint8_t RegionVariant = 1;   // 1 Ukrainian manuals, 2 Russian manuals
+    bool IsWinNT = false;
+    bool IsWin8OrLater = false;
+    bool NonStdDpi = false;
+    int WinLeft = 0;                  // left edge for the program's windows
+    QChar SavedDecimalSep;            // user's separator before the program's; null when none
+    bool StartedD = false;            // command line "$d"
+    bool StartedV = false;            // command line "$v"
+    QString QtyUnitName;              // unit of the counted quantity (volume or mass)
+    std::uint8_t MaxComPort = 50;     // highest COM number the port enumeration tests
+    std::uint8_t LptKind = 0;         // service option mode 0, 1 or 5
+
+    // Corrector in work
+    bool IsNewCor = false;            // newer page/Modbus protocol
+    QString ModelName;                // 11 characters, for headers
+    QString CorVersion;
+    bool Model101 = false, Model201 = false, ModelHF = false, ModelT = false;
+    bool Model102 = false, ModelR = false;
+    bool ModelTm = false;
+    std::uint8_t ModelUnitMode = 0;
+    bool Fw47aFeatures = false, Fw47bFeatures = false, OldFirmware = false;
+    bool Model102Mode = false, ModelFzl = false, ParViewFromRead = false;
+    bool TmModel = false;             // the newer device is a telemechanics controller
+    std::array<QString, 8> Passport;  // page 0 of the newer device, 42 characters each
+    std::array<std::uint16_t, 12> PageIndex12{};
+    // Raw four-byte parameter words; element k at index k, index 0 unused.
+    std::array<QByteArray, 29> ParWords;     // 1.01/2.01 lines, elements 1..28
+    std::array<QByteArray, 41> ParWords102;  // 1.02 line, elements 1..40
+
+    // Modem and exchange
+    bool ModemUsed = false, ModemLinked = false;
+    QString ModemInitStr;
+    std::uint16_t ModemHangupTicks = 0;
+    std::uint8_t Retries = 0;         // repeats of a classic request
+    bool ExchAbort = false, UserStop = false, ModStopReq = false, StepError = false;
+    bool SettingsSaved = false;       // stops running step machines
+    std::uint16_t PollStep = 0;
+    QString PollErrText;
+    bool PollBusy = false;
+    std::uint8_t DataSourceKind = 0;  // origin of the corrector window's archive grids
+    std::uint8_t ReportSource = 0;
+    std::array<std::uint8_t, 27> ReadItemFlags{};
+    std::array<std::uint8_t, 27> ReadTaskPending{};
+    bool ReadDone = false, IdentInProgress = false, TransferUnitRead = false;
+    bool PrintJobOn = false;
+    bool DBEnabled = false;
+
+    // Program settings (Work/Tuning.000); all off until read
+    bool ShowHintsOn = false, AlarmSignalOn = false, AlarmSoundPlay = false;
+    QString AlarmSoundFile;
+    bool TableRepairOn = false, AutostartOn = false, AnalogClockOn = false;
+    std::array<bool, 6> CsvFlags{};   // [0] CSV on; [1..5] archives "hdmoi"
+    bool TuningLine14 = false;
+    QChar ListSep = u',';             // CSV delimiter; a null one would end up inside the files
+
+    // Receive routing flags, in no particular order (the dispatcher has its own)
+    bool RxToTerminal = false, RxToModemLog = false, RxToModbusCtrl = false;
+    std::uint8_t ModbusCtrlMode = 0;  // 1..4
+    bool RxToModbusArc = false, RxToSimWriter = false, RxToModule = false, RxToNewCor = false;
+    bool RxToDispModem = false, RxToTmCur = false, RxToTmArc = false, RxToTmZeroP = false;
+    bool RxToTmErase = false, RxToTmCtrl = false, RxToQvu16 = false, RxToFzl = false;
+    bool RxToFzlNewC = false, RxToK300 = false, RxToPrPar = false, RxToIdent = false;
+
+    // Window modes, set by the launcher just before the window opens
+    std::uint8_t ModWrRdMode = 0, ValveWinMode = 0, SetQnsMode = 0, GrsWriteMode = 0;
+    std::uint8_t CsdGprsMode = 0, CFilMode = 0, EEpMode = 0, SelBDBazMode = 0;
+    std::uint8_t GroupFileMode = 0, SelectBDMode = 0, TmEditMode = 0, WrFBDMode = 0;
+    std::uint8_t RadSilMode = 0, VersRSMode = 0, JoinMode = 0;
+    // Window-open flags, kept by the windows themselves
+    bool NewCWinOpen = false, EEpWinOpen = false, TmWinOpen = false, DgfWriteOpen = false;
+    bool DgfWinOpen = false, ValveWinOpen = false, TaskWinOpen = false, FlouTOpen = false;
+    bool ContrModOpen = false, FzlPassWinOpen = false, ChargBDOpen = false;
+    bool PrintWinOpen = false, GroupFileWinOpen = false, PortInitOpen = false;
+
+    // Reset by the exchange-state reset
+    bool ParViewDone = false, ParReadActive = false, ParReadOnce = false;
+    bool ReadAllPending = false, SelReadDone = false;
+    bool DispModemCall = false;       // false: the dispatcher modem is not in a call
+
+    // Printer-port transfer unit, set from the link settings
+    std::uint16_t LptPortBase = 0x378;
+    int LptBitDelay = 0;              // status-register reads per bit
+    int LptAckDelay = 0;              // the same count before the acknowledge poll
+
+    // Database
+    bool DbTypeC = false;             // device type and serial columns in the archive grids
+
+    // Viewer synchronisation with a shared folder
+    bool SynchOn = false;
+    std::uint16_t SynchStartMin = 30, SynchWaitMin = 25;
+    int SynchStartCountdown = 0;      // seconds to the start mark
+    int SynchWaitCountdown = 0;       // seconds to the wait mark
+    // When the last folder synchronisation started; null when unknown.  A full
+    // date and time, so that a wait across an hour or midnight is measured right.
+    QDateTime SynchStartTime;
+    QString SynchDir;                 // synchronisation folder with a trailing "/"
 
     // --- dates and times (date helpers) ---
     QChar TimeSep = u':';             // the program fixes its own formats, so these
@@ -39,21 +139,58 @@ struct ProgramState {
     // --- languages and text tables ---
 
     // --- link and exchange ---
+    // Serial layer
+    std::uint16_t SendPauseMs = 0;    // pause before every send, ms; 0 none
+    bool GprsLink = false;            // the newer-device line runs through the CSD-GPRS server
+
+    // The classic request in flight
+    std::uint8_t CorAddr = 1;         // bus address of the classic corrector, 1..14
+    bool ReqIsWrite = false;
+    std::uint8_t ReqCmd = 0;          // request kind before the address is added
+    std::uint8_t ReqBlock = 0;        // command, page or first parameter
+    std::uint8_t ReqCount = 0;        // data bytes asked for; 0 means 256
+    std::uint16_t ReqBlocksLeft = 0;  // further blocks after this one
+    QByteArray ReqWriteData;          // kept for repeats and further blocks
+    int ReplyWait = 0;                // sends still allowed for this request
+    std::uint16_t ReplyLen = 0;       // expected reply length
+    QByteArray LastRequest;           // the frame sent last
+    QByteArray RxBuf;                 // classic replies and modem answers
+    QByteArray RxData;                // payload of the last good classic reply
+
+    // Receive routing besides the flags of the shell section
+    bool SimReplyWanted = false;      // the SIM-number window waits for an answer
+    int DispModemEvent = 0;           // last dispatcher-modem answer code
+    bool PollConnecting = false;      // a scheduled poll is still establishing its link
+    int DirectAccessTicks = 0;        // seconds counter of the newer-device direct access
+    QByteArray ModRxBuf;              // module and SIM answers
+    QByteArray RxBufNewC;             // newer-device replies
+    QByteArray StreamText;            // copy of the stream buffer for its check
+    bool StreamMode = false, NewCDebugLog = false, NewCStreamMode = false;
+    bool MbReplyOk = false, TmCmdDone = false, TmReplyOk = false;
+
+    // Classic reads and parameters that the dispatcher drives
+    std::uint8_t ReadItem = 0;        // read task in progress, 1..27
+    std::uint8_t ReadCmdPending = 0;  // read the read window starts after the current one
+    bool ParTableRead = false;        // the parameter table owns the classic replies
+    bool ParTableClose = false;       // a one-parameter reply ends the one-command dialog
+    int ParIndex = 0;                 // parameter in work
+    std::uint16_t ParBlockLen = 0;    // running parameter number of the parameter block
+    std::uint16_t ParBlockLenKept = 0;   // first parameter of the block being requested
+    QByteArray ParBlockRaw;           // previous read of that block
+    std::uint8_t ParBlockTries = 0;   // reads of that block
+    bool EmptyRecordStop = false;     // the archive decoder wants no further page
+    bool SelectiveRead = false;
+    QString PollMsgBuf;               // poll label of the corrector in work
+    bool PollReadOk = false;
+
+    // --- database ---
+    bool DbWritePending = false;      // a write was handed over and its window has not closed
+    bool PollDataRead = false;        // a task of the polled corrector started
+    bool GridKeyLock = false;         // ignore the next Enter on the archive grids
+    std::uint16_t BDWinHeight = 0;    // upper panel of the database tables window
+    std::uint8_t EnergyFromFile = 0;  // energy unit of the data in work: 0 Gcal, 1 GJ
 
     // --- reports ---
-    // Corrector in work and program settings the reports read (shell state still to come).
-    bool IsNewCor = false;            // newer page/Modbus protocol
-    QString ModelName;                // 11 characters, for headers
-    bool Model101 = false, Model201 = false, ModelHF = false;
-    bool Fw47bFeatures = false;
-    std::array<std::uint8_t, 27> ReadItemFlags{};
-    std::uint8_t ReportSource = 0;
-    bool PrintJobOn = false;          // a report job from the database is running
-    bool PrintWinOpen = false;        // the report window is open
-    bool DBEnabled = false;
-    bool ShowHintsOn = false;
-    std::uint8_t RegionVariant = 1;   // 1 Ukrainian manuals, 2 Russian manuals
-    int WinLeft = 0;                  // left edge for the program's windows
     bool RepKindFlag = false;         // "Аварии по не закрытым суткам печатать?" answered yes
     bool RepKindFlag2 = false;        // "Часовые данные печатать?" answered yes
 
@@ -92,5 +229,9 @@ struct ProgramState {
 
 ProgramState& St();
 
-// Resets every member to its initial value (tests start from a clean state).
+// A path under the program folder: ExeDir followed by the relative name.
+inline QString ProgramPath(const QString& rel) { return St().ExeDir + rel; }
+
+// Resets every member to its initial value, and the link settings to their
+// defaults (tests start from a clean state).
 void ResetProgramState();

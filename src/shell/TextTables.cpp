@@ -64,9 +64,10 @@ const std::array<const char*, 3> WaitTexts = {
 
 // Database write wait.
 const std::array<const char*, 9> DbWaitTexts = {
-    /*   0 */ "", "", "",   // wait text
-    /*   3 */ "", "Останов  - клавиша   \"F10\" или \"Space\"", "",   // stop hint
-    /*   6 */ "", "Запись БД остановить?", "",   // stop question
+    /*   0 */ "ЧЕКАЙТЕ", "ОЖИДАЙТЕ", "WAIT",   // wait text
+    /*   3 */ "Зупинка - клавіша \"F10\" або \"Space\"", "Останов  - клавиша   \"F10\" или \"Space\"",
+              "Stop - key \"F10\" or \"Space\"",   // stop hint
+    /*   6 */ "Запис БД зупинити?", "Запись БД остановить?", "Stop writing database?",   // stop question
 };
 
 // Report checks.
@@ -110,7 +111,7 @@ const std::array<const char*, 36> ModemDlgTexts = {
     /*  24 */ "", "", "",
     /*  27 */ "", "", "",
     /*  30 */ "", "", "",
-    /*  33 */ "", "ОШИБКА COM порта", "",
+    /*  33 */ "ПОМИЛКА COM порту", "ОШИБКА COM порта", "COM port ERROR",
 };
 
 // Link-settings window, classic reply errors, newer-device reply time-out,

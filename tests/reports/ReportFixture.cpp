@@ -1,6 +1,8 @@
 #include "ReportFixture.h"
 
 #include "classic/ArchiveGrid.h"
+#include "classic/ClassicState.h"
+#include "classic/CorrView.h"
 #include "common/TextFile.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
@@ -11,6 +13,8 @@
 #include "reports/ReportPrinter.h"
 #include "reports/ReportSeams.h"
 #include "shell/ProgramState.h"
+#include "shell/Language.h"
+#include "shell/StateTables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,6 +36,8 @@ void resetReports()
     SetReportModalRunner({});
     Preview().setListener({});
     Preview().clear();
+    CorrWin().clear();
+    ResetClassicState();
     for (int k = 0; k < ArchiveKindCount; ++k)
         CorrectGrids().grid(static_cast<ArchiveKind>(k)).clearRecords();
 }
@@ -102,6 +108,15 @@ void ReportTest::fillGrid(int kind, int n)
         g.setCell(row, 1, QStringLiteral("01.03.2024"));
         g.setCell(row, 2, QStringLiteral("10:00"));
     }
+}
+
+void ReportTest::corField(const char* name, const QString& text) { CorrWin().setText(QLatin1String(name), text); }
+
+void ReportTest::massUnit()
+{
+    St().Fw47aFeatures = true;
+    Cls().GasTypeIndex = 1;
+    St().QtyUnitName = Tx(MassUnitNames, 0);
 }
 
 void ExpectGolden(const QString& name, const QStringList& lines)

@@ -5,6 +5,10 @@
 #include "support/Support.h"
 
 #include <QStringList>
+#include <ostream>
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class QMenuBar;
 class QAction;
@@ -28,6 +32,10 @@ protected:
     void setGeometry(int linesPerPage, int charsPerLine, int top, int bottom, int indent);
     // Gives the grid `n` records.
     void fillGrid(int kind, int n);
+    // The corrector counts kilograms of a technical gas (in the interface language).
+    void massUnit();
+    // A field of the corrector window.
+    void corField(const char* name, const QString& text);
 
     FixedClock clock{QStringLiteral("15.03.2024 10:20:30")};
 };

@@ -4,6 +4,7 @@
 #include "reports/ReportFiles.h"
 #include "reports/ReportHead.h"
 #include "reports/ReportHooks.h"
+#include "classic/ClassicState.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportSeams.h"
 #include "shell/ProgramState.h"
@@ -18,14 +19,13 @@ protected:
     {
         St().ModelName = QStringLiteral("СОРН-2.01");
         St().ReadItemFlags.fill(1);
-        RepHooks().corrector = [this] { return cor; };
-        cor.enterprise = QStringLiteral("ПАТ  Облгаз    Південь");
-        cor.pipeline = QStringLiteral("Нитка 1");
-        cor.notes = QStringLiteral("250");
-        cor.number = QStringLiteral("1234");
-        cor.meterType = QStringLiteral("RVG-G65");
-        cor.meterSerial = QStringLiteral("A-77");
-        cor.complexSerial = QStringLiteral("K-555");
+        corField("LabeledEdit29", QStringLiteral("ПАТ  Облгаз    Південь"));
+        corField("LabeledEdit28", QStringLiteral("Нитка 1"));
+        corField("LabeledEdit12", QStringLiteral("250"));
+        corField("StaticText1", QStringLiteral("1234"));
+        corField("ComboBox2", QStringLiteral("RVG-G65"));
+        corField("LabeledEdit10", QStringLiteral("A-77"));
+        corField("StaticText_FZL", QStringLiteral("K-555"));
     }
     void choose(int lang, RepPeriod period, QDate beg = QDate(2024, 3, 1), QDate end = QDate(2024, 3, 10))
     {
@@ -43,7 +43,6 @@ protected:
         CloseReportFile();
         return fileLines("RepDay");
     }
-    CorrectorReportInfo cor;
 };
 
 } // namespace
@@ -129,7 +128,7 @@ TEST_F(HeadTest, RussianDayHeadOfACorrectorFromTheGrids)
 TEST_F(HeadTest, UkrainianMonthHeadOfAComplex)
 {
     St().Model201 = true;
-    cor.pipeline.clear();
+    corField("LabeledEdit28", QString());
     choose(1, RepPeriod::Month);
     ExpectGolden(QStringLiteral("head_ua_complex_month.txt"), written(PrintReportHead));
 }
@@ -138,9 +137,9 @@ TEST_F(HeadTest, EnglishPeriodHeadFromTheDatabaseWithMassUnit)
 {
     St().ReadItemFlags.fill(0);
     RepChoices().printBD = true;
-    cor.enterprise.clear();
-    cor.massUnitMode = true;
+    corField("LabeledEdit29", QString());
     choose(3, RepPeriod::Period);
+    massUnit();
     ExpectGolden(QStringLiteral("head_en_corrector_period.txt"), written(PrintReportHead));
 }
 

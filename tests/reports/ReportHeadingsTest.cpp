@@ -3,7 +3,7 @@
 #include "reports/ReportChoices.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportHeadings.h"
-#include "reports/ReportHooks.h"
+#include "classic/ClassicState.h"
 #include "shell/ProgramState.h"
 
 #include <functional>
@@ -12,7 +12,6 @@ namespace {
 
 class HeadingsTest : public ReportTest {
 protected:
-    HeadingsTest() { RepHooks().corrector = [this] { return cor; }; }
     void language(int lang)
     {
         St().RepLanguage = static_cast<std::uint8_t>(lang);
@@ -25,7 +24,6 @@ protected:
         CloseReportFile();
         return fileLines("RepDay");
     }
-    CorrectorReportInfo cor;
 };
 
 } // namespace
@@ -52,7 +50,7 @@ TEST_F(HeadingsTest, ClassicHeadingsInUkrainianAndEnglish)
 TEST_F(HeadingsTest, MassUnitGoesIntoTheStandardVolumeColumnsOnly)
 {
     language(2);
-    cor.massUnitMode = true;
+    massUnit();
     EXPECT_EQ(written(PrintHourlyHead).at(7),
               QStringLiteral("|          |      |м.куб     |кг        |м.куб     |кг        |кгс/см2   |          |          | | |"));
     EXPECT_EQ(written(PrintDailyHead).at(6),
@@ -65,7 +63,7 @@ TEST_F(HeadingsTest, PressureUnitFollowsTheCorrectorsUnit)
     const Case cases[] = {{2, "МПа", "МПа       "}, {3, "MPa", "MPa       "}, {3, "МПа", "kgf/cm2   "}, {1, "", "кгс/см2   "}};
     for (const Case& c : cases) {
         language(c.lang);
-        cor.pressUnitText = QString::fromUtf8(c.unit);
+        Cls().PressUnitText = QString::fromUtf8(c.unit);
         EXPECT_TRUE(written(PrintHourlyHead).at(7).contains(QString::fromUtf8(c.shown))) << c.lang << c.unit;
     }
 }

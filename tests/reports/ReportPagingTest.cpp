@@ -1,7 +1,6 @@
 #include "ReportFixture.h"
 
 #include "reports/ReportChoices.h"
-#include "reports/ReportHooks.h"
 #include "reports/ReportPaging.h"
 #include "reports/ReportPreview.h"
 #include "shell/ProgramState.h"
@@ -21,13 +20,9 @@ protected:
     PagingTest()
     {
         St().ModelName = QStringLiteral("СОРН-1.01");
-        RepHooks().corrector = [] {
-            CorrectorReportInfo c;
-            c.number = QStringLiteral("012345");
-            c.meterType = QStringLiteral("ЛГ-К-100");
-            c.complexSerial = QStringLiteral("777");
-            return c;
-        };
+        corField("StaticText1", QStringLiteral("012345"));
+        corField("ComboBox2", QStringLiteral("ЛГ-К-100"));
+        corField("StaticText_FZL", QStringLiteral("777"));
     }
     QStringList concatenatedPages() const
     {
@@ -78,6 +73,9 @@ TEST_F(PagingTest, ComplexFormNamesTheComplexAndItsSerial)
     writeDayFile(bodyLines(10));
     ASSERT_TRUE(PaginateReport());
     EXPECT_EQ(fileLines("RpList2").at(0), QStringLiteral("Лист 2/ Комплекс ЛГ-К-100 N 777 /"));
+    corField("StaticText_FZL", QStringLiteral("X"));
+    ASSERT_TRUE(PaginateReport());
+    EXPECT_EQ(fileLines("RpList2").at(0), QStringLiteral("Лист 2/ Комплекс ЛГ-К-100 N 012345 /"));
 }
 
 TEST_F(PagingTest, PageOneHeadingsByReportKind)

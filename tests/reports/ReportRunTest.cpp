@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "classic/ArchiveGrid.h"
+#include "classic/ClassicState.h"
 #include "common/TextFile.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportDialogs.h"
@@ -74,15 +75,15 @@ TEST_F(RunTest, NoDataInTheGridsGivesTheArchiveWarningAndNoRunWindow)
 TEST_F(RunTest, ProgrammedParametersNeedTheFirstParameterOrTheTelemechanicsVersion)
 {
     RepChoices().period = RepPeriod::ProgParams;
-    CorrectorReportInfo cor;
-    RepHooks().corrector = [&cor] { return cor; };
+    corField("LabeledEdit1", QStringLiteral("X"));
+    corField("lVersPO_TM", QStringLiteral("X"));
     EXPECT_FALSE(CheckGridReport(1));
-    cor.firstParam = QStringLiteral("0.68");
+    corField("LabeledEdit1", QStringLiteral("0.68"));
     EXPECT_TRUE(CheckGridReport(1));
     CloseReportFile();
     St().Edition = 8;
     EXPECT_FALSE(CheckGridReport(1));
-    cor.tmVersion = QStringLiteral("v2");
+    corField("lVersPO_TM", QStringLiteral("v2"));
     EXPECT_TRUE(CheckGridReport(1));
     EXPECT_EQ(msgs.boxes.size(), 2u);
 }
@@ -157,17 +158,18 @@ TEST_F(RunTest, HeadingsStandBeforeTheirTables)
               lines.indexOf(QStringLiteral("                          Сообщения о вмешательстве операторов")));
 }
 
+// The intro loads the reported corrector's parameters into the same texts;
+// long rows come back whole.
 TEST_F(RunTest, ParameterRowsAreKeptAcrossTheReport)
 {
-    QStringList rows{QStringLiteral("a"), QStringLiteral("b")};
-    QStringList restored;
-    bool filled = false;
-    RepHooks().saveParamRows = [&] { return rows; };
-    RepHooks().restoreParamRows = [&](const QStringList& r) { restored = r; };
-    RepHooks().fillCorrectorParams = [&] { filled = true; };
+    const QByteArray longRow(60, 'p');
+    Cls().ParRowTexts[105] = longRow;
+    SetReportSeam(QStringLiteral("PrintReportIntroFromGrid"), [] {
+        Cls().ParRowTexts[105] = "other corrector";
+        return true;
+    });
     sections();
-    EXPECT_EQ(restored, rows);
-    EXPECT_TRUE(filled);
+    EXPECT_EQ(Cls().ParRowTexts[105], longRow);
 }
 
 TEST_F(RunTest, FinishReportEndsInTheChosenWay)

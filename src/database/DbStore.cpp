@@ -1,0 +1,685 @@
+#include "database/DbStore.h"
+
+#include "common/StrUtil.h"
+#include "database/FieldCodec.h"
+#include "database/PasswordVault.h"
+#include "database/Placeholder.h"
+#include "database/TableKinds.h"
+#include "database/TableSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// ---- connections: one per file, shared by the table, the query and the
+// viewer of a kind, so that a viewer's pending read never blocks a write.
+
+struct Conn {
+    QString name;
+    int refs = 0;
+};
+std::map<QString, Conn> g_conns;   // by canonical path
+int g_connSerial = 0;
+int g_busyMs = 5000;
+
+void ReportQuery(const QSqlQuery& q) { DbErrorHandler(DbErrorOf(q.lastError())); }
+
+bool Exec(QSqlQuery& q, const QString& sql)
+{
+    if (q.exec(sql))
+        return true;
+    ReportQuery(q);
+    return false;
+}
+
+// ---- datasets ----------------------------------------------------------------
+
+struct Dataset {
+    bool open = false;
+    QString conn;
+    QString where;
+    QVariantList binds;
+    std::vector<qint64> keys;
+    int pos = -1;
+    std::optional<QSqlRecord> rec;   // the current record, read on demand
+};
+
+enum class EditState { Browse, Insert, Edit };
+
+struct Slot {
+    QString path, file;
+    Dataset table, query;
+    DataSource source = DataSource::Table;
+    EditState state = EditState::Browse;
+    std::map<int, QVariant> buffer;   // field number -> stored value
+};
+
+std::array<Slot, TableKindCount + 1> g_slots;
+DatasetObserver g_observer;
+
+Slot* SlotOf(int kind)
+{
+    if (kind < 1 || kind > TableKindCount)
+        return nullptr;
+    return &g_slots[static_cast<std::size_t>(kind)];
+}
+
+void Notify(int kind, DatasetEvent e)
+{
+    if (g_observer)
+        g_observer(kind, e);
+}
+
+Dataset& Source(Slot& s) { return s.source == DataSource::Table ? s.table : s.query; }
+
+QString SqlTable(int kind)
+{
+    const TableKind* k = KindInfo(kind);
+    return QStringLiteral("\"%1\"").arg(QString::fromLatin1(k ? k->sqlTable : ""));
+}
+
+QString SelectSql(int kind, const Dataset& d, const QString& columns)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, SqlTable(kind));
+    if (!d.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + d.where;
+    return sql + QStringLiteral(" ORDER BY rowid");
+}
+
+void CloseDataset(int kind, Dataset& d)
+{
+    if (!d.open)
+        return;
+    Notify(kind, DatasetEvent::Closing);
+    d.open = false;
+    d.keys.clear();
+    d.pos = -1;
+    d.rec.reset();
+    const QString conn = d.conn;
+    d.conn.clear();
+    ReleaseConnection(conn);
+}
+
+bool LoadKeys(int kind, Dataset& d)
+{
+    QSqlQuery q(QSqlDatabase::database(d.conn, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(SelectSql(kind, d, QStringLiteral("rowid")))) {
+        ReportQuery(q);
+        return false;
+    }
+    for (const QVariant& v : d.binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ReportQuery(q);
+        return false;
+    }
+    d.keys.clear();
+    while (q.next())
+        d.keys.push_back(q.value(0).toLongLong());
+    d.pos = d.keys.empty() ? -1 : 0;
+    d.rec.reset();
+    return true;
+}
+
+bool OpenDataset(int kind, Dataset& d, const QString& path)
+{
+    CloseDataset(kind, d);
+    d.conn = AcquireConnection(path);
+    if (d.conn.isEmpty())
+        return false;
+    if (!LoadKeys(kind, d)) {
+        ReleaseConnection(d.conn);
+        d.conn.clear();
+        return false;
+    }
+    d.open = true;
+    Notify(kind, DatasetEvent::Opened);
+    return true;
+}
+
+const QSqlRecord* CurrentRecord(int kind, Dataset& d)
+{
+    if (!d.open || d.pos < 0)
+        return nullptr;
+    if (!d.rec) {
+        QSqlQuery q(QSqlDatabase::database(d.conn, false));
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(SqlTable(kind)));
+        q.addBindValue(d.keys[static_cast<std::size_t>(d.pos)]);
+        if (!q.exec()) {
+            ReportQuery(q);
+            return nullptr;
+        }
+        if (!q.next())   // deleted meanwhile
+            return nullptr;
+        d.rec = q.record();
+    }
+    return &*d.rec;
+}
+
+void Move(int kind, int pos)
+{
+    Slot* s = SlotOf(kind);
+    if (!s)
+        return;
+    Dataset& d = Source(*s);
+    if (!d.open || d.keys.empty())
+        return;
+    pos = std::clamp(pos, 0, static_cast<int>(d.keys.size()) - 1);
+    if (pos == d.pos)
+        return;
+    d.pos = pos;
+    d.rec.reset();
+    Notify(kind, DatasetEvent::Moved);
+}
+
+// The list whose names a reader of kind t uses: the old-format kinds read
+// with the names of their current-format kinds.
+int NameKind(int t)
+{
+    switch (t) {
+    case Kind::OldHour: return Kind::Hour;
+    case Kind::OldDay: return Kind::Day;
+    case Kind::OldMon: return Kind::Mon;
+    case Kind::OldChang: return Kind::Chang;
+    case Kind::OldOper: return Kind::Oper;
+    case Kind::OldSpec: return Kind::Spec;
+    case Kind::OldMeas: return Kind::Meas;
+    default: return t;
+    }
+}
+
+bool IsPasswordField(int kind, int n) { return kind == Kind::Zept && n == 13; }
+
+QString CreateTableSql(int kind)
+{
+    QStringList cols;
+    const int count = LoadedFieldCount(kind);
+    for (int n = 1; n <= count; ++n) {
+        const FieldDesc& d = FieldOf(kind, n);
+        const FieldType t = DescType(d);
+        const QString name = QuotedField(kind, n);
+        switch (t) {
+        case FieldType::None: continue;
+        case FieldType::AutoInc: cols << name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT"); continue;
+        case FieldType::Integer: cols << name + QStringLiteral(" INTEGER NOT NULL"); continue;
+        case FieldType::Float:
+        case FieldType::Currency: cols << name + QStringLiteral(" REAL NOT NULL"); continue;
+        case FieldType::String:
+            cols << (d.size > 0 ? QStringLiteral("%1 TEXT CHECK(length(%1) <= %2)").arg(name).arg(d.size)
+                                : name + QStringLiteral(" TEXT"));
+            continue;
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime: cols << name + QStringLiteral(" TEXT"); continue;
+        }
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(SqlTable(kind), cols.join(QStringLiteral(", ")));
+}
+
+bool InsertValues(QSqlQuery& q, int kind, const std::map<int, QVariant>& values, qint64* key)
+{
+    QStringList names, marks;
+    for (const auto& [n, v] : values) {
+        names << QuotedField(kind, n);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlTable(kind))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(SqlTable(kind), names.join(u','), marks.join(u','));
+    if (!q.prepare(sql)) {
+        ReportQuery(q);
+        return false;
+    }
+    for (const auto& [n, v] : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ReportQuery(q);
+        return false;
+    }
+    if (key)
+        *key = q.lastInsertId().toLongLong();
+    return true;
+}
+
+}   // namespace
+
+// ---- files and connections -------------------------------------------------
+
+void SetDbBusyTimeout(int ms) { g_busyMs = ms; }
+
+QString AcquireConnection(const QString& path, bool create)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    auto it = g_conns.find(key);
+    if (it != g_conns.end()) {
+        ++it->second.refs;
+        return it->second.name;
+    }
+    const QString name = QStringLiteral("sorn_db_%1").arg(++g_connSerial);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // A URI with mode "rw" so that opening never makes an empty file.
+        db.setDatabaseName(QUrl::fromLocalFile(key).toString(QUrl::FullyEncoded)
+                           + (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyMs));
+        if (!db.open()) {
+            DbErrorHandler(DbErrorOf(db.lastError()));
+        } else {
+            QSqlQuery q(db);
+            ok = Exec(q, QStringLiteral("PRAGMA journal_mode=DELETE"))
+                 && Exec(q, QStringLiteral("PRAGMA synchronous=FULL"))
+                 && Exec(q, QStringLiteral("PRAGMA secure_delete=ON"));
+        }
+        if (!ok)
+            db.close();
+    }
+    if (!ok) {
+        QSqlDatabase::removeDatabase(name);
+        return {};
+    }
+    g_conns[key] = Conn{name, 1};
+    return name;
+}
+
+void ReleaseConnection(const QString& name)
+{
+    for (auto it = g_conns.begin(); it != g_conns.end(); ++it) {
+        if (it->second.name != name)
+            continue;
+        if (--it->second.refs > 0)
+            return;
+        g_conns.erase(it);
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+        return;
+    }
+}
+
+// ---- binding -----------------------------------------------------------------
+
+void BindTableFile(int kind, const QString& path)
+{
+    Slot* s = SlotOf(kind);
+    if (!s)
+        return;
+    CloseTablesByMask(KindMask(kind));
+    s->path = path;
+    s->file = QFileInfo(path).fileName();
+}
+
+QString BoundTablePath(int kind)
+{
+    const Slot* s = SlotOf(kind);
+    return s ? s->path : QString();
+}
+
+QString BoundTableFile(int kind)
+{
+    const Slot* s = SlotOf(kind);
+    return s ? s->file : QString();
+}
+
+QString QuotedField(int kind, int n)
+{
+    return QStringLiteral("\"%1\"").arg(FieldName(kind, n));
+}
+
+bool CreateBoundTable(int kind)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || s->path.isEmpty() || QFileInfo::exists(s->path))
+        return s != nullptr && !s->path.isEmpty();
+    if (!QDir().mkpath(QFileInfo(s->path).absolutePath())) {
+        DbErrorHandler({DbCode::CantOpen, QStringLiteral("cannot create folder ")
+                                              + QFileInfo(s->path).absolutePath()});
+        return false;
+    }
+    std::map<int, QVariant> values;
+    const int count = LoadedFieldCount(kind);
+    for (int n = 1; n <= count; ++n) {
+        const FieldType t = FieldTypeOf(kind, n);
+        if (t == FieldType::None || t == FieldType::AutoInc)
+            continue;
+        QVariant stored;
+        QString error;
+        if (!EncodeField(kind, n, PlaceholderValue(kind, n), &stored, &error)) {
+            DbErrorHandler({0, error});
+            return false;
+        }
+        values[n] = stored;
+    }
+    // Built beside the table and renamed into place, so that a failure never
+    // leaves a file that would pass for a table.
+    const QString part = s->path + QStringLiteral(".part");
+    QFile::remove(part);
+    const QString conn = AcquireConnection(part, true);
+    if (conn.isEmpty())
+        return false;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        QSqlQuery q(db);
+        ok = db.transaction() && Exec(q, CreateTableSql(kind)) && InsertValues(q, kind, values, nullptr)
+             && db.commit();
+        if (!ok)
+            db.rollback();
+    }
+    ReleaseConnection(conn);
+    if (ok && !QFile::rename(part, s->path) && !QFileInfo::exists(s->path)) {
+        DbErrorHandler({DbCode::CantOpen, QStringLiteral("cannot create ") + s->path});
+        ok = false;
+    }
+    QFile::remove(part);
+    return ok;
+}
+
+bool BindAndCreate(int kind, const QString& path)
+{
+    BindTableFile(kind, path);
+    return QFileInfo::exists(path) || CreateBoundTable(kind);
+}
+
+// ---- tables, queries, data sources ----------------------------------------
+
+bool OpenTable(int kind)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || s->path.isEmpty())
+        return false;
+    if (s->table.open)
+        return true;
+    s->table.where.clear();
+    s->table.binds.clear();
+    return OpenDataset(kind, s->table, s->path);
+}
+
+void CloseTablesByMask(std::uint32_t mask)
+{
+    for (int k = 1; k <= TableKindCount; ++k) {
+        if (!(mask & KindMask(k)))
+            continue;
+        Slot& s = *SlotOf(k);
+        s.state = EditState::Browse;
+        s.buffer.clear();
+        CloseDataset(k, s.table);
+    }
+}
+
+void ResetQueriesByMask(std::uint32_t mask)
+{
+    for (int k = 1; k <= TableKindCount; ++k) {
+        if (!(mask & KindMask(k)))
+            continue;
+        CloseTablesByMask(KindMask(k));
+        Slot& s = *SlotOf(k);
+        CloseDataset(k, s.query);
+        s.query.where.clear();
+        s.query.binds.clear();
+        s.source = DataSource::Query;
+    }
+}
+
+void CloseAllStoreTables()
+{
+    ResetQueriesByMask(AllKindsMask);
+    for (Slot& s : g_slots)
+        s.source = DataSource::Table;
+}
+
+void UnbindAllTables()
+{
+    CloseAllStoreTables();
+    for (Slot& s : g_slots) {
+        s.path.clear();
+        s.file.clear();
+    }
+}
+
+bool OpenQuery(int kind, const QString& where, const QVariantList& binds)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || s->path.isEmpty())
+        return false;
+    CloseDataset(kind, s->query);
+    s->query.where = where;
+    s->query.binds = binds;
+    s->source = DataSource::Query;
+    return OpenDataset(kind, s->query, s->path);
+}
+
+void SetDataSource(int kind, DataSource source)
+{
+    if (Slot* s = SlotOf(kind); s && s->source != source) {
+        s->source = source;
+        Notify(kind, DatasetEvent::Changed);
+    }
+}
+
+DataSource DataSourceOf(int kind)
+{
+    const Slot* s = SlotOf(kind);
+    return s ? s->source : DataSource::Table;
+}
+
+bool IsTableOpen(int kind)
+{
+    const Slot* s = SlotOf(kind);
+    return s && s->table.open;
+}
+
+bool IsQueryOpen(int kind)
+{
+    const Slot* s = SlotOf(kind);
+    return s && s->query.open;
+}
+
+// ---- the data source's dataset --------------------------------------------
+
+void NavFirst(int kind) { Move(kind, 0); }
+void NavPrior(int kind) { Move(kind, RecordPos(kind) - 1); }
+void NavNext(int kind) { Move(kind, RecordPos(kind) + 1); }
+void NavLast(int kind) { Move(kind, RecordCount(kind) - 1); }
+
+void GoLastRecord(int kind)
+{
+    NavNext(kind);
+    NavLast(kind);
+}
+
+int RecordCount(int kind)
+{
+    Slot* s = SlotOf(kind);
+    return s && Source(*s).open ? static_cast<int>(Source(*s).keys.size()) : 0;
+}
+
+int RecordPos(int kind)
+{
+    Slot* s = SlotOf(kind);
+    return s && Source(*s).open ? Source(*s).pos : -1;
+}
+
+bool SeekRecordKey(int kind, qint64 key)
+{
+    Slot* s = SlotOf(kind);
+    if (!s)
+        return false;
+    const auto& keys = Source(*s).keys;
+    const auto it = std::lower_bound(keys.begin(), keys.end(), key);
+    if (it == keys.end() || *it != key)
+        return false;
+    Move(kind, static_cast<int>(it - keys.begin()));
+    return true;
+}
+
+DatasetView DataSourceView(int kind)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || !Source(*s).open)
+        return {};
+    const Dataset& d = Source(*s);
+    return {d.conn, SelectSql(kind, d, QStringLiteral("*")), d.binds};
+}
+
+void SetDatasetObserver(DatasetObserver observer) { g_observer = std::move(observer); }
+
+// ---- fields ----------------------------------------------------------------
+
+QString ReadTableField(int t, int n)
+{
+    Slot* s = SlotOf(t);
+    if (!s)
+        return {};
+    const int names = NameKind(t);
+    const QString name = FieldName(names, n);
+    if (name.isEmpty())
+        return {};
+    QVariant stored;
+    if (s->state != EditState::Browse && s->source == DataSource::Table && s->buffer.count(n)) {
+        stored = s->buffer[n];
+    } else if (const QSqlRecord* rec = CurrentRecord(t, Source(*s))) {
+        const int i = rec->indexOf(name);
+        if (i < 0)
+            return {};
+        stored = rec->value(i);
+    } else {
+        return {};
+    }
+    QString text = StoredToText(FieldTypeOf(names, n), stored);
+    if (IsPasswordField(t, n))
+        text = OpenPassword(text);
+    return KeepPrintableChars(text).left(255);
+}
+
+// ---- editing the table -----------------------------------------------------
+
+bool InsertRecord(int kind)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || !s->table.open)
+        return false;
+    s->source = DataSource::Table;
+    s->state = EditState::Insert;
+    s->buffer.clear();
+    return true;
+}
+
+bool EditRecord(int kind)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || !s->table.open || s->table.pos < 0)
+        return false;
+    if (s->state == EditState::Insert)
+        return true;   // Edit after Insert keeps the new record
+    s->state = EditState::Edit;
+    s->buffer.clear();
+    return true;
+}
+
+bool EncodeField(int kind, int n, const QVariant& value, QVariant* stored, QString* error)
+{
+    const FieldDesc& d = FieldOf(kind, n);
+    const FieldType t = DescType(d);
+    if (t == FieldType::None || d.name.isEmpty()) {
+        *error = QStringLiteral("Field %1 not found").arg(n);
+        return false;
+    }
+    QVariant v = value;
+    if (IsPasswordField(kind, n))
+        v = SealPassword(value.toString());
+    error->clear();
+    *stored = ValueToStored(t, d.size, v, error);
+    return error->isEmpty();
+}
+
+bool SetFieldValue(int kind, int n, const QVariant& value)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || s->state == EditState::Browse)
+        return false;
+    QVariant stored;
+    QString error;
+    if (!EncodeField(kind, n, value, &stored, &error)) {
+        DbErrorHandler({0, error});
+        return false;
+    }
+    s->buffer[n] = stored;
+    return true;
+}
+
+bool SetFieldText(int kind, int n, const QString& text) { return SetFieldValue(kind, n, text); }
+
+bool PostRecord(int kind)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || s->state == EditState::Browse || !s->table.open)
+        return false;
+    Dataset& d = s->table;
+    QSqlQuery q(QSqlDatabase::database(d.conn, false));
+    bool ok = false;
+    if (s->state == EditState::Insert) {
+        qint64 key = 0;
+        ok = InsertValues(q, kind, s->buffer, &key);
+        if (ok) {
+            d.keys.push_back(key);
+            d.pos = static_cast<int>(d.keys.size()) - 1;
+        }
+    } else {
+        QStringList sets;
+        for (const auto& [n, v] : s->buffer)
+            sets << QuotedField(kind, n) + QStringLiteral(" = ?");
+        ok = true;
+        if (!sets.isEmpty()) {
+            ok = q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                               .arg(SqlTable(kind), sets.join(u',')));
+            for (const auto& [n, v] : s->buffer)
+                q.addBindValue(v);
+            q.addBindValue(d.keys[static_cast<std::size_t>(d.pos)]);
+            ok = ok && q.exec();
+            if (!ok)
+                ReportQuery(q);
+        }
+    }
+    s->state = EditState::Browse;
+    s->buffer.clear();
+    d.rec.reset();
+    if (s->query.open)
+        s->query.rec.reset();
+    Notify(kind, DatasetEvent::Changed);
+    return ok;
+}
+
+void CancelRecord(int kind)
+{
+    if (Slot* s = SlotOf(kind)) {
+        s->state = EditState::Browse;
+        s->buffer.clear();
+    }
+}
+
+bool IsEditing(int kind)
+{
+    const Slot* s = SlotOf(kind);
+    return s && s->state != EditState::Browse;
+}
+
+void WriteTableField(int t, int n, const QString& value)
+{
+    if (t >= Kind::Hour && t <= Kind::Meas)
+        SetFieldText(t, n, value);
+}

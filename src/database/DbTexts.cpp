@@ -1,0 +1,10 @@
+#include "database/DbTexts.h"
+
+const std::array<const char*, 9> DbRebuildTexts = {
+    "Перевірку таблиць БД не виконано", "Проверка таблиц БД не выполнена",
+    "The database tables were not checked",
+    "Перевірку таблиць БД не завершено за відведений час",
+    "Проверка таблиц БД не завершена за отведенное время",
+    "The database table check did not finish in time",
+    "Пошкоджена таблиця БД: ", "Повреждена таблица БД: ", "Damaged database table: ",
+};

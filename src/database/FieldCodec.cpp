@@ -1,0 +1,146 @@
+#include "database/FieldCodec.h"
+
+#include "common/Clock.h"
+#include "common/DateUtil.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+QTime TimeText(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* f : {"H:m:s", "H:m"}) {
+        const QTime tm = QTime::fromString(t, QString::fromLatin1(f));
+        if (tm.isValid())
+            return tm;
+    }
+    return {};
+}
+
+QDateTime DateTimeText(const QString& text)
+{
+    const QDateTime iso = QDateTime::fromString(text.trimmed(), QString::fromLatin1(IsoDateTimeFormat));
+    if (iso.isValid())
+        return NaiveDateTime(iso.date(), iso.time());
+    return StrToDateTimeDef0(text);
+}
+
+QDate DateText(const QString& text)
+{
+    const QDate iso = QDate::fromString(text.trimmed(), QString::fromLatin1(IsoDateFormat));
+    return iso.isValid() ? iso : StrToDateDef0(text);
+}
+
+QString Refused(const QString& text, const char* what)
+{
+    return QStringLiteral("'%1' is not a valid %2").arg(text, QString::fromLatin1(what));
+}
+
+}   // namespace
+
+QString IsoDateTime(const QDateTime& dt) { return dt.toString(QString::fromLatin1(IsoDateTimeFormat)); }
+
+QVariant TextToStored(FieldType type, int size, const QString& text, QString* error)
+{
+    if (text.isEmpty())
+        return QVariant(QString());   // bound as null
+    switch (type) {
+    case FieldType::AutoInc:
+    case FieldType::Integer: {
+        bool ok = false;
+        const qlonglong v = text.trimmed().toLongLong(&ok);
+        if (ok)
+            return v;
+        *error = Refused(text, "integer value");
+        return {};
+    }
+    case FieldType::Float:
+    case FieldType::Currency: {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (ok && std::isfinite(v))
+            return v;
+        *error = Refused(text, "floating point value");
+        return {};
+    }
+    case FieldType::Date: {
+        const QDate d = DateText(text);
+        if (d.isValid())
+            return d.toString(QString::fromLatin1(IsoDateFormat));
+        *error = Refused(text, "date");
+        return {};
+    }
+    case FieldType::Time: {
+        const QTime t = TimeText(text);
+        if (t.isValid())
+            return t.toString(QString::fromLatin1(IsoTimeFormat));
+        *error = Refused(text, "time");
+        return {};
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = DateTimeText(text);
+        if (dt.isValid())
+            return IsoDateTime(dt);
+        *error = Refused(text, "date and time");
+        return {};
+    }
+    case FieldType::String:
+    case FieldType::None:
+        break;
+    }
+    return size > 0 ? text.left(size) : text;
+}
+
+QVariant ValueToStored(FieldType type, int size, const QVariant& value, QString* error)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (type == FieldType::Date)
+            return TextToStored(type, size, dt.date().toString(QString::fromLatin1(IsoDateFormat)), error);
+        if (type == FieldType::Time)
+            return TextToStored(type, size, dt.time().toString(QString::fromLatin1(IsoTimeFormat)), error);
+        return TextToStored(type, size, IsoDateTime(dt), error);
+    }
+    case QMetaType::QDate:
+        return TextToStored(type, size, value.toDate().toString(QString::fromLatin1(IsoDateFormat)), error);
+    case QMetaType::QTime:
+        return TextToStored(type, size, value.toTime().toString(QString::fromLatin1(IsoTimeFormat)), error);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TextToStored(type, size, QString::number(value.toDouble(), 'g', 15), error);
+    default:
+        return TextToStored(type, size, value.toString(), error);
+    }
+}
+
+QString StoredToText(FieldType type, const QVariant& stored)
+{
+    if (stored.isNull())
+        return {};
+    const QString text = stored.toString();
+    switch (type) {
+    case FieldType::Date: {
+        const QDate d = QDate::fromString(text, QString::fromLatin1(IsoDateFormat));
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : text;
+    }
+    case FieldType::Time: {
+        const QTime t = QTime::fromString(text, QString::fromLatin1(IsoTimeFormat));
+        return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : text;
+    }
+    case FieldType::DateTime: {
+        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(IsoDateTimeFormat));
+        if (!dt.isValid())
+            return text;
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
+                                        : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    }
+    case FieldType::Float:
+    case FieldType::Currency:
+        return stored.typeId() == QMetaType::Double ? QString::number(stored.toDouble(), 'g', 15) : text;
+    default:
+        return text;
+    }
+}

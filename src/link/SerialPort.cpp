@@ -1,0 +1,173 @@
+#include "link/SerialPort.h"
+
+#include "common/PortPresence.h"
+#include "common/Wait.h"
+#include "link/ReceiveDispatch.h"
+#include "shell/LinkSettings.h"
+#include "shell/ProgramState.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+SerialComponent::SerialComponent(PortKind kind, QObject* parent) : QObject(parent), m_kind(kind)
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialComponent::onReadyRead);
+}
+
+void SerialComponent::setName(const QString& comName) { m_name = comName; }
+
+void SerialComponent::setBaudRate(qint32 baud)
+{
+    m_baud = baud;
+    if (m_port.isOpen())
+        m_port.setBaudRate(baud);
+}
+
+bool SerialComponent::open()
+{
+    if (m_port.isOpen())
+        return true;
+    m_port.setPortName(ComPortPath(m_name));
+    m_port.setBaudRate(m_baud);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port.setReadBufferSize(0);
+    return m_port.open(QIODevice::ReadWrite);
+}
+
+bool SerialComponent::close()
+{
+    const bool wasOpen = m_port.isOpen();
+    m_port.close();
+    // The BCPort kind reports whether a port was closed; the XComDrv kind always succeeds.
+    return m_kind == PortKind::XComm || wasOpen;
+}
+
+bool SerialComponent::send(const QByteArray& bytes)
+{
+    if (!m_port.isOpen())
+        return false;
+    m_port.clearError();
+    if (m_port.write(bytes) != bytes.size())
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    // Hand the bytes to the driver now, so that a refused write is known here
+    // and not only later through an error signal.
+    m_port.flush();
+    switch (m_port.error()) {
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::NotOpenError:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Pseudo-terminals and some adapters have no modem lines; that is no error.
+void SerialComponent::setDtr(bool level)
+{
+    if (m_port.isOpen() && !m_port.setDataTerminalReady(level))
+        m_port.clearError();
+}
+
+void SerialComponent::setRts(bool level)
+{
+    if (m_port.isOpen() && !m_port.setRequestToSend(level))
+        m_port.clearError();
+}
+
+void SerialComponent::onReadyRead()
+{
+    const QByteArray bytes = m_port.readAll();
+    if (!bytes.isEmpty())
+        ReceiveDispatch(bytes);
+}
+
+SerialComponent& XComm_SpCab()
+{
+    static QPointer<SerialComponent> c;
+    if (!c)
+        c = new SerialComponent(PortKind::XComm, qApp);
+    return *c;
+}
+
+SerialComponent& BComPort_Corr()
+{
+    static QPointer<SerialComponent> c;
+    if (!c)
+        c = new SerialComponent(PortKind::BCPort, qApp);
+    return *c;
+}
+
+SerialComponent& ActivePort()
+{
+    return LinkCfg().chSpRS_On ? BComPort_Corr() : XComm_SpCab();
+}
+
+bool PortSend(const QByteArray& bytes)
+{
+    if (St().SendPauseMs != 0)
+        DelayMs(St().SendPauseMs);
+    return ActivePort().send(bytes);
+}
+
+bool PortClose() { return ActivePort().close(); }
+void PortSetRts(bool level) { ActivePort().setRts(level); }
+void PortSetDtr(bool level) { ActivePort().setDtr(level); }
+bool PortIsOpen() { return ActivePort().isOpen(); }
+bool PortOpen() { return ActivePort().open(); }
+QString PortGetName() { return ActivePort().name(); }
+void PortSetName(const QString& comName) { ActivePort().setName(comName); }
+
+void PortSetSpeed(const QString& speedText)
+{
+    SerialComponent& p = ActivePort();
+    p.setBaudRate(SpeedFromText(p.kind(), speedText));
+}
+
+namespace {
+const char* const kStandardSpeeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+
+struct CustomSpeed {
+    const char* text;
+    qint32 rate;
+};
+// Written with the Cyrillic К, as the speed list shows them.
+const CustomSpeed kCustomSpeeds[] = {{"230Кбод", 230000}, {"460Кбод", 460000}, {"921Кбод", 921000}};
+} // namespace
+
+qint32 SpeedFromText(PortKind kind, const QString& speedText)
+{
+    for (const char* s : kStandardSpeeds)
+        if (speedText == QLatin1String(s))
+            return speedText.toInt();
+    if (kind == PortKind::XComm)
+        for (const CustomSpeed& c : kCustomSpeeds)
+            if (speedText == QString::fromUtf8(c.text))
+                return c.rate;
+    return 9600;
+}
+
+QStringList NewCorrSpeedItems(PortKind kind)
+{
+    QStringList items{"9600", "19200", "38400", "57600", "115200"};
+    if (kind == PortKind::XComm)
+        for (const CustomSpeed& c : kCustomSpeeds)
+            items << QString::fromUtf8(c.text);
+    return items;
+}
+
+QStringList PresentComPorts()
+{
+    QStringList names;
+    for (int n = 1; n <= St().MaxComPort; ++n) {
+        const QString name = QStringLiteral("COM%1").arg(n);
+        if (TestComPort(name))
+            names << name;
+    }
+    return names;
+}

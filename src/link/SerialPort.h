@@ -1,0 +1,68 @@
+#pragma once
+// The serial layer: one port interface over the two port components of the
+// program.  The "доп.функции" box of the link settings chooses the component at
+// every call: ticked the BCPort kind (BComPort_Corr), otherwise the XComDrv
+// kind (XComm_SpCab).  The two differ only in their speed lists (the XComDrv
+// kind also knows the 230/460/921 kBd custom rates) and in what PortClose
+// reports.  Both hand what they receive to ReceiveDispatch on the window
+// thread, in arrival order.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+
+enum class PortKind { XComm, BCPort };
+
+// One port component: a QSerialPort known by its "COMn" name.
+class SerialComponent : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialComponent(PortKind kind, QObject* parent = nullptr);
+
+    PortKind kind() const { return m_kind; }
+    QString name() const { return m_name; }
+    void setName(const QString& comName);
+    qint32 baudRate() const { return m_baud; }
+    void setBaudRate(qint32 baud);
+
+    bool open();
+    bool close();
+    bool isOpen() const { return m_port.isOpen(); }
+    bool send(const QByteArray& bytes);
+    void setDtr(bool level);
+    void setRts(bool level);
+
+private:
+    void onReadyRead();
+
+    PortKind m_kind;
+    QString m_name = QStringLiteral("COM2");
+    qint32 m_baud = 9600;
+    QSerialPort m_port;
+};
+
+SerialComponent& XComm_SpCab();
+SerialComponent& BComPort_Corr();
+// The component the settings choose now.
+SerialComponent& ActivePort();
+
+// The port interface of the whole program; every call acts on ActivePort().
+bool PortSend(const QByteArray& bytes);   // after the pre-send pause; true when written
+bool PortClose();
+void PortSetRts(bool level);
+void PortSetDtr(bool level);
+bool PortIsOpen();
+bool PortOpen();
+QString PortGetName();
+void PortSetName(const QString& comName);
+void PortSetSpeed(const QString& speedText);
+
+// The rate a speed text selects on a component kind; 9600 for an unknown text.
+qint32 SpeedFromText(PortKind kind, const QString& speedText);
+// The speed list of the newer-device line for a component kind.
+QStringList NewCorrSpeedItems(PortKind kind);
+
+// The COM names from COM1 to MaxComPort that the port-present test finds.
+QStringList PresentComPorts();

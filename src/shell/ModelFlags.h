@@ -1,0 +1,19 @@
+#pragma once
+// Model flags of the corrector in work and the kind prefix of its file names.
+
+#include <QString>
+
+// Clears the model and layout flags before a new identity is applied.
+void ClearModelFlags();
+
+// Sets the model flags from the first character of the identity text and
+// applies the matching layouts of the corrector window; false for a letter
+// that names no known model.
+bool ApplyModelLetter(const QString& identity);
+
+// The corrector serial number in the parameter view is 4001 or more.
+bool SerialAtLeast4001();
+
+// The letters in front of the serial number in the names of the tables, page
+// files, parameter files and reports of the device in work.
+QString DeviceFilePrefix();

@@ -1,0 +1,67 @@
+#pragma once
+// A program folder with the shipped structure files loaded, a key folder of
+// its own, and direct access to a table file beside the program's store.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QVariant>
+#include <vector>
+
+#include "database/DbHolder.h"
+#include "database/DbState.h"
+#include "database/DbStore.h"
+#include "database/PasswordVault.h"
+#include "database/TableSchema.h"
+#include "shell/ProgramState.h"
+#include "support/Support.h"
+
+class DbTest : public SornTest {
+protected:
+    QTemporaryDir keyDir;
+    QString shownNumber = QStringLiteral("123456");
+
+    void SetUp() override
+    {
+        SetPasswordKeyDir(keyDir.path());
+        SetDbBusyTimeout(50);
+        InstallStructureFiles();
+        CheckTableStructures();
+        St().DBEnabled = true;
+        DbHook().ShownCorrectorNumber = [this] { return shownNumber; };
+        // A newer corrector of the 2.01 line: identifiers begin with "Nr".
+        St().IsNewCor = true;
+        St().Model201 = true;
+    }
+    void TearDown() override
+    {
+        UnbindAllTables();
+        ResetDbState();
+        DbHook() = DbHooks{};
+        ClearTableSchemas();
+        SetPasswordKeyDir(QString());
+    }
+
+    // Rows of a table file, read past the program's store; each row as texts.
+    static std::vector<QSqlRecord> RawRows(const QString& path, const QString& sql = QString())
+    {
+        std::vector<QSqlRecord> rows;
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery q(db);
+                const QString table = db.tables().value(0);
+                q.exec(sql.isEmpty() ? QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table) : sql);
+                while (q.next())
+                    rows.push_back(q.record());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return rows;
+    }
+};
