@@ -9,3 +9,9 @@ ReportHooks& RepHooks()
 }
 
 QString CorText(const char* name) { return CorrWin().text(QLatin1String(name)); }
+
+bool CorFieldRead(const char* name)
+{
+    const QString text = CorText(name);
+    return !text.isEmpty() && text != u"X";
+}

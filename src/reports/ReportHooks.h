@@ -23,3 +23,5 @@ ReportHooks& RepHooks();
 
 // A field of the corrector window by its component name ("StaticText1", "LabeledEdit29" ...).
 QString CorText(const char* name);
+// The field holds a value: neither the window's "X" (not read) nor empty (never set).
+bool CorFieldRead(const char* name);

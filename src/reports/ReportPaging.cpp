@@ -30,6 +30,17 @@ std::optional<QStringList> readDayFile()
     return lines;
 }
 
+// Page 1, line 1, and RepDay with its first line kept as FirstReportLine.
+std::optional<QStringList> startPaging()
+{
+    St().PageLine = 1;
+    St().PageNo = 1;
+    auto lines = readDayFile();
+    if (lines)
+        St().FirstReportLine = lines->value(0);
+    return lines;
+}
+
 // The heading lines that open page `page`, before the top margin.
 QStringList pageHeadings(int page)
 {
@@ -91,12 +102,9 @@ void AppendPreviewLine(const QString& text)
 bool CountReportPages()
 {
     ProgramState& s = St();
-    s.PageLine = 1;
-    s.PageNo = 1;
-    const auto lines = readDayFile();
+    const auto lines = startPaging();
     if (!lines)
         return false;
-    s.FirstReportLine = lines->value(0);
     for (qsizetype i = 1; i < lines->size(); ++i) {
         if (s.PageLine == 1)
             s.PageLine += pageHeadings(s.PageNo).size() + s.TopMargin;
@@ -121,12 +129,9 @@ bool PaginateReport()
     if (!CountReportPages())
         return false;
     ProgramState& s = St();
-    s.PageLine = 1;
-    s.PageNo = 1;
-    const auto lines = readDayFile();
+    const auto lines = startPaging();
     if (!lines)
         return false;
-    s.FirstReportLine = lines->value(0);
     if (!pageFile().create(PageFilePath(s.PageNo))) {
         CloseReportFile();
         return false;
@@ -175,6 +180,5 @@ void PreviewReport()
 
 QString ComplexSerialText()
 {
-    const QString serial = CorText("StaticText_FZL");
-    return serial == u"X" ? CorText("StaticText1") : serial;
+    return CorText(CorFieldRead("StaticText_FZL") ? "StaticText_FZL" : "StaticText1");
 }

@@ -22,7 +22,7 @@ bool PaginateReport();
 // Shows the whole of RepDay, control characters dropped and "№" as "N".
 void PreviewReport();
 
-// The complex's serial number, or the corrector number when it is "X".
+// The complex's serial number, or the corrector number when it is "X" (or not set).
 QString ComplexSerialText();
 
 // Written when a line is wider than the printable line; the same Russian text

@@ -182,7 +182,7 @@ bool CheckGridReport(int mode)
     if (RepChoices().period != RepPeriod::ProgParams) {
         present = seam("GridDataPresent");
     } else {
-        present = CorText(newerEdition({4, 5, 6, 8, 9}) ? "lVersPO_TM" : "LabeledEdit1") != u"X";
+        present = CorFieldRead(newerEdition({4, 5, 6, 8, 9}) ? "lVersPO_TM" : "LabeledEdit1");
     }
     if (present)
         return true;

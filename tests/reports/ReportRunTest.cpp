@@ -75,6 +75,7 @@ TEST_F(RunTest, NoDataInTheGridsGivesTheArchiveWarningAndNoRunWindow)
 TEST_F(RunTest, ProgrammedParametersNeedTheFirstParameterOrTheTelemechanicsVersion)
 {
     RepChoices().period = RepPeriod::ProgParams;
+    EXPECT_FALSE(CheckGridReport(1));   // never set
     corField("LabeledEdit1", QStringLiteral("X"));
     corField("lVersPO_TM", QStringLiteral("X"));
     EXPECT_FALSE(CheckGridReport(1));
@@ -85,7 +86,7 @@ TEST_F(RunTest, ProgrammedParametersNeedTheFirstParameterOrTheTelemechanicsVersi
     EXPECT_FALSE(CheckGridReport(1));
     corField("lVersPO_TM", QStringLiteral("v2"));
     EXPECT_TRUE(CheckGridReport(1));
-    EXPECT_EQ(msgs.boxes.size(), 2u);
+    EXPECT_EQ(msgs.boxes.size(), 3u);
 }
 
 TEST_F(RunTest, GridPreviewRunEndsInThePreview)
