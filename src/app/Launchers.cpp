@@ -3,6 +3,8 @@
 #include "app/AboutForm.h"
 #include "app/AppTexts.h"
 #include "app/WaitPanels.h"
+#include "app/Forms.h"
+#include "reports/ReportLaunch.h"
 #include "shell/Messages.h"
 
 #include <QDesktopServices>
@@ -39,6 +41,10 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowWaitProc")] = [](const QVariant& v) { ShowWaitProc(v.toInt()); };
         r[QStringLiteral("ShowWaitPdf")] = [](const QVariant& v) { ShowWaitPdf(v.toString()); };
         r[QStringLiteral("ShowAboutForm")] = [](const QVariant&) { ShowAboutForm(); };
+        r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
+        r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
+            StartReportPrint(v.toInt(), MainOwner());
+        };
         return r;
     }();
     return reg;

@@ -3,6 +3,11 @@
 #include "app/Forms.h"
 #include "app/InitProgram.h"
 #include "app/Launchers.h"
+#include "app/Seams.h"
+#include "reports/PageSetup.h"
+#include "reports/ReportDialogs.h"
+#include "reports/ReportRun.h"
+#include "reports/ReportSeams.h"
 #include "app/MenuCorr.h"
 #include "app/Splash.h"
 #include "database/DbState.h"
@@ -94,6 +99,20 @@ void InstallAppHooks()
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
+
+    // Reports: their modal windows open through the program's one modal
+    // routine, their launchers and seams through the program's registry.
+    SetReportModalRunner([](QDialog& dlg) { return RunModal(dlg); });
+    Seams().defaultPageSetup = DefaultPageSetup;
+    Seams().finishReport = FinishReport;
+    SetReportSeam(QStringLiteral("ShowWaitProc"), [] {
+        Launch(QStringLiteral("ShowWaitProc"));
+        return true;
+    });
+    SetReportSeam(QStringLiteral("ShowAboutForm"), [] {
+        Launch(QStringLiteral("ShowAboutForm"));
+        return true;
+    });
 }
 
 QString StateReport()
