@@ -212,16 +212,11 @@ void TDebug_RS::DumpLptMemory()
     m_dumping = false;
 }
 
-TDebug_RS* Debug_RS()
-{
-    if (!g_monitor)
-        new TDebug_RS(nullptr);
-    return g_monitor;
-}
+TDebug_RS* Debug_RS() { return g_monitor; }
 
 void ShowDebugRSModal()
 {
-    TDebug_RS* m = Debug_RS();
+    TDebug_RS* m = g_monitor ? g_monitor : new TDebug_RS(nullptr);
     m->SetCaptions();
     m->setWindowState(m->windowState() | Qt::WindowMaximized);
     m->exec();

@@ -57,9 +57,9 @@ private:
     bool m_dumping = false;
 };
 
-// The monitor of the run, made on first use (the program block makes it at
-// start-up, which registers its hooks).
+// The monitor of the run: the last one made (the program block makes it at
+// start-up, which registers its hooks); none before that.
 TDebug_RS* Debug_RS();
 // Shows the monitor maximised and modally (corrector window "RS-232",
-// transfer-unit "ОТЛАДЧИК", controller "ОТЛАДКА").
+// transfer-unit "ОТЛАДЧИК", controller "ОТЛАДКА"); made first when there is none.
 void ShowDebugRSModal();

@@ -161,7 +161,10 @@ TInRS232::TInRS232(QWidget* parent) : QDialog(parent)
     };
     // The window closes once the handler that asked for it has finished.
     sh.CloseLinkSettingsForm = [this] {
-        QMetaObject::invokeMethod(this, [this] { accept(); }, Qt::QueuedConnection);
+        if (m_saving)
+            m_closeAsked = true;
+        else
+            QMetaObject::invokeMethod(this, [this] { accept(); }, Qt::QueuedConnection);
     };
     m_prevAppendPortNames = LinkHook().AppendPortNames;
     LinkHook().AppendPortNames = [this](int target, const QStringList& names) { appendPortNames(target, names); };
@@ -686,6 +689,7 @@ void TInRS232::appendPortNames(int target, const QStringList& names)
 
 void TInRS232::HideDbControls()
 {
+    ShowSettings();   // the caller has just set the model
     setBox(CheckBox_PermitBD, true);
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox_PermitBD, CheckBox_SynchBD, CheckBox_Modify, Label_nBD})
         w->setVisible(false);
@@ -693,6 +697,7 @@ void TInRS232::HideDbControls()
 
 void TInRS232::SetupViewerLinkForm()
 {
+    ShowSettings();   // the caller has just set the model
     for (QWidget* w : std::initializer_list<QWidget*>{pRS_Mod, pRS_QVU, pLPT, Panel7})
         w->setVisible(false);
     setBox(CheckBox_ModemYes, false);
@@ -747,12 +752,17 @@ void TInRS232::N2Click()
         setBox(cbModem_MB, false);
         setBox(CheckBox_ModemYes, false);
     }
+    m_saving = true;
+    m_closeAsked = false;
     SaveSettings(true);
     if (deviceEdition && chStopMod->isChecked())
         St().SettingsSaved = true;
     if (St().DBEnabled)
         CallHook(SettingsHook().CloseDbTables);
     CallHook(SettingsHook().RerunDbJob);
+    m_saving = false;
+    if (m_closeAsked)
+        accept();
 }
 
 void TInRS232::tamloClick() { CallHook(SettingsHook().RunPortScanner); }
@@ -817,16 +827,11 @@ void SetupSettingsFormBase(TInRS232& f)
     f.resize(modem ? 600 : 460, 370);
 }
 
-TInRS232* InRS232()
-{
-    if (!g_form)
-        new TInRS232(nullptr);
-    return g_form;
-}
+TInRS232* InRS232() { return g_form; }
 
 void ShowInRS232Modal()
 {
-    TInRS232* f = InRS232();
+    TInRS232* f = g_form ? g_form : new TInRS232(nullptr);
     if (St().Edition == 10)
         dropStopModBox(f->chStopMod);
     if (St().Edition == 3)

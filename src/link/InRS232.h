@@ -163,6 +163,8 @@ private:
     QLabel* m_gprsCable = nullptr;
     std::vector<std::function<void()>> m_show;   // model → control, one per control
     bool m_loading = false;
+    bool m_saving = false;       // inside "СОХРАНИТЬ": a close waits for its end
+    bool m_closeAsked = false;
     std::function<void(int, const QStringList&)> m_prevAppendPortNames;
 };
 
@@ -171,11 +173,11 @@ void SetupSettingsFormDevice(TInRS232& f);
 // Base edition (0): the newer-device link with its modem and CSD-GPRS parts.
 void SetupSettingsFormBase(TInRS232& f);
 
-// The window of the run, made on first use (the program block makes it at
-// start-up, which registers its hooks).
+// The window of the run: the last one made (the program block makes it at
+// start-up, which registers its hooks); none before that.
 TInRS232* InRS232();
 // The main window's "УСТАНОВКИ": edition set-up, captions, the language at
-// opening, then the window modally.
+// opening, then the window modally (made first when there is none yet).
 void ShowInRS232Modal();
 
 // Timer_ResetInipRS: 200 ms, once, sets the link port up again (ReinitPortModal).

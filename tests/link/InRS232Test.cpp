@@ -113,14 +113,20 @@ TEST_F(SettingsWindowTest, ChangesActAtOnceAndClosingWithoutSavingRestoresTheFil
 TEST_F(SettingsWindowTest, SaveWritesTheFile)
 {
     int reruns = 0, tablesClosed = 0;
-    SettingsHook().RerunDbJob = [&] { ++reruns; };
+    // The database job runs while the window is still open; it closes after.
+    SettingsHook().RerunDbJob = [&] {
+        ++reruns;
+        EXPECT_TRUE(form->isVisible());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form->isVisible());
+    };
     SettingsHook().CloseDbTables = [&] { ++tablesClosed; };
     open(1);
     retype(form->SpinEdit4, "2500");
     retype(form->Edit_Break, "45");
     tick(form->chSornQVU);
     menu(form->N2);
-    ASSERT_TRUE(closed());
+    EXPECT_FALSE(form->isVisible());
     const QStringList lines = settingsFile();
     ASSERT_EQ(lines.size(), 36);
     EXPECT_EQ(lines[0], "Sorn-3.70");
