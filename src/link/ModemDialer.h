@@ -3,12 +3,17 @@
 // initialisation and the dial, the modem's answers and the connect-time
 // count.  The window TModC shows it and forwards its menu commands.
 
+#include "shell/ProgramState.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 inline constexpr char PhoneBookFile[] = "Work/FlInPh.000";
+
+// The phone-book line last chosen for a call.
+inline QString& DialBookLine() { return St().ModemInitStr; }
 
 // The telephone number of a phone-book line: the part before "//" with every
 // blank removed (the whole line without "//").

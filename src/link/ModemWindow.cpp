@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QVBoxLayout>
@@ -94,6 +95,7 @@ void TModC::refresh()
 
 void TModC::hideEvent(QHideEvent* e)
 {
-    dialer.close();
+    if (!e->spontaneous())   // minimising is no closing
+        dialer.close();
     QDialog::hideEvent(e);
 }

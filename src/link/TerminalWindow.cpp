@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -164,7 +165,8 @@ void TfTesMod::showEvent(QShowEvent* e)
 
 void TfTesMod::hideEvent(QHideEvent* e)
 {
-    session.close();
+    if (!e->spontaneous())   // minimising is no closing
+        session.close();
     QDialog::hideEvent(e);
 }
 

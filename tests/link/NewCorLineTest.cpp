@@ -157,10 +157,30 @@ TEST_F(NewCorLine, OpenLineIsUsedAsItIs)
     LinkCfg().cbModem_MB = true;
     ASSERT_TRUE(OpenCorrLine());
     NcLine().PortErrFlags = {true, true, false, false};
+    QStringList workPort;
+    LinkHook().ShowWorkPort = [&](const QString& p) { workPort << p; };
+    EXPECT_TRUE(InitCorrPort(true));
+    St().Edition = 1;   // the dispatcher shows the port it works on
     EXPECT_TRUE(InitCorrPort(true));
     EXPECT_FALSE(AnyPortError());
     EXPECT_TRUE(msgs.boxes.empty());
     EXPECT_TRUE(PortIsOpen());
+    EXPECT_EQ(workPort, QStringList{"COM1"});
+}
+
+TEST_F(NewCorLine, TransferUnitTimeOutRepeatsTwice)
+{
+    int reopened = 0, repeated = 0;
+    NcHook().ReopenQvuPort = [&] { ++reopened; };
+    NcHook().RepeatQvuRequest = [&] { ++repeated; };
+    QvuReplyTimer().setInterval(5);
+    QvuReplyTimer().start();
+    ASSERT_TRUE(WaitUntil([] { return !QvuReplyTimer().isActive(); }));
+    QvuReplyTimer().setInterval(250);
+    EXPECT_EQ(NcLine().QvuTimeouts, 3);
+    EXPECT_EQ(NcLine().EEpErrCount, 2);
+    EXPECT_EQ(reopened, 2);
+    EXPECT_EQ(repeated, 2);
 }
 
 TEST_F(NewCorLine, MissingPortSendsNothing)
