@@ -5,6 +5,7 @@
 #include "app/WaitPanels.h"
 #include "app/Forms.h"
 #include "link/PhoneBookEditor.h"
+#include "link/TerminalWindow.h"
 #include "reports/ReportLaunch.h"
 #include "shell/Messages.h"
 
@@ -46,6 +47,10 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowEditorAdrM")] = [](const QVariant& v) {
             TEditorAdrM dlg(v.isValid() ? v.toInt() : PhoneBook, MainOwner());
             RunModal(dlg);
+        };
+        r[QStringLiteral("ShowTesMod")] = [](const QVariant&) {
+            TfTesMod win(MainOwner());
+            RunModal(win);
         };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {

@@ -18,6 +18,7 @@
 #include "database/TableKinds.h"
 #include "link/InRS232.h"
 #include "link/LinkHooks.h"
+#include "link/ModemLine.h"
 #include "platform/ProgramDir.h"
 #include "shell/Editions.h"
 #include "shell/Messages.h"
@@ -112,6 +113,7 @@ void SetApplicationTitle(const QString& title)
 void InstallAppHooks()
 {
     Hooks().CheckOptionsPassword = CheckOptionsPassword;
+    InstallModemHandlers();
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
@@ -124,6 +126,10 @@ void InstallAppHooks()
     Seams().showDebuggerBox = onLinkForm([](TInRS232& f, bool on) { f.ShowDebuggerBox(on); });
     Seams().hideLinkDbControls = onLinkForm([](TInRS232& f) { f.HideDbControls(); });
     Seams().viewerLinkForm = onLinkForm([](TInRS232& f) { f.SetupViewerLinkForm(); });
+    ModemHook().ShowLinkSettings = onLinkForm([](TInRS232& f) {
+        f.SetSettingsCaptions();
+        RunModal(f);
+    });
     SettingsHook().RunPortScanner = RunPortScanner;
     SettingsHook().CloseDbTables = [] {
         CloseTablesByMask(KindMask(Kind::Zept));

@@ -23,7 +23,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -839,10 +838,4 @@ void ShowInRS232Modal()
     f->SetSettingsCaptions();
     St().LangAtPortInit = St().LanguageIndex;
     f->exec();
-}
-
-QTimer& Timer_ResetInipRS()
-{
-    static QTimer* t = nullptr;
-    return LinkTimer(t, 200, ReinitPortModal);
 }

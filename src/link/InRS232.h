@@ -23,7 +23,6 @@ class QLineEdit;
 class QMenuBar;
 class QRadioButton;
 class QSpinBox;
-class QTimer;
 class QToolButton;
 class QTreeView;
 
@@ -179,6 +178,3 @@ TInRS232* InRS232();
 // The main window's "УСТАНОВКИ": edition set-up, captions, the language at
 // opening, then the window modally (made first when there is none yet).
 void ShowInRS232Modal();
-
-// Timer_ResetInipRS: 200 ms, once, sets the link port up again (ReinitPortModal).
-QTimer& Timer_ResetInipRS();

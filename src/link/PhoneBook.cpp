@@ -2,6 +2,7 @@
 
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
+#include "link/ModemDialer.h"
 #include "shell/Language.h"
 #include "shell/ProgramState.h"
 #include "shell/TextTables.h"
@@ -45,11 +46,7 @@ QStringList readOrCreate(const QString& path, const QStringList& fresh)
 }
 } // namespace
 
-QString BookLineValue(const QString& line)
-{
-    const int at = line.indexOf(kSep);
-    return StripSpaces(at < 0 ? line : line.left(at));
-}
+QString BookLineValue(const QString& line) { return PhoneNumberOf(line); }
 
 BookEntry SplitBookLine(const QString& line)
 {
@@ -85,15 +82,6 @@ QStringList LoadBookLines(int mode)
 }
 
 bool SaveBookLines(int mode, const QStringList& lines) { return WriteTextLines(bookPath(mode), nonEmpty(lines)); }
-
-QStringList LoadPhoneBook()
-{
-    QStringList out;
-    for (const QString& l : readOrCreate(ProgramPath(QLatin1String(PhoneBookFile)), NewBookLines(PhoneBook, kRussian)))
-        if (!BookLineValue(l).isEmpty())
-            out << l;
-    return out;
-}
 
 QString DeleteLineQuestion(const QString& address, const QString& comment)
 {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr char PhoneBookFile[] = "Work/FlInPh.000";        // every language
+// The phone book (every language) is PhoneBookFile of link/ModemDialer.h.
 inline constexpr char AddrListFile[] = "Work/FlAdrCr.000";        // Russian interface; the address chooser
 inline constexpr char AddrListFileUa[] = "Work/uaFlAdrCr.000";    // Ukrainian and English interface
 
@@ -23,7 +23,8 @@ enum : int {
 }
 
 // The part before the first "//" with every blank removed, or the whole
-// line without blanks when it has no "//".  Empty for a comment line.
+// line without blanks when it has no "//".  Empty for a comment line.  In the
+// phone book it is the number dialled (the modem dialog's PhoneNumberOf).
 QString BookLineValue(const QString& line);
 
 // A line as the editor shows it: the address trimmed, the comment without
@@ -46,11 +47,6 @@ QStringList NewBookLines(int mode, int language);
 QStringList LoadBookLines(int mode);
 // Rewrites the mode's file with every non-empty line, in order.
 bool SaveBookLines(int mode, const QStringList& lines);
-
-// The manual modem dialog's phone list: every line of the phone book whose
-// value is not empty, as it stands.  A missing phone book is made with its
-// Russian title line, whatever the language.
-QStringList LoadPhoneBook();
 
 // "Строку  "…" Удалить?" for the line shown in the editor.
 QString DeleteLineQuestion(const QString& address, const QString& comment);

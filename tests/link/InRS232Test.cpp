@@ -500,16 +500,3 @@ TEST_F(SettingsWindowTest, TakesAndGivesBackItsHooks)
     EXPECT_EQ(others.size(), 2u);
     LinkHook().AppendPortNames = nullptr;
 }
-
-TEST_F(SettingsWindowTest, ResetInitPortTimerRunsThePortWindowOnce)
-{
-    int windows = 0;
-    LinkHook().ShowInitPort = [&] { ++windows; };
-    QTimer& t = Timer_ResetInipRS();
-    EXPECT_EQ(t.interval(), 200);
-    EXPECT_TRUE(t.isSingleShot());
-    t.start();
-    EXPECT_TRUE(WaitUntil([&] { return windows == 1; }));
-    EXPECT_FALSE(t.isActive());
-    LinkHook().ShowInitPort = nullptr;
-}

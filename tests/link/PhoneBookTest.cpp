@@ -84,19 +84,6 @@ TEST_F(BookTest, FilesByModeAndLanguage)
     }
 }
 
-TEST_F(BookTest, PhoneBookOfTheModemDialog)
-{
-    St().LanguageIndex = 3;
-    EXPECT_EQ(LoadPhoneBook(), QStringList());
-    EXPECT_EQ(folder.read("Work/FlInPh.000"), Cp1251File({U("//справочник телефонов")}));
-
-    const QStringList lines = {U("//справочник телефонов"), U("8 044 555 12 34 // Київ, ГРС-1"), "",
-                               U("   // только комментарий"), U("0612223344//$G сервер")};
-    folder.write("Work/FlInPh.000", Cp1251File(lines));
-    EXPECT_EQ(LoadPhoneBook(), (QStringList{lines[1], lines[4]}));
-    EXPECT_EQ(BookLineValue(lines[1]), "80445551234");
-}
-
 TEST_F(BookTest, SavingKeepsNonEmptyLinesInWindows1251)
 {
     const QStringList lines = {U("//адреса корректров в системе"), "", U("2 // Котельня «Південна» №3"), " "};
