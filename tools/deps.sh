@@ -4,7 +4,7 @@ SORN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev libxlsxwriter-dev libmodbus-dev libsodium-dev
-  fonts-dejavu-core
+  fonts-dejavu-core poppler-utils
 )
 
 sorn_ensure_deps() {

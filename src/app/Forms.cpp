@@ -6,6 +6,8 @@
 #include "classic/InReadCor.h"
 #include "classic/RdWrCor.h"
 #include "database/BDzept.h"
+#include "link/DebugRS.h"
+#include "link/InRS232.h"
 
 #include <functional>
 #include <utility>
@@ -19,8 +21,8 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: Debug_RS, InRS232 (before RdWrCor), fChargBD, fListGrCor,
-// fJoin, then the data modules DM_newCor, dRsNewQvu, dRsSpeedCab.
+// their places: fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
+// dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
     static const std::vector<LongLivedForm> forms = {
@@ -30,6 +32,18 @@ const std::vector<LongLivedForm>& longLivedForms()
              return !Forms().MenuCorr->Refused();
          },
          [] { delete std::exchange(Forms().MenuCorr, nullptr); }},
+        {"Debug_RS",
+         [] {
+             new TDebug_RS;   // reached through Debug_RS()
+             return true;
+         },
+         [] { delete Debug_RS(); }},
+        {"InRS232",
+         [] {
+             new TInRS232;   // reached through InRS232()
+             return true;
+         },
+         [] { delete InRS232(); }},
         {"RdWrCor",
          [] {
              new TRdWrCor;   // reached through RdWrCor()

@@ -13,7 +13,10 @@
 #include "link/ClassicExchange.h"
 #include "link/ClassicFrames.h"
 #include "link/LinkHooks.h"
+#include "link/DebugRS.h"
 #include "link/LinkPort.h"
+#include "link/ModemLine.h"
+#include "link/PhoneBookEditor.h"
 #include "link/ReceiveDispatch.h"
 #include "link/SerialPort.h"
 #include "shell/LinkSettings.h"
@@ -114,6 +117,10 @@ TCorrect::~TCorrect()
     l.StepProgressBar1 = nullptr;
     l.StepProgressBar2 = nullptr;
     l.StartAlarmRead = nullptr;
+    ModemHooks& m = ModemHook();
+    m.ShowModemConnected = nullptr;
+    m.HideModemConnected = nullptr;
+    m.ShowHangupItem = nullptr;
     if (g_correct == this)
         g_correct = nullptr;
 }
@@ -497,8 +504,10 @@ void TCorrect::connectCommands()
         St().ReportSource = 0;
         LaunchWindow(s("ShowPrint_ku"));
     });
-    onAction("N24", [] { LaunchWindow(s("ShowEditorAdrM"), false); });
-    onAction("N33", [] { LaunchWindow(s("ShowEditorAdrM"), true); });
+    onAction("N24", [this] { ShowEditorAdrM(0, this); });
+    onAction("N33", [this] { ShowEditorAdrM(1, this); });
+    onAction("RS2321", [] { ShowDebugRSModal(); });
+    onAction("EraseMod", [] { HangUpModem(); });
     onAction("N27", [] { LaunchWindow(s("ShowHhs_cr")); });
     onAction("N28", [] { LaunchWindow(s("ShowAboutForm")); });
     onAction("K3001", [] { LaunchWindow(s("ShowMet_K300")); });
@@ -553,6 +562,18 @@ void TCorrect::connectCommands()
 
 void TCorrect::registerHooks()
 {
+    new CorrModemTimers(this);
+    ModemHooks& m = ModemHook();
+    m.ShowModemConnected = [this](const QString& text) {
+        Label_ConnectModem->setText(text);
+        Label_ConnectModem->show();
+        Timer_LineYes->start();
+    };
+    m.HideModemConnected = [this] {
+        Timer_LineYes->stop();
+        Label_ConnectModem->hide();
+    };
+    m.ShowHangupItem = [] { CorrWin().setVisible(s("EraseMod"), true); };
     LinkHooks& l = LinkHook();
     l.StepProgressBar1 = [this] { stepIt(ProgressBar1); };
     l.StepProgressBar2 = [this] { stepIt(ProgressBar2); };
@@ -689,8 +710,10 @@ void TCorrect::N5Click()
 {
     ProgramState& st = St();
     st.ParReadOnce = true;
-    if (st.ModemLinked) {
-        CallHook(CorrHook().hangUpModem);
+    // The modem is always hung up before the window closes.
+    if (ModemLine().ModemHungUp || st.ModemLinked) {
+        if (!ModemLine().ModemHungUp)
+            HangUpModem();
         ErrorBox(CorrText(CorrWindowRow::MsgModemDisconnecting));
         return;
     }

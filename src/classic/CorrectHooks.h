@@ -54,8 +54,6 @@ struct CorrectHooks {
     std::function<void(std::uint8_t edition)> telemechanicsLayout;
     // Edition 9: the Modbus logging controller's window on top of the corrector window.
     std::function<void()> showModbusController;
-    // Modem line: hangs it up (the exit command while a connection is up).
-    std::function<void()> hangUpModem;
     // A poll's port was opened anew: the polling step machine reopens its own.
     std::function<void()> pollPortReinit;
     // Closing the corrector window ends the program: the main window closes.

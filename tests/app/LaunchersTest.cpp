@@ -2,6 +2,10 @@
 
 #include "app/MainCommands.h"
 #include "app/WaitPanels.h"
+#include "app/Launchers.h"
+#include "app/ProgramMain.h"
+
+#include <QDialog>
 #include "shell/ProgramState.h"
 
 #include <QFile>
@@ -143,4 +147,30 @@ TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)
         SCOPED_TRACE(c.ident);
         EXPECT_EQ(ClockCorrectionText(c.correction, QString::fromLatin1(c.ident)), c.text);
     }
+}
+
+TEST_F(Launchers, ReportWindowOpensThroughTheProgramsModalRoutine)
+{
+    InstallAppHooks();
+    EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowPrint_ku")));
+    QStringList shown;
+    const ModalRunner before = SetModalRunner([&](QDialog& dlg) {
+        shown << dlg.metaObject()->className();
+        return 0;
+    });
+    Launch(QStringLiteral("ShowPrint_ku"));
+    SetModalRunner(before);
+    EXPECT_EQ(shown, QStringList{"TPrint_ku"});
+}
+
+TEST_F(Launchers, ModemTerminalOpensFromTheRegistry)
+{
+    QStringList shown;
+    const ModalRunner before = SetModalRunner([&](QDialog& dlg) {
+        shown << dlg.metaObject()->className();
+        return 0;
+    });
+    Launch(QStringLiteral("ShowTesMod"));
+    SetModalRunner(before);
+    EXPECT_EQ(shown, QStringList{"TfTesMod"});
 }

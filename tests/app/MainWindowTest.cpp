@@ -181,7 +181,8 @@ TEST_F(MainWindow, RebuildWaitEndsAtItsTick)
 
 TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 {
-    EXPECT_EQ(LongLivedFormNames(), (QStringList{"MenuCorr", "RdWrCor", "Correct", "InReadCor", "BDzept"}));
+    EXPECT_EQ(LongLivedFormNames(),
+              (QStringList{"MenuCorr", "Debug_RS", "InRS232", "RdWrCor", "Correct", "InReadCor", "BDzept"}));
     startMainWindow();
     EXPECT_NE(BDzept(), nullptr);
     EXPECT_FALSE(BDzept()->isVisible());
