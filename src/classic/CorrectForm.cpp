@@ -672,6 +672,7 @@ void TCorrect::tInitTimer()
 {
     tInit->stop();
     applyViewLayout();
+    CallHook(CorrHook().renamePageFiles);
 }
 
 void TCorrect::Timer_rdParCorTimer()

@@ -29,6 +29,9 @@ struct CorrectHooks {
     // Hands a finished device read to the archive database.
     std::function<void(std::uint8_t kind)> startDbWrite;
 
+    // The newer correctors' page files get their canonical names (the
+    // window's first tick).
+    std::function<void()> renamePageFiles;
     // The identification named the newer family: its reader takes over.
     std::function<void()> startNewCorReader;
     // Serial transfer unit: opens its adapter port (false when that fails;

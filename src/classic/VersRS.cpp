@@ -45,6 +45,17 @@ bool aborted()
     return st.PollConnecting || st.ExchAbort || st.ReplyWait <= 0;
 }
 
+// The awaited identification block has arrived; an abandoned exchange ends
+// the identification instead.
+bool identBlockArrived()
+{
+    if (aborted()) {
+        Corr().VersRSStep = End;
+        return false;
+    }
+    return St().ParViewFromRead;
+}
+
 void endStep()
 {
     ProgramState& st = St();
@@ -130,11 +141,7 @@ void ConnectIdentifyStep(const std::function<void()>& dispatch)
         c.VersRSStep = First;
         break;
     case First:
-        if (aborted()) {
-            c.VersRSStep = End;
-            break;
-        }
-        if (!st.ParViewFromRead)
+        if (!identBlockArrived())
             break;
         st.ParBlockRaw = st.RxData;
         st.ParViewFromRead = false;
@@ -142,11 +149,7 @@ void ConnectIdentifyStep(const std::function<void()>& dispatch)
         c.VersRSStep = Second;
         break;
     case Second:
-        if (aborted()) {
-            c.VersRSStep = End;
-            break;
-        }
-        if (!st.ParViewFromRead)
+        if (!identBlockArrived())
             break;
         if (st.RxData != st.ParBlockRaw) {
             st.ParViewFromRead = false;

@@ -5,6 +5,11 @@
 #include "classic/CorrTexts.h"
 #include "classic/CorrectEdition.h"
 #include "common/StrUtil.h"
+#include "link/LinkPort.h"
+#include "link/ModemLine.h"
+#include "link/SerialPort.h"
+#include "shell/LinkSettings.h"
+#include "support/Pty.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -222,6 +227,70 @@ TEST_F(CorrectFieldsView, NewerDeviceColumnWidths)
     EXPECT_EQ(CorrectGrids().grid(ArchiveKind::Operative).colWidth(7), 120);
     EXPECT_EQ(CorrectGrids().grid(ArchiveKind::Operative).colWidth(13), -1);
     EXPECT_TRUE(view("StringGrid6")->isColumnHidden(4));
+}
+
+} // namespace
+
+namespace {
+
+// ВЫХОД ends the exchange and the program; the port is closed unless the
+// RS-232 link is switched off.
+class CorrectExit : public CorrectWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isOpen());
+        pty.linkAs(St().ExeDir, 1);
+        LinkCfg().ComboBox_nRS232 = QStringLiteral("COM1");
+        ASSERT_TRUE(OpenLinkFromSettings());
+        CorrHook().closeMainWindow = [this] { ++mainClosed; };
+    }
+    void TearDown() override { PortClose(); }
+    PtyPair pty;
+    int mainClosed = 0;
+};
+
+TEST_F(CorrectExit, ExitClosesThePortAndEndsTheProgram)
+{
+    int shownAt = 0;
+    CorrHook().runModal = [&](QDialog& d) {
+        d.show();
+        shownAt = 1;
+        window->action("N5")->trigger();
+        return d.result();
+    };
+    window->ShowModal(0);
+    EXPECT_EQ(shownAt, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(PortIsOpen());
+    EXPECT_EQ(mainClosed, 1);
+}
+
+TEST_F(CorrectExit, WithTheLinkSwitchedOffThePortIsLeftAlone)
+{
+    LinkCfg().CheckBox_EraseCOM = true;
+    window->show();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible()) << "only ВЫХОД leaves the window";
+    window->action("N5")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(PortIsOpen());
+    EXPECT_EQ(mainClosed, 1);
+}
+
+TEST_F(CorrectExit, ExitWhileAModemLineIsUpHangsUpFirst)
+{
+    St().ModemLinked = true;
+    window->show();
+    window->action("N5")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(msgs.texts(), QStringList{"Увага!!! Модем відключається від лінії."});
+    EXPECT_EQ(mainClosed, 0);
+    EXPECT_EQ(pty.read(3, 3000), "+++");
+    ModemLine().ModemHungUp = false;
+    St().ModemLinked = false;
+    window->action("N5")->trigger();
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace
