@@ -1,7 +1,6 @@
 #include "classic/InReadCor.h"
 
 #include "classic/CorrectHooks.h"
-#include "classic/ReadTasks.h"
 #include "shell/Language.h"
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"

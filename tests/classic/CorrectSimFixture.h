@@ -32,7 +32,7 @@ protected:
         o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
         o.days = days;
         o.serial = 4321;
-        m_sim = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o));
+        m_sim = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o, &expected));
         QString error;
         ASSERT_TRUE(m_sim->start(&error)) << error.toStdString();
         QDir().mkpath(folder.path("Ports"));
@@ -109,6 +109,7 @@ protected:
     }
 
     int days = 2;
+    sim::ClassicExpectation expected;   // the rows a full read shows
     std::unique_ptr<TRdWrCor> readWindow;
     std::unique_ptr<TInReadCor> choiceWindow;
     std::function<void(QDialog&)> onOpen;

@@ -6,6 +6,7 @@
 #include "classic/ReadTasks.h"
 
 #include <QCheckBox>
+#include <QProgressBar>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,23 @@ TEST_F(ReadWindow, HiddenTasksWithoutARequestEndAtOnce)
     pick("N17");
     EXPECT_EQ(flagged(), (std::vector<int>{1, 8, 11}));
     EXPECT_FALSE(readWindow->isVisible());
+}
+
+TEST_F(ReadWindow, HourlyArchiveComesIntoItsGridAsTheDeviceHoldsIt)
+{
+    pick("N3");
+    const ArchiveGrid& hourly = CorrectGrids().grid(ArchiveKind::Hourly);
+    ASSERT_FALSE(expected.hourly.isEmpty());
+    ASSERT_GE(hourly.recordCount(), expected.hourly.size());
+    for (int i = 0; i < expected.hourly.size(); ++i) {
+        const QStringList want = expected.hourly[i].cells();
+        QStringList got;
+        for (int c = 0; c < want.size(); ++c)
+            got << hourly.cell(i + 1, c);
+        ASSERT_EQ(got, want) << "row " << i + 1;
+    }
+    EXPECT_EQ(flagged(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(readWindow->Gauge1->value(), readWindow->Gauge1->maximum()) << "ended at the empty records";
 }
 
 // Twenty days of hourly records: a read long enough to be stopped.
