@@ -144,7 +144,7 @@ bool LoadCorrectorParamFile(const QString& id)
                 const QString version = IdentVersion(item);
                 if (version.isEmpty() || !ApplyModelLetter(version))
                     return Refuse(QStringLiteral("Ошибка! Версия не определена!!!"));
-                st.ModelR = item.startsWith(u'R') || item.startsWith(u'r');
+                st.ModelR = version.startsWith(u'R') || version.startsWith(u'r');
                 break;
             }
             case 7: c.date = item; break;
