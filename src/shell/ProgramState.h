@@ -189,6 +189,42 @@ struct ProgramState {
     bool GridKeyLock = false;         // ignore the next Enter on the archive grids
     std::uint16_t BDWinHeight = 0;    // upper panel of the database tables window
     std::uint8_t EnergyFromFile = 0;  // energy unit of the data in work: 0 Gcal, 1 GJ
+
+    // --- reports ---
+    bool RepKindFlag = false;         // "Аварии по не закрытым суткам печатать?" answered yes
+    bool RepKindFlag2 = false;        // "Часовые данные печатать?" answered yes
+
+    // Report run
+    std::uint8_t RepLanguage = 1;     // 1 Ukrainian, 2 Russian, 3 English
+    bool RepStop = false;             // stop request of the running report
+    bool RepFileDirty = false;        // the day report file is open
+    std::uint8_t ReportOutput = 1;    // 1 preview, 2 pages shown, 3 pages printed
+    bool GroupAlarmRowsWritten = false;
+    QString RepMeterBeg;
+    QString PrintRepName;             // the day report file
+    // Report dates, "dd.MM.yyyy", and their parts; "MM.yyyy" month texts
+    QString RepBegDate, RepEndDate;
+    QString RepBegDay, RepBegMonth, RepBegYear, RepEndDay, RepEndMonth, RepEndYear;
+    QString RepBegMonthYear, RepEndMonthYear;
+    // Period sums of the totals block
+    float SumVWork = 0, SumVWorkAlarm = 0, SumVStd = 0, SumVStdAlarm = 0;
+    double MeterReadingSum = 0;
+
+    // Page set-up (Work/FilePrn.000) and the printer measurement
+    std::uint8_t ReportFontSize = 8;
+    QString ReportFontName = QStringLiteral("Courier New");
+    std::uint8_t LeftIndent = 5;      // characters before every printed line
+    std::uint8_t TopMargin = 3;       // empty lines after the page headings
+    std::uint8_t BottomMargin = 3;    // each page ends with BottomMargin + 2 empty lines
+    std::int32_t MeasuredLinesPerPage = 0, MeasuredCharsPerLine = 0;   // 0: not measured
+    std::int32_t LinesPerPage = 0, CharsPerLine = 0;                   // in force for paging
+    QString StoredPrinterName;        // "--" after the stored printer was not found
+    bool TotalsFromHourly = false;    // report totals computed from the hourly archive
+    std::int32_t PrintFromPage = 1, PrintToPage = 1;
+
+    // Paging
+    std::uint16_t PageNo = 0, PageLine = 0, TotalPages = 0;
+    QString FirstReportLine;
 };
 
 ProgramState& St();

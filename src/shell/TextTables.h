@@ -50,8 +50,29 @@ namespace ReportWaitRow { enum : int { Wait = 0, StopHint = 3, NoArchiveData = 6
 namespace AddrEditorRow { enum : int { Caption = 0 }; }
 namespace AddrChooserRow { enum : int { Caption = 0, Exit = 3, ListCaption = 6, FirstItem = 9, WrongAddress = 12 }; }
 namespace ModemDlgRow { enum : int { Connect = 0, Stop = 3, Exit = 6, ComPortError = 33 }; }
-namespace YesNoRow { enum : int { Yes = 0, Cancel = 3 }; }
-namespace ReportRow { enum : int { DateFormatError = 120 }; }
+namespace YesNoRow {
+enum : int {
+    Yes = 0, Cancel = 3,
+    // page set-up window
+    PageSetupCaption = 6, PagePanel = 9, FontBox = 12, FontName = 15, FontSize = 18, FontChange = 21,
+    AddFont = 24, TopMargin = 27, LeftIndent = 30, BottomMargin = 33, TotalsPanel = 36,
+    TotalsFromArchives = 39, TotalsFromHourly = 42, LanguagePanel = 45, Ukrainian = 48, Russian = 51,
+};
+}
+namespace ReportRow {
+enum : int {
+    Caption = 0, Print = 3, PrintSettings = 6, ReportSettings = 9, ViewWithSettings = 12, View = 15,
+    Help = 18, AlarmCodes = 21, About = 24, Enlarge = 27, Reduce = 30, Exit = 33,
+    Month = 36, Day = 39, Period = 42, ProgParams = 45,
+    General = 48, Data = 51, Interventions = 54, Alarms = 57,
+    Parameters = 60, AlarmCodeBox = 63, Energy = 66, ShortAlarms = 69, ItogVmVstd = 72, PrVstd = 75,
+    EndLabel = 78, Gcal = 81, KWh = 84, MJ = 87,
+    NoCorrector = 90, NoGroup = 93, EnergyQuestion = 96,
+    FilePrefix = 99, FileExists = 102, FileRecorded = 105, CannotCreate = 108,
+    ReportFileNotOpen = 111, ReportWriteError = 114, PrintError = 117,
+    DateFormatError = 120, BeginAfterEnd = 123, TimeFormatError = 126,
+};
+}
 namespace CorrAuxRow { enum : int { ExeFile = 72, LptError = 75 }; }
 
 // Row of the edition's device name in DeviceKindTexts; −1 for the editions

@@ -46,6 +46,15 @@ private:
     std::unique_ptr<sim::ClassicSim> m_sim;
 };
 
+sim::FaultRule fault(sim::Fault f, int value = -1, int times = -1)
+{
+    sim::FaultRule r;
+    r.fault = f;
+    r.value = value;
+    r.times = times;
+    return r;
+}
+
 const ReadRequest kClock{.kind = ReqKind::Command, .start = 4, .count = 32, .retries = 1};
 
 } // namespace
@@ -66,7 +75,7 @@ TEST_F(SimExchange, ClockBlockIsReadAndChecked)
 TEST_F(SimExchange, BadCheckIsErrorSixThenTheRepeatSucceeds)
 {
     ASSERT_TRUE(openLink(200, 3));
-    device().addFault({.fault = sim::Fault::BadCheck, .times = 1});
+    device().addFault(fault(sim::Fault::BadCheck, -1, 1));
     int decoded = 0;
     LinkHook().CurrentValueReply = [&] { ++decoded; };
     SendReadRequest({.kind = ReqKind::Command, .start = 4, .count = 32, .retries = 3});
@@ -79,7 +88,7 @@ TEST_F(SimExchange, BadCheckIsErrorSixThenTheRepeatSucceeds)
 TEST_F(SimExchange, SilentDeviceGetsExactlyTheRepeats)
 {
     ASSERT_TRUE(openLink(40, 6));
-    device().addFault({.fault = sim::Fault::Silent});
+    device().addFault(fault(sim::Fault::Silent));
     SendReadRequest({.kind = ReqKind::Command, .start = 4, .count = 32, .retries = 6});
     ASSERT_TRUE(WaitUntil([&] { return noLinkShown == 1; }));
     WaitUntil([] { return false; }, 100);   // nothing more may arrive
@@ -92,7 +101,7 @@ TEST_F(SimExchange, SilentDeviceGetsExactlyTheRepeats)
 TEST_F(SimExchange, ExtraByteAfterAPageIsErrorThree)
 {
     ASSERT_TRUE(openLink(300, 1));
-    device().addFault({.fault = sim::Fault::Extra, .value = 1});
+    device().addFault(fault(sim::Fault::Extra, 1));
     SendReadRequest({.kind = ReqKind::PageA, .start = 0x34, .count = 0, .retries = 1});
     ASSERT_TRUE(WaitUntil([&] { return !errors.empty(); }));
     EXPECT_EQ(errors.front(), ErrTooLong);

@@ -45,22 +45,29 @@ private:
     std::mt19937 m_gen;
 };
 
+constexpr int kVolumeDecimals = 2;   // no Work/Qdel.000
+
 int NonRound(int v) { return v % 10 == 0 ? v + 1 : v; }
-
-bool IsModel101or201(char letter) { return letter == 'F' || letter == 'f' || letter == 'r' || letter == 'R'; }
-
-int FirmwareCode(const QByteArray& fw)
-{
-    int c = 0;
-    for (int i = 0; i < 3; ++i)
-        c = (c << 8) | static_cast<quint8>(i < fw.size() ? fw[i] : 0);
-    return c;
-}
-
-bool KeepsEnergy(const QByteArray& fw) { return FirmwareCode(fw) >= FirmwareCode("47b"); }
 
 QString DateText(const QDateTime& t) { return t.toString("dd.MM.yyyy"); }
 QString TimeText(const QDateTime& t) { return t.toString("HH:mm"); }
+
+constexpr double kKgfPerMPa = 10.19716;
+
+// In MPa a pressure word is moved up until its text ends in a digit other
+// than 0 and lies clear of a rounding edge, so that no way of dividing can
+// change the text.
+int FitPressure(int p, bool mpa)
+{
+    if (!mpa)
+        return p;
+    for (;; ++p) {
+        const double shown = p / 1000.0 / kKgfPerMPa * 1000.0;
+        const double frac = shown - std::floor(shown);
+        if (p % 10 && std::llround(shown) % 10 && std::abs(frac - 0.5) > 0.05)
+            return p;
+    }
+}
 
 // Sums and means of the hours in (from, to].
 struct Aggregate {
@@ -69,7 +76,7 @@ struct Aggregate {
     quint16 a = 0, b = 0;
 };
 
-Aggregate Collect(const QVector<Hour>& hours, const QDateTime& from, const QDateTime& to)
+Aggregate Collect(const QVector<Hour>& hours, const QDateTime& from, const QDateTime& to, bool mpa = false)
 {
     Aggregate g;
     qint64 p = 0, t = 0, z = 0, kc = 0;
@@ -90,7 +97,7 @@ Aggregate Collect(const QVector<Hour>& hours, const QDateTime& from, const QDate
         ++n;
     }
     if (n) {
-        g.p = NonRound(int(p / n));
+        g.p = FitPressure(NonRound(int(p / n)), mpa);
         g.t = NonRound(int(t / n));
         g.z = NonRound(int(z / n));
         g.kc = NonRound(int(kc / n));
@@ -111,12 +118,12 @@ qint64 VolumeUpTo(const QVector<Hour>& hours, const QDateTime& to, bool standard
 float Hundredths(qint64 v) { return static_cast<float>(v / 100.0); }
 
 // Pressure, temperature, compressibility and correction factor as the grid
-// shows them (kgf/cm2; the correction factor scale follows the pressure).
-QStringList MeasuredTexts(int p, int t, int z, int kc)
+// shows them (the correction factor scale follows the pressure in kgf/cm2).
+QStringList MeasuredTexts(int p, int t, int z, int kc, bool mpa)
 {
     const double pressure = p / 1000.0;
-    return {GridReal(pressure, 3), GridReal(qint16(t) / 100.0, 2), GridReal(z / 10000.0, 4),
-            GridReal(pressure >= 6.0 ? kc / 1000.0 : kc / 10000.0, 4)};
+    return {GridReal(mpa ? pressure / kKgfPerMPa : pressure, 3), GridReal(qint16(t) / 100.0, 2),
+            GridReal(z / 10000.0, 4), GridReal(pressure >= 6.0 ? kc / 1000.0 : kc / 10000.0, 4)};
 }
 
 // Bytes 3..26, common to hourly, daily and monthly records.
@@ -174,15 +181,25 @@ void FillParameters(ClassicImage& img, const ClassicDataOptions& o, const QVecto
     const QDateTime last = hours.isEmpty() ? QDateTime() : hours.last().at;
     img.setByte(1, 0, 10);                   // display time
     img.setByte(1, 2, quint8(o.contractHour));
-    img.setByte(1, 3, 1);                    // contract day
-    img.setByte(2, 0, 0);                    // switches: kgf/cm2, all off
+    img.setByte(1, 3, quint8(qint8(o.contractDay)));
+    // Switches: automatic summer time and terminator of port 1 on, Qmin when
+    // Q < Qmin and terminator 2 off, the pressure unit as asked.
+    img.setByte(2, 0, quint8(0x01 | 0x04 | (o.pressureMPa ? 0x02 : 0x00)));
     img.setByte(2, 1, quint8(o.pulseFactorCode));
-    img.setByte(2, 2, 0);                    // method RD50-213
+    img.setByte(2, 2, 0);                    // method RD50-213 (NX-19 on the T and 2.01 lines)
     img.setByte(2, 3, 1);                    // operative archive every minute
     img.setByte(3, 0, quint8(o.address - 1));
     img.setByte(3, 1, 3);                    // 9600
     img.setByte(3, 2, 1);                    // computer
     img.setByte(3, 3, 3);
+    img.setByte(4, 1, 0x02);                 // calibration allowed (1.01 and 2.01 lines)
+    img.setByte(4, 3, 0);                    // every sensor on
+    img.setByte(5, 0, 3);                    // meter size
+    img.setByte(6, 1, 0);                    // counting by volume, heat in Gcal
+    img.setByte(6, 2, 0);                    // battery capacity factor: the default
+    img.setByte(7, 2, 1);                    // meter output: sensor
+    img.setByte(7, 3, quint8(o.gasType));
+    img.setByte(8, 2, 1);                    // device messages in Ukrainian
     img.setHalf(26, 0, 0x0004);              // alarm-change signal mask
 
     const float coefficients[] = {1.0f, 0.5f, 0.25f, 1.5f, 0.002f, 0.0001f, 1.25f, 0.003f, 0.0002f, 1.1f};
@@ -193,7 +210,7 @@ void FillParameters(ClassicImage& img, const ClassicDataOptions& o, const QVecto
     img.setReal(44, 0.0f);
     const std::pair<int, float> reals[] = {
         {45, 0.5f},   {46, 12.0f},  {47, 3.0f},   {48, -30.0f}, {49, 50.0f},   {50, 15.0f},
-        {51, 0.6865f}, {52, 0.1f},  {53, 1.2f},   {54, 20.0f},  {55, 1.0332f}, {56, 0.998f},
+        {51, o.density}, {52, 0.1f},  {53, 1.2f},   {54, 20.0f},  {55, 1.0332f}, {56, 0.998f},
         {57, 1000.0f}, {58, 160.0f}, {59, 16.0f}, {60, 1.6f},   {61, 0.8f},    {62, 1.0f},
         {63, 1.2f},   {64, 0.1f},   {65, 1.0f},   {66, 0.05f},  {67, 1.0332f}, {69, 0.0f},
         {71, 300.0f}};
@@ -234,6 +251,18 @@ void FillParameters(ClassicImage& img, const ClassicDataOptions& o, const QVecto
 }
 
 }  // namespace
+
+bool IsModel101or201(char letter) { return letter == 'F' || letter == 'f' || letter == 'r' || letter == 'R'; }
+
+int FirmwareCode(const QByteArray& fw)
+{
+    int c = 0;
+    for (int i = 0; i < 3; ++i)
+        c = (c << 8) | static_cast<quint8>(i < fw.size() ? fw[i] : 0);
+    return c;
+}
+
+bool KeepsEnergy(const QByteArray& fw) { return FirmwareCode(fw) >= FirmwareCode("47b"); }
 
 QStringList ExpectedRow::cells() const
 {
@@ -296,11 +325,21 @@ QByteArray ClassicIdent(char modelLetter, const QByteArray& firmware, const QByt
     return id.leftJustified(kIdentSize, ' ', true);
 }
 
+ParamViewSetup ViewSetupOf(const ClassicDataOptions& o)
+{
+    ParamViewSetup view;
+    view.modelLetter = o.modelLetter;
+    view.firmware = o.firmware;
+    view.language = o.viewLanguage;
+    view.volumeDecimals = kVolumeDecimals;
+    return view;
+}
+
 ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* expect)
 {
     ClassicImage img;
     Rng rng(o.seed);
-    const int qdel = 2;
+    const int qdel = kVolumeDecimals;
     const double factor = PulseFactor(o.pulseFactorCode);
 
     QDateTime until = o.until.isValid() ? o.until : QDateTime::currentDateTime();
@@ -315,7 +354,7 @@ ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* 
         Hour h;
         h.at = first.addSecs(3600LL * i);
         h.vw = rng.nonRound(500, 4000);
-        h.p = rng.nonRound(2000, 4500);
+        h.p = FitPressure(rng.nonRound(2000, 4500), o.pressureMPa);
         h.t = rng.nonRound(-500, 2500);
         h.z = rng.nonRound(9950, 9999);
         const double kc = (h.p / 1000.0 + 1.0332) / 1.0332 * 293.15 / (273.15 + h.t / 100.0) / (h.z / 10000.0);
@@ -350,7 +389,7 @@ ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* 
         Seal(rec);
         row->date = DateText(h.at);
         row->time = TimeText(h.at);
-        row->values = VolumeTexts(h.vw, h.vs, h.vwa, h.vsa, qdel) + MeasuredTexts(h.p, h.t, h.z, h.kc)
+        row->values = VolumeTexts(h.vw, h.vs, h.vwa, h.vsa, qdel) + MeasuredTexts(h.p, h.t, h.z, h.kc, o.pressureMPa)
                       + QStringList{StateText(h.a, h.b)};
         return rec;
     }, &ex.hourly);
@@ -367,7 +406,7 @@ ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* 
     }
     const bool energy = KeepsEnergy(o.firmware);
     auto longRecord = [&](const QDateTime& at, const QDateTime& from, ExpectedRow* row) {
-        const Aggregate g = Collect(hours, from, at);
+        const Aggregate g = Collect(hours, from, at, o.pressureMPa);
         QByteArray rec(64, '\0');
         PutLe(rec, 0, DeviceMinutes(at), 3);
         PutMeasured(rec, g.vw, g.vs, g.vwa, g.vsa, g.p, g.t, g.z, g.kc);
@@ -387,7 +426,7 @@ ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* 
         Seal(rec);
         row->date = DateText(at);
         row->time = TimeText(at);
-        row->values = VolumeTexts(g.vw, g.vs, g.vwa, g.vsa, qdel) + MeasuredTexts(g.p, g.t, g.z, g.kc);
+        row->values = VolumeTexts(g.vw, g.vs, g.vwa, g.vsa, qdel) + MeasuredTexts(g.p, g.t, g.z, g.kc, o.pressureMPa);
         row->values << GridReal(qint32(quint32(pulses)) / factor, qdel) << StateText(g.a, g.b).left(3)
                     << QString::fromLatin1(raw.toHex().toUpper())
                     << (energy ? GridReal(gcal, qdel + 1) : QString())
@@ -437,6 +476,7 @@ ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* 
 
     FillParameters(img, o, hours, counters);
     img.ident = ClassicIdent(o.modelLetter, o.firmware, o.build, o.serial);
+    ex.params = ExpectedParamView(img, ViewSetupOf(o));
     if (expect)
         *expect = ex;
     return img;

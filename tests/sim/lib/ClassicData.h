@@ -6,9 +6,10 @@
 //
 // What the expected rows assume (the program's defaults for such a device):
 // - volumes with 2 decimals (no Work/Qdel.000), counting by volume (no mass
-//   factor), pressure unit kgf/cm2, heat unit Gcal, a full read (record
-//   number = ring index, memory order), pulse factor as set by
-//   `pulseFactorCode` (default code 2, "100" pulses per m3);
+//   factor), the pressure unit of `pressureMPa` (pressures divided by
+//   10.19716 in MPa), heat unit Gcal, a full read (record number = ring
+//   index, memory order), pulse factor as set by `pulseFactorCode` (default
+//   code 2, "100" pulses per m3);
 // - value texts follow FormatReal: exactly the given decimals, rounded,
 //   trailing zeros kept below six decimals (0 with 2 decimals is "0.00");
 //   random values are chosen with a non-zero last decimal, so only zeros,
@@ -17,12 +18,15 @@
 //   "47b" and later, with 3 decimals; the alarm rows' volumes use 3 decimals
 //   on the 1.01 and 2.01 lines (letters F, f, r, R), else 2.
 // A write pointer is the ring index of the newest record (0 when empty).
+// The expectation also says what the parameter view shows for the parameter
+// memory built (ExpectedParamView of ClassicParams.h).
 
 #include <QDateTime>
 #include <QStringList>
 #include <QVector>
 
 #include "sim/lib/ClassicImage.h"
+#include "sim/lib/ClassicParams.h"
 
 namespace sim {
 
@@ -38,6 +42,12 @@ struct ClassicDataOptions {
     int pulseFactorCode = 2;      // 0 "1", 1 "10", 2 "100", 3 "0.1", 4 "0.01"
     bool alarms = true;           // an alarm from 13:00 to 15:00 every fifth day
     quint32 seed = 1;
+    // Parameter memory.
+    float density = 0.6865f;      // kg/m3, word 51
+    int contractDay = 1;          // byte 1.3 as a signed byte (-1 is 0xFF)
+    int gasType = 0;              // byte 7.3: 0 natural gas .. 5 dry air
+    bool pressureMPa = false;     // switch 0x02 of byte 2.0; else kgf/cm2
+    int viewLanguage = 1;         // language of the expected parameter view (1 uk, 2 ru, 3 en)
 };
 
 struct ExpectedRow {
@@ -53,9 +63,14 @@ struct ClassicExpectation {
     // carry only their number and are not listed).
     QVector<ExpectedRow> hourly, daily, monthly, alarm;
     int volumeDecimals = 2;
+    ParamViewExpectation params;   // the parameter view of the memory built
 };
 
 ClassicImage BuildClassicImage(const ClassicDataOptions& options, ClassicExpectation* expect = nullptr);
+
+// The model, firmware and language of the expected parameter view; for
+// working out the view anew after a test has changed the memory built.
+ParamViewSetup ViewSetupOf(const ClassicDataOptions& options);
 
 // The identification block: 11 characters of device name, the model letter
 // (position 12), the firmware (13..15), a blank, the build number (17..20).
@@ -67,5 +82,12 @@ QString GridReal(double value, int decimals);
 QString StateText(quint16 a, quint16 b);
 QString RecordNumberText(int n);
 double PulseFactor(int code);
+
+// The 1.01 and 2.01 lines (letters F, f, r, R).
+bool IsModel101or201(char letter);
+// The three firmware characters as one number, for comparing versions.
+int FirmwareCode(const QByteArray& firmware);
+// Firmware "47b" and later keeps energy values (daily and monthly records, the view).
+bool KeepsEnergy(const QByteArray& firmware);
 
 }  // namespace sim

@@ -1,6 +1,12 @@
 #include "sim/lib/ClassicParams.h"
 
+#include <QDateTime>
+#include <algorithm>
 #include <array>
+#include <cmath>
+
+#include "common/Win1251.h"
+#include "sim/lib/ClassicData.h"
 
 namespace sim {
 
@@ -94,6 +100,297 @@ int PasswordLevel(int k)
 {
     static const int levels[7] = {1, 1, 1, 2, 2, 3, 4};
     return (k >= 0 && k < 7) ? levels[k] : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The parameter view
+
+namespace {
+
+// A text in Ukrainian, Russian and English.
+struct Tri {
+    const char* uk;
+    const char* ru;
+    const char* en;
+};
+
+QString Say(const Tri& t, int language)
+{
+    const char* pick = language == 2 ? t.ru : language == 3 ? t.en : t.uk;
+    return QString::fromUtf8(pick);
+}
+
+// The item of a list, or nothing for a code outside it.
+template <std::size_t N>
+QString Item(const Tri (&list)[N], int code, int language)
+{
+    return (code >= 0 && code < int(N)) ? Say(list[code], language) : QString();
+}
+
+const Tri kOnOff[] = {{"ВИМК.", "ВЫКЛ.", "OFF"}, {"ВКЛ.", "ВКЛ.", "ON"}};
+const Tri kPressureUnits[] = {{"кгс/см2", "кгс/см2", "kgf/cm2"}, {"МПа", "МПа", "MPa"}};
+// The first method has one name; its Latin spelling is read as the English one.
+const Tri kMethods[] = {{"РД50-213", "РД50-213", "RD50-213"},
+                        {"NX-19мод.", "NX-19мод.", "NX-19 mod."},
+                        {"GERG-91мод.", "GERG-91мод.", "GERG-91mod."},
+                        {"Фiксов.Kстис", "Фиксир. Kсжим", "Fixer Kcompr."}};
+const Tri kMethods201[] = {kMethods[1], kMethods[3]};
+const Tri kGases[] = {{"природний", "природный", "natural"},      {"аргон", "аргон", "argon"},
+                      {"вуглекислий", "углекислый", "carbonic"},  {"кисень", "кислород", "oxygen"},
+                      {"азот", "азот", "nitrogen"},                {"повiтря сухе", "воздух сухой", "dry air"}};
+const Tri kVolMass[] = {{"по_об\u2019єму(м.куб)", "по_объему(м.куб)", "by_volume (m.cube)"},
+                        {"по_масі(кг)", "по_массе(кг)", "by_mass(kg)"}};
+// "The same for 2 and 5 minutes": the 1-minute item with the number changed.
+const Tri kWriteIntervals[] = {{"зап._по_змін.", "зап._по_измен.", "write_by_change"},
+                               {"інтерв.зап.1хв.", "интерв.зап.1мин.", "interv.write_1min."},
+                               {"інтерв.зап.2хв.", "интерв.зап.2мин.", "interv.write_2min."},
+                               {"інтерв.зап.5хв.", "интерв.зап.5мин.", "interv.write_5min."},
+                               {"інтерв.зап.10хв.", "интер.зап.10мин.", "interv.write_10min."}};
+const Tri kSensors[] = {{"Всi_Вкл.", "Все_Вкл.", "All_On"},        {"Вимк. P", "Выкл. P", "Off P"},
+                        {"Вимк. T", "Выкл. T", "Off T"},           {"Вимк. T+P", "Выкл. T+P", "Off T+P"},
+                        {"Вимк. Q", "Выкл. Q", "Off Q"},           {"Вимк. Q+P", "Выкл. Q+P", "Off Q+P"},
+                        {"Вимк. Q+T", "Выкл. Q+T", "Off Q+T"},     {"Вимк. Q+T+P", "Выкл. Q+T+P", "Off Q+T+P"}};
+const Tri kSensors201[] = {{"Все_Увімк.", "Все_Вкл.", "All_On"}, kSensors[2], kSensors[4], kSensors[6]};
+const Tri kDeviceLanguages[] = {{"росiйська", "русский", "russian"}, {"українська", "украинский", "ukrainian"}};
+const Tri kMeterOutputs[] = {{"ВІДКЛ", "ОТКЛ", "OFF"},
+                             {"ДАТЧИК", "ДАТЧИК", "SENSOR"},
+                             {"10імп/м.куб.роб", "10имп/м.куб.раб", "10imp/m.cub.work"},
+                             {"1імп/м.куб.роб", "1имп/м.куб.раб", "1imp/m.cub.work"},
+                             {"10імп/м.куб.стд", "10имп/м.куб.стд", "10imp/m.cub.st."},
+                             {"1імп/м.куб.стд", "1имп/м.куб.стд", "1imp/m.cub."}};
+const Tri kNumberLabel{"Номер коректора", "Номер корректора", "Corrector number"};
+const Tri kMeterLabel{"Лічильник", "Счетчик", "Meter"};
+const Tri kComplexNumberLabel{"Номер комплексу", "Номер комплекса", "Complex number"};
+const Tri kComplexLabel{"Комплекс", "Комплекс", "Complex"};
+
+// One language for every interface: codes outside the list leave the text alone.
+const char* const kInterfaceTypes[] = {"НЕ_ОПРЕДЕЛЕН", "КОМПЬЮТЕР", "ИНФРАКРАСНЫЙ", "ТЕРМИНАЛ-GSM"};
+const char* const kSpeeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+const char* const kPulseFactors[] = {"1", "10", "100", "0.1", "0.01"};
+const char* const kPulseFactors101[] = {"1", "10", "100", "1000", "10000"};
+
+constexpr double kKgfPerMPa = 10.19716;
+// kg per m3 of the gases by code.
+const float kGasDensities[] = {0.7f, 1.6618f, 1.8393f, 1.33116f, 1.1649f, 1.20445f};
+
+double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// Words 45, 46, 47, 55 and 64 are kept in kgf/cm2 and shown in the unit of the
+// switch flags.  66 and 67 change only their decimals with the unit: the rule
+// names no division for them, and the window converts row 66 "as stored".
+QString RealRowText(int w, float raw, bool mpa)
+{
+    double v = Finite(raw);
+    const bool pressure = w == 45 || w == 46 || w == 47 || w == 55 || w == 64;
+    if (mpa && pressure)
+        v /= kKgfPerMPa;
+    // "With n decimals" is the fixed-point text of FormatReal: trailing zeros
+    // stay below six decimals and go at six.
+    if (w == 55)
+        return GridReal(v, mpa ? 6 : 5);
+    if (pressure)
+        return GridReal(v, mpa ? 4 : 3);
+    if (w == 66 || w == 67)
+        return GridReal(v, mpa ? 5 : 4);
+    if (w <= 42)   // seven significant digits; the exponent is read as a sign and at least two digits
+        return QString::asprintf("%.6E", v);
+    return GeneralRealText(v);
+}
+
+double RowNumber(const QMap<int, QByteArray>& rows, int k) { return QString::fromLatin1(rows.value(k)).toDouble(); }
+
+// The eight rows of a 32-character field: characters of code 20 or less go
+// (the number read as decimal, so blanks inside the name stay), then the ends
+// are trimmed.
+QString NameText(const QMap<int, QByteArray>& rows, int firstWord)
+{
+    QByteArray raw;
+    for (int k = firstWord; k < firstWord + 8; ++k)
+        raw += rows.value(k);
+    QByteArray kept;
+    for (char c : raw)
+        if (quint8(c) > 20)
+            kept += c;
+    return FromCp1251(kept).trimmed();
+}
+
+}  // namespace
+
+QString GeneralRealText(double value)
+{
+    QString s = QString::number(Finite(value), 'f', 5);
+    while (s.endsWith('0'))
+        s.chop(1);
+    if (s.endsWith('.'))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;   // rounded to nothing: no sign
+}
+
+ParamViewExpectation ExpectedParamView(const ClassicImage& img, const ParamViewSetup& setup)
+{
+    ParamViewExpectation ex;
+    const int lang = setup.language;
+    const char letter = setup.modelLetter;
+    const bool lineFzl = IsModel101or201(letter);
+    const bool highFrequency = letter == 'F' || letter == 'f';
+    const bool layout201 = letter == 'T' || letter == 'f' || letter == 'r';   // the short lists
+    const int version = FirmwareCode(setup.firmware);
+    const bool fw47b = KeepsEnergy(setup.firmware);
+    const bool fw47a = (version >= FirmwareCode("47a") && !fw47b) || (fw47b && (version & 1));
+    const quint8 switches = img.byte(2, 0);
+    const bool mpa = switches & 0x02;
+
+    // Rows.  Row 0 and the password words are never decoded.
+    ex.rows[0] = QByteArray();
+    for (int w = 1; w <= 31; ++w)
+        ex.rows[w] = img.params.mid(4 * w, 4);
+    for (int w = 32; w <= 96; ++w)
+        if (w != 70)
+            ex.rows[w] = RealRowText(w, img.real(w), mpa).toLatin1();
+    // No date (0) leaves the row as it was: empty in a fresh view.
+    const quint32 minutes = img.word(70) & 0xFFFFFF;
+    ex.rows[70] = minutes ? FromDeviceMinutes(minutes).toString("dd.MM.yyyy HH:mm").toLatin1() : QByteArray();
+    for (int w = 97; w <= 104; ++w)
+        ex.rows[w] = QByteArray::number(img.word(w));
+    for (int w = 105; w <= 136; ++w)
+        ex.rows[w] = img.params.mid(4 * w, 4);
+    for (int w = 137; w <= 144; ++w)
+        ex.rows[w] = QByteArray();
+    if (lineFzl)
+        for (int e = 1; e <= 28; ++e)
+            ex.parWords[e] = img.params.mid(4 * (156 + e), 4);
+    if (letter == 'W')
+        for (int e = 1; e <= 40; ++e)
+            ex.parWords102[e] = img.params.mid(4 * (144 + e), 4);
+
+    const auto& rows = ex.rows;
+    auto real = [&](int k, int decimals) { return GridReal(RowNumber(rows, k), decimals); };
+    auto row = [&](int k) { return QString::fromLatin1(rows.value(k)); };
+    const int qdel = setup.volumeDecimals;
+    QMap<QString, QString>& f = ex.fields;
+
+    // Switch flags.
+    f["ComboBox3"] = Say(kOnOff[switches & 0x01 ? 1 : 0], lang);
+    f["ComboBox7"] = Say(kOnOff[switches & 0x04 ? 1 : 0], lang);
+    f["ComboBox8"] = Say(kOnOff[switches & 0x08 ? 1 : 0], lang);
+    f["ComboBox5"] = Say(kPressureUnits[mpa ? 1 : 0], lang);
+
+    if (fw47b) {
+        f["LabeledEdit_HvGc"] = GridReal(RowNumber(rows, 42) * 1000, 4);
+        f["LabeledEdit_EsAl"] = GridReal(RowNumber(rows, 104) / 1000, qdel + 2);
+    }
+    // Units of the technical gases.  A gas code above 5 names natural gas and
+    // is taken as natural gas for the mass too (the density table has six rows).
+    const int gas = img.byte(7, 3) <= 5 ? img.byte(7, 3) : 0;
+    const bool byMass = img.byte(6, 1) & 0x02;
+    const bool massUnits = fw47a && byMass && gas != 0;
+    if (fw47a) {
+        f["ComboBox_KgV"] = Say(kVolMass[byMass ? 1 : 0], lang);
+        f["ComboBox_TypeGas"] = Say(kGases[gas], lang);
+    }
+    // Standard volumes in the counting unit: single precision, times the density in mass units.
+    auto counted = [&](double v) { return massUnits ? double(float(v) * kGasDensities[gas]) : double(float(v)); };
+
+    f["ComboBox1"] = layout201 ? Item(kMethods201, img.byte(2, 2), lang) : Item(kMethods, img.byte(2, 2), lang);
+    f["ComboBox6"] = img.byte(3, 1) < 8 ? QString::fromLatin1(kSpeeds[img.byte(3, 1)]) : QString();
+    f["ComboBox_Lang"] = Item(kDeviceLanguages, img.byte(8, 2), lang);
+
+    // Battery: a factor byte of 0 stands for 16 × 1800000.
+    const int batteryFactor = img.byte(6, 2);
+    f["StaticText10"] = GridReal(RowNumber(rows, 101) / (batteryFactor ? batteryFactor * 1800000.0 : 28800000.0), 1);
+
+    f["LabeledEdit25"] = row(54);
+    f["LabeledEdit24"] = row(55);
+    f["MaskEdit3"] = QStringLiteral("%1:00").arg(img.byte(1, 2), 2, 10, QChar('0'));
+    f["LabeledEdit17"] = QString::number(qint8(img.byte(1, 3))).rightJustified(2, '0');
+    f["LabeledEdit13"] = QString::number(img.byte(1, 0));
+    f["LabeledEdit1"] = row(51);
+    f["LabeledEdit2"] = row(52);
+    f["LabeledEdit3"] = row(53);
+    f["LabeledEdit4"] = row(56);
+    f["LabeledEdit20"] = row(45);
+    f["LabeledEdit21"] = row(46);
+    f["LabeledEdit22"] = row(48);
+    f["LabeledEdit23"] = row(49);
+
+    if (lineFzl && !highFrequency) {
+        f["LabeledEdit_OutMeter"] = Item(kMeterOutputs, img.byte(7, 2), lang);
+        f["Edit_ImpRot"] = real(57, 2);
+    }
+
+    f["LabeledEdit5"] = row(60);
+    f["LabeledEdit6"] = row(58);
+    f["LabeledEdit8"] = row(59);
+    f["LabeledEdit9"] = row(61);
+
+    f["SpinEdit2"] = QString::number(img.byte(3, 0) + 1);
+    if (img.byte(3, 2) < 4)
+        f["StaticText_TypeInt"] = QString::fromUtf8(kInterfaceTypes[img.byte(3, 2)]);
+    f["ComboBox4"] = Item(kWriteIntervals, img.byte(2, 3), lang);
+
+    f["LabeledEdit26"] = row(47);
+    f["LabeledEdit27"] = real(50, 2);
+    f["Edit_IzmAlarm"] = QStringLiteral("%1").arg(img.half(26, 0), 4, 16, QChar('0')).toUpper();
+    f["LabeledEdit11"] = real(71, 1);
+    f["ComboBox10"] = layout201 ? Item(kSensors201, img.byte(4, 3), lang) : Item(kSensors, img.byte(4, 3), lang);
+    f["LabeledEdit14"] = real(64, 3);
+    f["LabeledEdit18"] = real(65, 1);
+    f["LabeledEdit15"] = row(62);
+
+    const int code = img.byte(2, 1);
+    const QString factorText = QString::fromLatin1(code < 5 ? (lineFzl ? kPulseFactors101 : kPulseFactors)[code] : "1");
+    f["ComboBox9"] = factorText;
+    const double factor = factorText.toDouble();
+    f["LabeledEdit7"] = GridReal(RowNumber(rows, 97) / factor, qdel);
+    // Only the lines the rule names outright; whether the plain V corrector
+    // counts as the "FZL complex" depends on a layout flag the memory does not show.
+    if ((lineFzl || letter == 'T' || letter == 'W') && img.word(102) != 0)
+        f["LabeledEdit16"] = GridReal(counted(RowNumber(rows, 102) / factor), qdel);
+    if (letter == 'W') {   // the 1.02 layout: second port
+        f["ComboBox_RS2"] = img.byte(3, 3) < 8 ? QString::fromLatin1(kSpeeds[img.byte(3, 3)]) : QString();
+        f["ComboBox_Term2"] = Say(kOnOff[switches & 0x10 ? 1 : 0], lang);
+    }
+
+    const QString serial6 = row(99).rightJustified(6, '0');
+    f["StaticText1"] = serial6;
+    f["LabeledEdit10"] = row(100).rightJustified(7, '0');
+    if (lineFzl && !highFrequency) {
+        f["Label1"] = Say(kComplexNumberLabel, lang);
+        f["Label6"] = Say(kComplexLabel, lang);
+        f["StaticText_FZL"] = row(100).rightJustified(7, '0') + '/' + serial6;
+    } else {
+        f["Label1"] = Say(kNumberLabel, lang);
+        f["Label6"] = Say(kMeterLabel, lang);
+    }
+    f["StaticText22"] = real(63, 1);
+
+    // Current values: the day and the month add the running hour; the
+    // standard volumes (even words) go to the counting unit as a sum.
+    const struct {
+        const char* field;
+        int word, hourWord;
+    } current[] = {{"StaticText4", 74, 0},   {"StaticText5", 73, 0},   {"StaticText6", 75, 0},
+                   {"StaticText7", 76, 0},   {"StaticText18", 82, 74}, {"StaticText19", 81, 73},
+                   {"StaticText20", 83, 75}, {"StaticText8", 84, 76},  {"StaticText21", 90, 74},
+                   {"StaticText24", 89, 73}, {"StaticText31", 91, 75}, {"StaticText9", 92, 76}};
+    for (const auto& c : current) {
+        const double v = RowNumber(rows, c.word) + (c.hourWord ? RowNumber(rows, c.hourWord) : 0.0);
+        f[c.field] = GridReal(c.word % 2 == 0 ? counted(v) : v, qdel);
+    }
+    f["StaticText37"] = row(70);
+
+    f["ComboBox2"] = NameText(rows, 105);
+    f["LabeledEdit29"] = NameText(rows, 113);
+    f["LabeledEdit28"] = NameText(rows, 121);
+    f["LabeledEdit12"] = NameText(rows, 129);
+
+    // The model name follows the corrector number (first family from 4001 on).
+    const bool firstFamily = img.word(99) >= 4001;
+    if (letter == 'T')
+        ex.modelName = QString::fromUtf8(firstFamily ? "СОРН-2.01  " : "ЗЕПТ-2.01Р ");
+    else if (letter == 'W')
+        ex.modelName = QString::fromUtf8(firstFamily ? "СОРН-1.02  " : "ЗЕПТ-1.02РВ");
+    return ex;
 }
 
 }  // namespace sim

@@ -17,8 +17,16 @@ bool ClassicSim::start(QString* error) { return m_line.open(error); }
 
 void ClassicSim::sendAlarmNotice()
 {
-    m_line.send(AlarmNotice());
+    put(AlarmNotice());
     emit sentUnasked(AlarmNotice());
+}
+
+void ClassicSim::put(const QByteArray& bytes, int delayMs, int byteGapMs)
+{
+    if (m_line.isOpen())
+        m_line.send(bytes, delayMs, byteGapMs);
+    else
+        emit output(bytes, delayMs, byteGapMs);
 }
 
 void ClassicSim::onReceived(const QByteArray& bytes)
@@ -50,7 +58,7 @@ void ClassicSim::onReceived(const QByteArray& bytes)
             emit exchanged(r.raw, {}, {FaultName(Fault::Silent)});
             continue;
         }
-        m_line.send(out->bytes, out->delayMs, out->byteGapMs);
+        put(out->bytes, out->delayMs, out->byteGapMs);
         emit exchanged(r.raw, out->bytes, out->applied);
     }
 }

@@ -20,6 +20,10 @@ public:
 
     bool start(QString* error = nullptr);
     void stop() { m_line.close(); }
+    // Without start() the corrector has no line of its own (it sits behind
+    // a simulated modem): feed() takes the bytes that reach it, and what it
+    // sends comes out through output().
+    void feed(const QByteArray& bytes) { onReceived(bytes); }
     QString portPath() const { return m_line.slavePath(); }
 
     ClassicDevice& device() { return m_device; }
@@ -38,9 +42,11 @@ signals:
     void exchanged(const QByteArray& request, const QByteArray& reply, const QStringList& notes);
     void ignored(const QByteArray& bytes, const QString& why);
     void sentUnasked(const QByteArray& bytes);
+    void output(const QByteArray& bytes, int delayMs, int byteGapMs);
 
 private:
     void onReceived(const QByteArray& bytes);
+    void put(const QByteArray& bytes, int delayMs = 0, int byteGapMs = 0);
 
     ClassicDevice m_device;
     PtyLine m_line;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "sim/lib/ClassicSim.h"
+#include "sim/lib/ModemSim.h"
 
 namespace sim {
 
@@ -18,35 +19,56 @@ namespace {
 
 QString Stamp() { return QTime::currentTime().toString("HH:mm:ss.zzz"); }
 
-std::optional<QString> StartClassic(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+auto LogIgnored(QTextStream& out)
+{
+    return [&out](const QByteArray& bytes, const QString& why) {
+        out << Stamp() << "  ?? " << HexText(bytes) << "  [" << why << "]\n";
+        out.flush();
+    };
+}
+
+ClassicSim* NewClassic(const SimOptions& o, const std::vector<FaultRule>& faults, QObject* parent)
 {
     ClassicDataOptions data;
     data.days = o.days;
     data.address = o.address;
     data.serial = o.serial;
-    auto* s = new ClassicSim(BuildClassicImage(data), owner);
-    for (const FaultRule& f : o.faults)
+    auto* s = new ClassicSim(BuildClassicImage(data), parent);
+    for (const FaultRule& f : faults)
         s->addFault(f);
-    if (!s->start(error))
-        return std::nullopt;
+    return s;
+}
+
+// Behind a modem the frames are logged as the modem's data already; the
+// corrector adds what its faults did.
+void LogClassic(ClassicSim* s, QObject* owner, QTextStream& out, bool frames)
+{
     QObject::connect(s, &ClassicSim::exchanged, owner,
-                     [&out](const QByteArray& req, const QByteArray& reply, const QStringList& notes) {
-                         out << Stamp() << "  -> " << HexText(req) << "\n";
+                     [&out, frames](const QByteArray& req, const QByteArray& reply, const QStringList& notes) {
                          const QString note = notes.isEmpty() ? QString() : "  [" + notes.join(", ") + "]";
+                         if (!frames) {
+                             if (!notes.isEmpty())
+                                 out << Stamp() << "     corrector" << (reply.isEmpty() ? ": no reply" : "") << note
+                                     << "\n";
+                             out.flush();
+                             return;
+                         }
+                         out << Stamp() << "  -> " << HexText(req) << "\n";
                          if (reply.isEmpty())
                              out << Stamp() << "     (no reply)" << note << "\n";
                          else
                              out << Stamp() << "  <- " << HexText(reply) << note << "\n";
                          out.flush();
                      });
-    QObject::connect(s, &ClassicSim::ignored, owner, [&out](const QByteArray& bytes, const QString& why) {
-        out << Stamp() << "  ?? " << HexText(bytes) << "  [" << why << "]\n";
-        out.flush();
-    });
+    QObject::connect(s, &ClassicSim::ignored, owner, LogIgnored(out));
     QObject::connect(s, &ClassicSim::sentUnasked, owner, [&out](const QByteArray& bytes) {
         out << Stamp() << "  <- " << HexText(bytes) << "  [alarm notice]\n";
         out.flush();
     });
+}
+
+void DescribeClassic(ClassicSim* s, const SimOptions& o, QTextStream& out)
+{
     const ClassicImage& img = s->device().image();
     out << "classic corrector: address " << img.address() << ", corrector number "
         << QString::number(img.serial()).rightJustified(6, '0') << ", identification \""
@@ -59,7 +81,70 @@ std::optional<QString> StartClassic(const SimOptions& o, QObject* owner, QTextSt
     else
         out << "archives: empty\n";
     out << "passwords: all seven \"0000\"\n";
+}
+
+std::optional<QString> StartClassic(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    ClassicSim* s = NewClassic(o, o.faults, owner);
+    if (!s->start(error))
+        return std::nullopt;
+    LogClassic(s, owner, out, true);
+    DescribeClassic(s, o, out);
     return s->portPath();
+}
+
+std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    auto* m = new ModemSim(owner);
+    for (const FaultRule& f : o.faults)
+        m->addFault(f);
+    m->setDead(o.dead);
+    m->setDialDelay(o.dialDelayMs);
+    QStringList table;
+    for (const auto& [number, outcome] : o.numbers) {
+        if (number == "*")
+            m->setDefaultOutcome(outcome);
+        else
+            m->setNumber(number, outcome);
+        table << number + " " + DialOutcomeName(outcome);
+    }
+    if (!m->start(error))
+        return std::nullopt;
+    out << "modem: echo on, verbal results, guard time " << m->guardTime() << " ms, dial " << o.dialDelayMs
+        << " ms" << (o.dead ? "; switched off (answers nothing)" : "") << "\n";
+    out << "numbers: " << (table.isEmpty() ? QString() : table.join(", ") + ", ") << "any other "
+        << DialOutcomeName(m->outcomeFor(QString())) << "\n";
+    if (o.bridge == "classic") {
+        ClassicSim* c = NewClassic(o, o.bridgeFaults, m);
+        BridgeToClassic(*m, *c);
+        LogClassic(c, owner, out, false);
+        out << "behind it: ";
+        DescribeClassic(c, o, out);
+        if (!o.bridgeFaultTexts.isEmpty())
+            out << "corrector faults: " << o.bridgeFaultTexts.join(", ") << "\n";
+    } else if (o.bridge == "echo") {
+        m->setPeer([m](const QByteArray& bytes) { m->fromPeer(bytes); });
+        out << "behind it: an echo of every byte\n";
+    } else {
+        out << "behind it: nothing (data is dropped)\n";
+    }
+    QObject::connect(m, &ModemSim::command, owner, [&out](const QByteArray& line) {
+        out << Stamp() << "  AT> " << ModemLogText(line) << "\n";
+        out.flush();
+    });
+    QObject::connect(m, &ModemSim::answered, owner,
+                     [&out](const QByteArray&, const QByteArray& reply, const QStringList& notes) {
+                         const QString note = notes.isEmpty() ? QString() : "  [" + notes.join(", ") + "]";
+                         out << Stamp() << "  AT< " << (reply.isEmpty() ? "(no reply)" : ModemLogText(reply)) << note
+                             << "\n";
+                         out.flush();
+                     });
+    QObject::connect(m, &ModemSim::bridged, owner, [&out](const QByteArray& bytes, bool toPeer) {
+        out << Stamp() << (toPeer ? "  => " : "  <= ") << HexText(bytes) << "\n";
+        out.flush();
+    });
+    QObject::connect(m, &ModemSim::ignored, owner, LogIgnored(out));
+    return m->portPath();
 }
 
 int g_signalPipe[2] = {-1, -1};
@@ -90,6 +175,8 @@ const std::vector<SimKind>& SimKinds()
 {
     static const std::vector<SimKind> kinds{
         {QStringLiteral("classic"), QStringLiteral("classic corrector (frames with the 8-bit check)"), StartClassic},
+        {QStringLiteral("modem"), QStringLiteral("Hayes/GSM modem (AT commands), a classic corrector behind it"),
+         StartModem},
     };
     return kinds;
 }
@@ -99,11 +186,19 @@ QString SimUsage()
     QString u;
     QTextStream s(&u);
     s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--address N]\n"
-         "                [--serial N] [--fault NAME[=VALUE][:TIMES]]...\n\n"
+         "                [--serial N] [--fault NAME[=VALUE][:TIMES]]...\n"
+         "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|echo|none]\n"
+         "                [--days N] [--address N] [--serial N] [--number NUMBER=RESULT]...\n"
+         "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
+         "                [--bridge-fault NAME[=VALUE][:TIMES]]...\n\n"
          "Runs a device simulator behind a pseudo-terminal and points <program folder>/Ports/COMn\n"
          "at it, so that the program's port COMn talks to the simulator.  Every request and reply\n"
          "is logged in hexadecimal.  Ctrl-C ends it and removes the link; kill -USR1 <pid> makes\n"
          "the device send its unasked alarm notice.\n\n"
+         "The modem answers AT commands (echo, verbal and numeric results, ATI0, ATS..) and logs\n"
+         "them as text; a dialled number gives its RESULT after the dial delay.  After CONNECT the\n"
+         "bytes pass to the device behind it (logged => and <=) until \"+++\" framed by 1 s of\n"
+         "silence, ATH, or a lost carrier (kill -USR1 <pid>).\n\n"
          "KIND:\n";
     for (const SimKind& k : SimKinds())
         s << "  " << k.name.leftJustified(14) << k.summary << "\n";
@@ -113,10 +208,19 @@ QString SimUsage()
          "  --days N               days of hourly records up to the current hour (default 3, 0..1000)\n"
          "  --address N            device address 1..14 (default 1)\n"
          "  --serial N             corrector number 1..999999 (default 4321)\n"
-         "  --fault SPEC           a fault switch, repeatable; :TIMES limits it to the next TIMES replies\n\n"
+         "  --fault SPEC           a fault switch, repeatable; :TIMES limits it to the next TIMES replies\n"
+         "                         (of the modem: its result codes; \"dead\": it answers nothing at all)\n"
+         "  --bridge DEVICE        the modem's far end: classic (default), echo, none\n"
+         "  --number N=RESULT      what dialling N gives, repeatable; N \"*\" for every other number:\n"
+         "                         CONNECT[ SPEED] (default CONNECT 9600), BUSY, NO CARRIER, NO DIALTONE,\n"
+         "                         NO ANSWER, ERROR, SILENCE\n"
+         "  --dial-delay MS        how long a dial takes before its result (default 2000)\n"
+         "  --bridge-fault SPEC    a fault switch of the corrector behind the modem\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
+    s << "  " << QStringLiteral("%1  %2").arg(QStringLiteral("dead"), -14).arg("the modem answers nothing at all")
+      << "\n";
     return u;
 }
 
@@ -133,6 +237,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         *v = text.toLongLong(&ok);
         return ok && *v >= lo && *v <= hi;
     };
+    bool modemOnly = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -157,13 +262,46 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             if (!number(v, 1, 999999, &n))
                 return fail(QStringLiteral("bad corrector number \"%1\" (1..999999)").arg(v));
             o.serial = quint32(n);
+        } else if (TakeValue(args, i, "--bridge", &v)) {
+            if (v != "classic" && v != "echo" && v != "none")
+                return fail(QStringLiteral("bad bridge \"%1\" (classic, echo, none)").arg(v));
+            o.bridge = v;
+            modemOnly = true;
+        } else if (TakeValue(args, i, "--number", &v)) {
+            const int eq = v.indexOf('=');
+            const QString number = v.left(eq).trimmed();
+            if (eq < 0 || (number != "*" && DialedNumber(number.toLatin1()).isEmpty()))
+                return fail(QStringLiteral("bad number \"%1\" (NUMBER=RESULT)").arg(v));
+            QString why;
+            const std::optional<DialOutcome> outcome = ParseDialOutcome(v.mid(eq + 1), &why);
+            if (!outcome)
+                return fail(why);
+            o.numbers.emplace_back(number, *outcome);
+            modemOnly = true;
+        } else if (TakeValue(args, i, "--dial-delay", &v)) {
+            if (!number(v, 0, 60000, &n))
+                return fail(QStringLiteral("bad dial delay \"%1\" (0..60000 ms)").arg(v));
+            o.dialDelayMs = int(n);
+            modemOnly = true;
+        } else if (TakeValue(args, i, "--bridge-fault", &v)) {
+            QString why;
+            const std::optional<FaultRule> f = ParseFault(v, &why);
+            if (!f)
+                return fail(why);
+            o.bridgeFaults.push_back(*f);
+            o.bridgeFaultTexts << v;
+            modemOnly = true;
         } else if (TakeValue(args, i, "--fault", &v)) {
+            o.faultTexts << v;
+            if (v == "dead") {
+                o.dead = modemOnly = true;
+                continue;
+            }
             QString why;
             const std::optional<FaultRule> f = ParseFault(v, &why);
             if (!f)
                 return fail(why);
             o.faults.push_back(*f);
-            o.faultTexts << v;
         } else if (a.startsWith("-")) {
             return fail(QStringLiteral("unknown or incomplete option \"%1\"").arg(a));
         } else if (o.kind.isEmpty()) {
@@ -180,6 +318,9 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return fail(QStringLiteral("unknown device KIND \"%1\"").arg(o.kind));
     if (o.port.isEmpty())
         return fail(QStringLiteral("--port COMn is required"));
+    if (modemOnly && o.kind != "modem")
+        return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
+                                   "are the modem's"));
     if (o.programFolder.isEmpty()) {
         const QString home = qEnvironmentVariable("SORN_HOME");
         o.programFolder = home.isEmpty() ? QDir::currentPath() : home;
@@ -256,8 +397,10 @@ int RunSim(const SimOptions& o, QTextStream& out, QTextStream& err)
         char c = 0;
         while (::read(g_signalPipe[0], &c, 1) == 1) {
             if (c == SIGUSR1) {
-                for (ClassicSim* s : owner.findChildren<ClassicSim*>())
+                for (ClassicSim* s : owner.findChildren<ClassicSim*>(Qt::FindDirectChildrenOnly))
                     s->sendAlarmNotice();
+                for (ModemSim* m : owner.findChildren<ModemSim*>())
+                    m->dropCarrier();
             } else {
                 QCoreApplication::quit();
             }

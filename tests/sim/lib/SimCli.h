@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/lib/ModemAt.h"
 #include "sim/lib/SimFaults.h"
 
 namespace sim {
@@ -25,6 +26,15 @@ struct SimOptions {
     quint32 serial = 4321;
     std::vector<FaultRule> faults;
     QStringList faultTexts;
+    // The modem: the device behind it ("classic", "echo" or "none"), its
+    // number table ("*" for every other number), the faults of that device,
+    // the switched-off modem, and the time a dial takes.
+    QString bridge = QStringLiteral("classic");
+    std::vector<std::pair<QString, DialOutcome>> numbers;
+    std::vector<FaultRule> bridgeFaults;
+    QStringList bridgeFaultTexts;
+    bool dead = false;
+    int dialDelayMs = 2000;
     bool help = false;
 };
 
@@ -58,7 +68,7 @@ private:
 };
 
 // Runs until SIGINT or SIGTERM; SIGUSR1 asks the device for its unasked
-// notice where it has one.
+// notice where it has one, and makes the modem lose its carrier.
 int RunSim(const SimOptions& o, QTextStream& out, QTextStream& err);
 
 }  // namespace sim

@@ -1,0 +1,75 @@
+#include "app/Forms.h"
+
+#include "app/MenuCorr.h"
+#include "database/BDzept.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+struct LongLivedForm {
+    const char* name;
+    std::function<bool()> create;   // false: the program ends at once
+    std::function<void()> free;
+};
+
+// Creation order; the first becomes the main window.  Forms still to come, in
+// their places: Debug_RS, InRS232, RdWrCor, Correct, InReadCor (before
+// BDzept), fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
+// dRsNewQvu, dRsSpeedCab.
+const std::vector<LongLivedForm>& longLivedForms()
+{
+    static const std::vector<LongLivedForm> forms = {
+        {"MenuCorr",
+         [] {
+             Forms().MenuCorr = new TMenuCorr;
+             return !Forms().MenuCorr->Refused();
+         },
+         [] { delete std::exchange(Forms().MenuCorr, nullptr); }},
+        {"BDzept",
+         [] {
+             new TBDzept;   // reached through BDzept()
+             return true;
+         },
+         [] { delete BDzept(); }},
+    };
+    return forms;
+}
+} // namespace
+
+AppForms& Forms()
+{
+    static AppForms forms;
+    return forms;
+}
+
+QWidget* MainOwner() { return Forms().MenuCorr; }
+
+bool CreateLongLivedForms()
+{
+    const auto& forms = longLivedForms();
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        if (!forms[i].create()) {
+            for (std::size_t j = i + 1; j-- > 0;)
+                forms[j].free();
+            return false;
+        }
+    }
+    return true;
+}
+
+void FreeLongLivedForms()
+{
+    const auto& forms = longLivedForms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        it->free();
+}
+
+QStringList LongLivedFormNames()
+{
+    QStringList names;
+    for (const LongLivedForm& f : longLivedForms())
+        names << QString::fromLatin1(f.name);
+    return names;
+}

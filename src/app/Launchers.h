@@ -1,0 +1,38 @@
+#pragma once
+// How the program opens its secondary windows: the one routine that shows a
+// window modally, and the launchers by the names the program uses.  Tests
+// replace the modal runner to drive a window instead of waiting for a user,
+// and the desktop opener to see what would have been opened.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+class QDialog;
+
+using ModalRunner = std::function<int(QDialog& dlg)>;
+// Installs a runner; an empty one restores the plain modal showing.
+// Returns the previous runner.
+ModalRunner SetModalRunner(ModalRunner runner);
+// Shows the window modally and answers its result code.
+int RunModal(QDialog& dlg);
+
+// A launcher takes at most one value: the mode or name the window reads at its start.
+using Launcher = std::function<void(const QVariant& value)>;
+
+// Every launcher name of the program, the ones whose windows are not built yet included.
+QStringList LauncherNames();
+bool LauncherAvailable(const QString& name);
+// Runs the launcher; a window not built yet is reported to the user.
+void Launch(const QString& name, const QVariant& value = {});
+// Fills (or with an empty launcher, empties) the entry of a name; answers the previous one.
+Launcher SetLauncher(const QString& name, Launcher launcher);
+// Tells the user that the named window is not available.
+void ReportNotAvailable(const QString& name);
+
+// Opens a file or address with the desktop's program for it.
+using DesktopOpener = std::function<bool(const QUrl& url)>;
+DesktopOpener SetDesktopOpener(DesktopOpener opener);
+bool OpenWithDesktop(const QUrl& url);

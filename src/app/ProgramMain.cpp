@@ -1,0 +1,170 @@
+#include "app/ProgramMain.h"
+
+#include "app/Forms.h"
+#include "app/InitProgram.h"
+#include "app/Launchers.h"
+#include "app/Seams.h"
+#include "reports/PageSetup.h"
+#include "reports/ReportDialogs.h"
+#include "reports/ReportRun.h"
+#include "reports/ReportSeams.h"
+#include "app/MenuCorr.h"
+#include "app/Splash.h"
+#include "database/DbState.h"
+#include "link/LinkHooks.h"
+#include "link/ModemLine.h"
+#include "platform/ProgramDir.h"
+#include "shell/Editions.h"
+#include "shell/Messages.h"
+#include "shell/ProgramState.h"
+#include "shell/ShellHooks.h"
+#include "shell/StateTables.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <cstdio>
+#include <memory>
+
+namespace {
+QString g_title;
+
+MsgResult showMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MsgIcon::None: break;
+    case MsgIcon::Information: boxIcon = QMessageBox::Information; break;
+    case MsgIcon::Warning: boxIcon = QMessageBox::Warning; break;
+    case MsgIcon::Error: boxIcon = QMessageBox::Critical; break;
+    case MsgIcon::Question: boxIcon = QMessageBox::Question; break;
+    }
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    switch (buttons) {
+    case MsgButtons::Ok: break;
+    case MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case MsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    }
+    QMessageBox box(boxIcon, caption.isEmpty() ? ApplicationTitle() : caption, text, set,
+                    QApplication::activeWindow());
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return MsgResult::Cancel;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    default: return MsgResult::Ok;
+    }
+}
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void printLine(const QString& line)
+{
+    std::fputs((line + u'\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// Nobody is there to answer a box: its text goes to the report, and the
+// first button is taken.
+MsgResult printMessageBox(const QString& text, const QString&, MsgIcon, MsgButtons buttons)
+{
+    printLine(QStringLiteral("Message=") + QString(text).replace(u'\n', u' '));
+    return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
+                                                                              : MsgResult::Ok;
+}
+
+void watchForStateReport(TMenuCorr* main)
+{
+    const bool stay = qEnvironmentVariable(ReportStateVariable) == u"stay";
+    QObject::connect(main, &TMenuCorr::initialised, main, [main, stay] {
+        printLine(StateReport());
+        if (!stay)
+            main->N1Click();
+    });
+}
+} // namespace
+
+QString ApplicationTitle() { return g_title; }
+
+void SetApplicationTitle(const QString& title)
+{
+    g_title = title;
+    if (TMenuCorr* main = Forms().MenuCorr; main && main->TrayIcon)
+        main->TrayIcon->setToolTip(title);
+}
+
+void InstallAppHooks()
+{
+    Hooks().CheckOptionsPassword = CheckOptionsPassword;
+    InstallModemHandlers();
+    LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
+    DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
+    DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
+
+    // Reports: their modal windows open through the program's one modal
+    // routine, their launchers and seams through the program's registry.
+    SetReportModalRunner([](QDialog& dlg) { return RunModal(dlg); });
+    Seams().defaultPageSetup = DefaultPageSetup;
+    Seams().finishReport = FinishReport;
+    SetReportSeam(QStringLiteral("ShowWaitProc"), [] {
+        Launch(QStringLiteral("ShowWaitProc"));
+        return true;
+    });
+    SetReportSeam(QStringLiteral("ShowAboutForm"), [] {
+        Launch(QStringLiteral("ShowAboutForm"));
+        return true;
+    });
+}
+
+QString StateReport()
+{
+    const ProgramState& st = St();
+    QStringList lines;
+    lines << QStringLiteral("Edition=%1").arg(st.Edition)
+          << QStringLiteral("Title=") + ApplicationTitle()
+          << QStringLiteral("DatabaseEdition=") + flag(IsDatabaseEdition(st.Edition))
+          << QStringLiteral("DBEnabled=") + flag(st.DBEnabled)
+          << QStringLiteral("StartedD=") + flag(st.StartedD)
+          << QStringLiteral("StartedV=") + flag(st.StartedV)
+          << QStringLiteral("LanguageIndex=%1").arg(st.LanguageIndex)
+          << QStringLiteral("ProgramFolder=") + st.ExeDir;
+    if (const TMenuCorr* main = Forms().MenuCorr) {
+        lines << QStringLiteral("Caption=") + main->windowTitle()
+              << QStringLiteral("Size=%1x%2").arg(main->width()).arg(main->height())
+              << QStringLiteral("Menu=") +
+                     QStringList{main->noTuning->text(), main->rs232->text(), main->N3->title(),
+                                 main->N1->text(), main->N5->text(), main->N2->text()}
+                         .join(u'|');
+    }
+    return lines.join(u'\n');
+}
+
+int ProgramMain(int& argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The program ends when its main window closes, not when the last window
+    // goes (the main window hides while the corrector or polling window is open).
+    QApplication::setQuitOnLastWindowClosed(false);
+    St().ExeDir = ResolveProgramDir();
+    InstallAppHooks();
+    const bool reportState = qEnvironmentVariableIsSet(ReportStateVariable);
+    SetMsgBoxHandler(reportState ? MsgBoxHandler(printMessageBox) : MsgBoxHandler(showMessageBox));
+
+    auto splash = std::make_unique<TSplashForm>();
+    splash->show();
+    splash->repaint();
+    SetApplicationTitle(BuildTitle());
+
+    if (!CreateLongLivedForms())
+        return 0;
+    splash.reset();
+
+    TMenuCorr* main = Forms().MenuCorr;
+    if (reportState)
+        watchForStateReport(main);
+    main->show();
+    const int rc = QApplication::exec();
+    FreeLongLivedForms();
+    return rc;
+}

@@ -1,0 +1,7 @@
+#include "app/Seams.h"
+
+AppSeams& Seams()
+{
+    static AppSeams seams;
+    return seams;
+}

@@ -1,0 +1,7 @@
+#include "classic/ClassicSeams.h"
+
+ClassicSeams& Seams()
+{
+    static ClassicSeams seams;
+    return seams;
+}

@@ -1,0 +1,32 @@
+#include "reports/ReportPreview.h"
+
+void ReportPreview::clear()
+{
+    m_lines.clear();
+    notify(Change::Cleared);
+}
+
+void ReportPreview::appendLine(const QString& line)
+{
+    m_lines << line;
+    notify(Change::LineAppended, line);
+}
+
+void ReportPreview::setFont(const QString& name, int size)
+{
+    m_fontName = name;
+    m_fontSize = size;
+    notify(Change::Font);
+}
+
+void ReportPreview::notify(Change change, const QString& line)
+{
+    if (m_listener)
+        m_listener(change, line);
+}
+
+ReportPreview& Preview()
+{
+    static ReportPreview preview;
+    return preview;
+}

@@ -1,0 +1,176 @@
+#include "AppFixture.h"
+
+#include "app/MainCommands.h"
+#include "app/WaitPanels.h"
+#include "app/Launchers.h"
+#include "app/ProgramMain.h"
+
+#include <QDialog>
+#include "shell/ProgramState.h"
+
+#include <QFile>
+#include <QLabel>
+
+using Launchers = AppTest;
+
+TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed)
+{
+    const QStringList names = LauncherNames();
+    for (const char* name : {"ShowWrRd_Tixa", "ShowInitPort", "ShowChargBDModal", "ShowJoin",
+                             "StartReportPrint", "ShowHhs_DGF", "ShowAboutForm", "ShowWaitPdf",
+                             "ShowWaitProc"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(names.size(), 74);
+
+    Launch(QStringLiteral("ShowTIXA"));
+    Launch(QStringLiteral("NoSuchWindow"));
+    ASSERT_EQ(msgs.boxes.size(), 2u);
+    EXPECT_EQ(msgs.boxes[0].text, "Це вікно ще не входить до програми: ShowTIXA");
+    EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowTIXA")));
+    EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowAboutForm")));
+}
+
+TEST_F(Launchers, AWindowJoinsUnderItsNameAndGetsItsValue)
+{
+    QVariant got;
+    const Launcher before = SetLauncher(QStringLiteral("ShowSetQNS"), [&](const QVariant& v) { got = v; });
+    EXPECT_FALSE(before);
+    Launch(QStringLiteral("ShowSetQNS"), 4);
+    EXPECT_EQ(got.toInt(), 4);
+    EXPECT_TRUE(msgs.boxes.empty());
+    SetLauncher(QStringLiteral("ShowSetQNS"), nullptr);
+    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowSetQNS")));
+}
+
+TEST_F(Launchers, ManualPanelOpensAnExistingFileAndReportsAMissingOne)
+{
+    folder.write("Doc/nSornB.pdf", "%PDF-1.4");
+    ShowWaitPdf(folder.path("Doc/nSornB.pdf"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(folder.path("Doc/nSornB.pdf")));
+    EXPECT_TRUE(msgs.boxes.empty());
+
+    opened.clear();
+    const QString missing = folder.path("Doc/nSornT.pdf");
+    ShowWaitPdf(missing);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Файл - ") + missing + QStringLiteral(" не найден!!!")});
+
+    msgs.boxes.clear();
+    int shown = 0;
+    SetModalRunner([&](QDialog&) { return ++shown; });
+    ShowWaitPdf(QString());
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(msgs.boxes.empty());
+}
+
+TEST_F(Launchers, ManualCommandByEdition)
+{
+    TMenuCorr* main = startMainWindow();
+    folder.write("Doc/nSornB.pdf", "%PDF");
+    folder.write("Doc/nSornT_RU.pdf", "%PDF");
+    St().Edition = 0;
+    main->N2Click();
+    St().Edition = 3;
+    St().RegionVariant = 2;
+    main->N2Click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toLocalFile(), folder.path("Doc/nSornB.pdf"));
+    EXPECT_EQ(opened[1].toLocalFile(), folder.path("Doc/nSornT_RU.pdf"));
+
+    int shown = 0;
+    SetModalRunner([&](QDialog&) { return ++shown; });
+    for (int edition : {1, 2, 7, 10}) {
+        St().Edition = std::uint8_t(edition);
+        main->N2Click();
+    }
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(Launchers, ProcedurePanelEndsTheReportRunWhateverTheCode)
+{
+    int finished = 0;
+    Seams().finishReport = [&] { ++finished; };
+    QString caption;
+    SetModalRunner([&](QDialog& dlg) {
+        auto& panel = static_cast<TfWaitProc&>(dlg);
+        const int rc = panel.exec();
+        caption = panel.Panel1->text();
+        return rc;
+    });
+    St().LanguageIndex = 2;
+    ShowWaitProc(1);
+    ShowWaitProc(7);
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(caption, "ОЖИДАЙТЕ");
+}
+
+TEST_F(Launchers, PortScannerStartsFromTheProgramFolderOrIsReportedMissing)
+{
+    const QString scanner = folder.path("Tamlo");
+    RunPortScanner();
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Файл - ") + scanner + QStringLiteral(" не найден!!!")});
+
+    msgs.boxes.clear();
+    folder.write("Tamlo", "#!/bin/sh\necho \"$#\" > started.txt\n");
+    QFile::setPermissions(scanner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    RunPortScanner();
+    EXPECT_TRUE(msgs.boxes.empty());
+    ASSERT_TRUE(WaitUntil([&] { return folder.read("started.txt") == "0\n"; }));
+}
+
+TEST_F(Launchers, PortScannerThatCannotStartIsReported)
+{
+    folder.write("Tamlo", "not a program");   // no execute permission
+    RunPortScanner();
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Не вдалося запустити програму ") + folder.path("Tamlo")});
+}
+
+TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)
+{
+    struct Case {
+        const char* ident;   // characters 17-20 hold the number
+        int correction;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOP2263XYZ", 3, "-3"},
+        {"ABCDEFGHIJKLMNOP2264XYZ", 3, "3"},
+        {"ABCDEFGHIJKLMNOP9999", -5, "-5"},
+        {"ABCDEFGHIJKLMNOP0000", -5, "5"},
+        {"ABCDEFGHIJKLMNOPab12", 3, "-3"},   // no number counts as 0
+        {"short", 3, "-3"},
+        {"", 0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ident);
+        EXPECT_EQ(ClockCorrectionText(c.correction, QString::fromLatin1(c.ident)), c.text);
+    }
+}
+
+TEST_F(Launchers, ReportWindowOpensThroughTheProgramsModalRoutine)
+{
+    InstallAppHooks();
+    EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowPrint_ku")));
+    QStringList shown;
+    const ModalRunner before = SetModalRunner([&](QDialog& dlg) {
+        shown << dlg.metaObject()->className();
+        return 0;
+    });
+    Launch(QStringLiteral("ShowPrint_ku"));
+    SetModalRunner(before);
+    EXPECT_EQ(shown, QStringList{"TPrint_ku"});
+}
+
+TEST_F(Launchers, ModemTerminalOpensFromTheRegistry)
+{
+    QStringList shown;
+    const ModalRunner before = SetModalRunner([&](QDialog& dlg) {
+        shown << dlg.metaObject()->className();
+        return 0;
+    });
+    Launch(QStringLiteral("ShowTesMod"));
+    SetModalRunner(before);
+    EXPECT_EQ(shown, QStringList{"TfTesMod"});
+}

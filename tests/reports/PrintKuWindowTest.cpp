@@ -1,0 +1,360 @@
+#include "ReportFixture.h"
+
+#include "classic/ArchiveGrid.h"
+#include "common/TextFile.h"
+#include "reports/PagePrintWindow.h"
+#include "reports/PrintKuWindow.h"
+#include "reports/ReportChoices.h"
+#include "reports/ReportDialogs.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportHooks.h"
+#include "reports/ReportLaunch.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportPrinter.h"
+#include "reports/ReportSeams.h"
+#include "shell/ProgramState.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+class WindowTest : public ReportTest {
+protected:
+    WindowTest()
+    {
+        St().RepLanguage = 2;
+        St().LanguageIndex = 2;
+        St().ModelName = QStringLiteral("СОРН");
+        SetReportSeam(QStringLiteral("PrintMonthlyFromGrid"), [] {
+            WriteReportLine(QStringLiteral("| 01.03.2024 | 12.5 |"));
+            return true;
+        });
+    }
+    // The report window as ShowPrint_ku opens it, after its start tick.
+    TPrint_ku& open()
+    {
+        window = std::make_unique<TPrint_ku>();
+        window->show();
+        EXPECT_TRUE(WaitUntil([this] { return !window->Timer_Init->isActive(); }));
+        QTest::qWait(1);
+        return *window;
+    }
+    void rightClickPreview()
+    {
+        QTest::mouseClick(window->RichEdit1->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    }
+    std::unique_ptr<TPrint_ku> window;
+};
+
+} // namespace
+
+TEST_F(WindowTest, BaseEditionHidesAndUnticksTheDatabaseBox)
+{
+    ASSERT_TRUE(WriteTextLines(folder.path("Current/report.000"),
+                               {"01.03.2024", "00:00:00", "01.03.2024", "00:00:00", "1", "3"}));
+    St().Edition = 0;
+    TPrint_ku& w = open();
+    EXPECT_TRUE(w.CheckBox_PrintBD->isHidden());
+    EXPECT_FALSE(w.CheckBox_PrintBD->isChecked());
+    EXPECT_FALSE(w.putStat->isVisible());
+    EXPECT_TRUE(w.RadioButton1->isChecked());   // "Сутки" from the file
+    EXPECT_EQ(w.DatePickerBeg->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("ОТЧЕТ"));
+    EXPECT_TRUE(St().PrintWinOpen);
+}
+
+TEST_F(WindowTest, ViewerEditionTicksTheDatabaseBoxAndLocksIt)
+{
+    St().Edition = 2;
+    St().DBEnabled = true;
+    RepHooks().groupNames = [] { return QStringList{QStringLiteral("Север"), QStringLiteral("Юг")}; };
+    TPrint_ku& w = open();
+    EXPECT_FALSE(w.CheckBox_PrintBD->isHidden());
+    EXPECT_TRUE(w.CheckBox_PrintBD->isChecked());
+    EXPECT_FALSE(w.CheckBox_PrintBD->isEnabled());
+    EXPECT_TRUE(w.Panel_PrintBD->isVisible());
+    EXPECT_EQ(w.ComboBox_Group->count(), 2);
+    QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
+    EXPECT_TRUE(w.CheckBox_PrintBD->isChecked());
+    EXPECT_TRUE(RepChoices().printBD);
+}
+
+TEST_F(WindowTest, EditionsOfTheNewerDevicesHideTheClassicOptions)
+{
+    St().Edition = 5;
+    TPrint_ku& w = open();
+    for (QWidget* hidden : std::initializer_list<QWidget*>{(QWidget*)w.CheckBox1, w.CheckBox_ShortAl, w.chItogVmVstd, w.CheckBox_Es,
+                                                           w.dimen_Es, w.RadioButton2, w.CheckBox_Parameter})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+}
+
+TEST_F(WindowTest, ViewCommandShowsTheReportFromTheGrids)
+{
+    fillGrid(int(ArchiveKind::Monthly), 3);
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton3, Qt::LeftButton);   // "Данные отчета"
+    w.DatePickerBeg->setDate(QDate(2024, 3, 1));
+    ClickMenu(w.MainMenu1, w.N2);
+    ASSERT_TRUE(WaitUntil([&] { return !Preview().isEmpty(); }));
+    EXPECT_TRUE(w.RichEdit1->toPlainText().startsWith(QStringLiteral("/месячный отчет *данные* за 03.2024 Составлен:")));
+    EXPECT_TRUE(w.RichEdit1->toPlainText().contains(QStringLiteral("| 01.03.2024 | 12.5 |")));
+    EXPECT_EQ(fileLines("Work/FilePrn.000").at(1), QStringLiteral("Courier New"));
+    EXPECT_TRUE(msgs.boxes.empty());
+}
+
+TEST_F(WindowTest, ViewWithoutGridDataWarnsAndShowsNothing)
+{
+    TPrint_ku& w = open();
+    ClickMenu(w.MainMenu1, w.N2);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("В АРХИВЕ НЕТ ИНФОРМАЦИИ")});
+    EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
+}
+
+TEST_F(WindowTest, EnergyWithoutTheFirmwareFieldsAsksFirst)
+{
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.CheckBox_Es, Qt::LeftButton);
+    msgs.answer = MsgResult::No;
+    ClickMenu(w.MainMenu1, w.N2);
+    ASSERT_EQ(msgs.boxes.size(), 1u);
+    EXPECT_EQ(msgs.boxes[0].text,
+              QStringLiteral("Версия корректора не поддерживает режим учета тепл.энергии. Продолжить?"));
+    EXPECT_TRUE(Preview().isEmpty());
+}
+
+TEST_F(WindowTest, PagedViewWithoutPrinterTellsAndRunsNothing)
+{
+    SetPrinterBackend(NoPrinterBackend());
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    TPrint_ku& w = open();
+    ClickMenu(w.MainMenu1, w.N6);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Нет установленных принтеров !!!")});
+    msgs.boxes.clear();
+    ClickMenu(w.MainMenu1, w.N2);
+    EXPECT_TRUE(msgs.boxes.empty());
+    EXPECT_FALSE(Preview().isEmpty());
+}
+
+TEST_F(WindowTest, PrintCommandPagesAndPrintsTheChosenRange)
+{
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    std::optional<int> offered;
+    RepDialogs().printRange = [&](QWidget*, int last) -> std::optional<std::pair<int, int>> {
+        offered = last;
+        return std::make_pair(1, 1);
+    };
+    TPrint_ku& w = open();
+    ClickMenu(w.MainMenu1, w.N5);
+    ASSERT_TRUE(WaitUntil([&] { return offered.has_value(); }));
+    EXPECT_GE(*offered, 1);
+    EXPECT_TRUE(folder.exists("RpList1"));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdfPath()).size() > 0; }));
+    EXPECT_EQ(PdfPages(pdfPath()).size(), 1);
+}
+
+TEST_F(WindowTest, SavingThePreviewReplacesTheExtensionAndAsksAboutThatFile)
+{
+    open();
+    Preview().appendLine(QStringLiteral("Коректор № 1"));
+    QString startDir;
+    RepDialogs().saveFileName = [&](QWidget*, const QString& dir, const QString&) {
+        startDir = dir;
+        return folder.path("Text/report.doc");
+    };
+    rightClickPreview();
+    EXPECT_EQ(startDir, folder.path("Text/"));
+    EXPECT_EQ(folder.read("Text/report.txt"), QByteArray("\xCA\xEE\xF0\xE5\xEA\xF2\xEE\xF0 \xB9 1\r\n"));
+    EXPECT_FALSE(folder.exists("Text/report.doc.txt"));
+    EXPECT_EQ(msgs.texts(), QStringList{"Файл \"" + folder.path("Text/report.txt") + "\" ЗАПИСАН"});
+
+    msgs.boxes.clear();
+    msgs.answer = MsgResult::No;
+    Preview().appendLine(QStringLiteral("вторая"));
+    rightClickPreview();
+    ASSERT_EQ(msgs.boxes.size(), 1u);
+    EXPECT_EQ(msgs.boxes[0].text, "Файл \"" + folder.path("Text/report.txt") + "\"уже существует, перезаписать?");
+    EXPECT_EQ(fileLines("Text/report.txt").size(), 1);
+}
+
+TEST_F(WindowTest, FileThatCannotBeCreatedGivesAnErrorBox)
+{
+    open();
+    Preview().appendLine(QStringLiteral("x"));
+    QDir().mkpath(folder.path("Text/busy.txt"));
+    RepDialogs().saveFileName = [&](QWidget*, const QString&, const QString&) { return folder.path("Text/busy"); };
+    msgs.answer = MsgResult::Yes;
+    rightClickPreview();
+    ASSERT_EQ(msgs.boxes.size(), 2u);
+    EXPECT_EQ(msgs.boxes[1].text, "Невозможно создать файл \"" + folder.path("Text/busy.txt") + "\"");
+    EXPECT_EQ(msgs.boxes[1].icon, MsgIcon::Error);
+}
+
+TEST_F(WindowTest, SaveDialogIsDrivenThroughTheModalRunner)
+{
+    open();
+    Preview().appendLine(QStringLiteral("x"));
+    SetReportModalRunner([&](QDialog& dlg) {
+        auto* files = qobject_cast<QFileDialog*>(&dlg);
+        if (!files)
+            return int(QDialog::Rejected);
+        files->selectFile(folder.path("Text/typed"));
+        return int(QDialog::Accepted);
+    });
+    rightClickPreview();
+    EXPECT_TRUE(folder.exists("Text/typed.txt"));
+}
+
+TEST_F(WindowTest, EmptyPreviewSavesNothing)
+{
+    open();
+    bool asked = false;
+    RepDialogs().saveFileName = [&](QWidget*, const QString&, const QString&) {
+        asked = true;
+        return QString();
+    };
+    rightClickPreview();
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(WindowTest, ClosingWritesTheChoices)
+{
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton6, Qt::LeftButton);   // "Период"
+    EXPECT_TRUE(w.DatePickerEnd->isVisible());
+    QTest::mouseClick(w.RadioButton4, Qt::LeftButton);
+    QTest::mouseClick(w.CheckBox_ShortAl, Qt::LeftButton);
+    w.DatePickerBeg->setDate(QDate(2024, 2, 3));
+    w.DatePickerEnd->setDate(QDate(2024, 2, 9));
+    folder.write("RpList1", "x");
+    ClickMenu(w.MainMenu1, w.N8);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(folder.exists("RpList1"));
+    EXPECT_FALSE(St().PrintWinOpen);
+    const QStringList lines = fileLines("Current/report.000");
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_EQ(lines.at(0), QStringLiteral("03.02.2024"));
+    EXPECT_EQ(lines.at(2), QStringLiteral("09.02.2024"));
+    EXPECT_EQ(lines.at(5), QStringLiteral("2"));
+    EXPECT_EQ(lines.at(11), QStringLiteral("1"));
+}
+
+TEST_F(WindowTest, EnlargeFoldsTheChoicePanels)
+{
+    TPrint_ku& w = open();
+    ClickMenu(w.MainMenu1, w.stepWin);
+    EXPECT_TRUE(w.Panel_Report->isHidden());
+    EXPECT_EQ(w.stepWin->text(), QStringLiteral("УМЕНЬШИТЬ ОКНО"));
+    ClickMenu(w.MainMenu1, w.stepWin);
+    EXPECT_FALSE(w.Panel_Report->isHidden());
+    EXPECT_EQ(w.stepWin->text(), QStringLiteral("УВЕЛИЧИТЬ ОКНО"));
+}
+
+TEST_F(WindowTest, CsvItemNeedsACorrectorOrAGroup)
+{
+    bool opened = false;
+    SetReportSeam(QStringLiteral("ShowCSV"), [&] { return opened = true; });
+    TPrint_ku& w = open();
+    w.fExcel_csv->setVisible(true);
+    RepChoices().object = RepObject::Group;
+    w.RadioButton_Group->setChecked(true);
+    ClickMenu(w.MainMenu1, w.fExcel_csv);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("НЕ ОПРЕДЕЛЕНА ГРУППА")});
+    EXPECT_FALSE(opened);
+    w.RadioButton_Cor->setChecked(true);
+    ClickMenu(w.MainMenu1, w.fExcel_csv);
+    EXPECT_EQ(msgs.texts().last(), QStringLiteral("НЕ ОПРЕДЕЛЕН КОРРЕКТОР"));
+    w.DBText_IdCor->setText(QStringLiteral("123456"));
+    ClickMenu(w.MainMenu1, w.fExcel_csv);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(WindowTest, EnergyUnitFollowsTheDropDown)
+{
+    TPrint_ku& w = open();
+    EXPECT_EQ(w.dimen_Es->currentText(), QStringLiteral("Гкал"));
+    w.dimen_Es->setCurrentIndex(1);
+    emit w.dimen_Es->textActivated(w.dimen_Es->currentText());
+    EXPECT_EQ(St().EnergyUnit, 2);
+}
+
+TEST_F(WindowTest, PrinterSetupMeasuresAnotherPrinter)
+{
+    RepDialogs().choosePrinter = [](QWidget*, const QString& current) -> std::optional<QString> { return current; };
+    TPrint_ku& w = open();
+    ClickMenu(w.MainMenu1, w.N3);
+    EXPECT_EQ(St().StoredPrinterName, QStringLiteral("Test PDF"));
+    EXPECT_GT(St().MeasuredLinesPerPage, 0);
+    EXPECT_EQ(fileLines("Work/FilePrn.000").at(8), QStringLiteral("Test PDF"));
+}
+
+TEST_F(WindowTest, PageSetupWindowTakesItsValuesOnYes)
+{
+    TPrint_ku& w = open();
+    SetReportModalRunner([](QDialog& dlg) {
+        auto* page = qobject_cast<TPagePrint*>(&dlg);
+        if (!page)
+            return int(QDialog::Rejected);
+        page->show();
+        EXPECT_TRUE(WaitUntil([page] { return !page->tInit->isActive(); }));
+        EXPECT_EQ(page->windowTitle(), QStringLiteral("УСТАНОВКИ ОТЧЕТОВ"));
+        EXPECT_EQ(page->SpinEdit3->value(), 5);
+        EXPECT_EQ(page->StaticText1->text(), QStringLiteral("Courier New"));
+        page->SpinEdit3->setValue(9);
+        page->SpinEdit2->setValue(0);
+        QTest::mouseClick(page->RadioButton2, Qt::LeftButton);
+        ClickMenu(page->MainMenu1, page->N1);
+        return page->result();
+    });
+    ClickMenu(w.MainMenu1, w.N4);
+    EXPECT_EQ(St().LeftIndent, 9);
+    EXPECT_EQ(St().TopMargin, 0);
+    EXPECT_TRUE(St().TotalsFromHourly);
+    EXPECT_EQ(fileLines("Work/FilePrn.000").at(2), QStringLiteral("9"));
+}
+
+TEST_F(WindowTest, PageSetupFontChangeMeasuresAgain)
+{
+    RepDialogs().chooseFont = [](QWidget*, const QFont&) -> std::optional<QFont> {
+        return QFont(QStringLiteral("DejaVu Sans Mono"), 11);
+    };
+    TPagePrint page;
+    page.show();
+    ASSERT_TRUE(WaitUntil([&] { return !page.tInit->isActive(); }));
+    QTest::mouseClick(page.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(St().ReportFontName, QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(St().ReportFontSize, 11);
+    EXPECT_EQ(page.StaticText2->text(), QStringLiteral("11"));
+    EXPECT_EQ(Preview().fontSize(), 11);
+    EXPECT_EQ(St().StoredPrinterName, QStringLiteral("Test PDF"));
+    ClickMenu(page.MainMenu1, page.N2);
+    EXPECT_EQ(page.result(), QDialog::Rejected);
+}
+
+TEST_F(WindowTest, LauncherShowsTheWindowModally)
+{
+    QStringList shown;
+    SetReportModalRunner([&](QDialog& dlg) {
+        shown << dlg.objectName();
+        return int(QDialog::Rejected);
+    });
+    ShowPrint_ku();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Print_ku")});
+    EXPECT_EQ(St().PrintRepName, folder.path("RepDay"));
+    EXPECT_EQ(PrintKuWindow(), nullptr);
+}
