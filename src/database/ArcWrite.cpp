@@ -14,7 +14,7 @@
 #include "database/FieldCodec.h"
 #include "database/ParamFile.h"
 #include "database/PollBook.h"
-#include "database/ReportHooks.h"
+#include "database/ReportHooksPoll.h"
 #include "database/SplitAlarm.h"
 #include "database/TableKinds.h"
 #include "database/TableWriters.h"
@@ -370,7 +370,7 @@ WriteOutcome WriteArchivesToDb()
         return WriteOutcome::NoCorrector;
 
     SetGauge(1);
-    ReportHooks::ResetWrittenRecords();
+    PollTrack::ResetWrittenRecords();
     ClearPollWrittenMask();
     SyncDirectoryHeader(id);
     if (!LocateCorrector(id))

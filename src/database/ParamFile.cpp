@@ -1,5 +1,9 @@
 #include "database/ParamFile.h"
 
+#include "classic/ClassicState.h"
+#include "classic/CorrView.h"
+#include "classic/ModelLayout.h"
+#include "classic/ParamMemory.h"
 #include "common/Clock.h"
 #include "common/Win1251.h"
 #include "database/ArcWrite.h"
@@ -53,6 +57,41 @@ ParamFileHooks& ParamFileHook()
     return hooks;
 }
 
+ParamFileContent ParamFileFromWindow()
+{
+    const CorrView& v = CorrWin();
+    ParamFileContent c;
+    c.number = v.text(QStringLiteral("StaticText1"));
+    c.enterprise = v.text(QStringLiteral("LabeledEdit29"));
+    c.branch = v.text(QStringLiteral("LabeledEdit28"));
+    c.modelText = v.text(QStringLiteral("ComboBox2"));
+    c.notes = v.text(QStringLiteral("StaticText12"));
+    c.version = v.text(QStringLiteral("StaticText2"));
+    c.date = v.text(QStringLiteral("MaskEdit1"));
+    c.time = v.text(QStringLiteral("MaskEdit2"));
+    c.text37 = v.text(QStringLiteral("StaticText37"));
+    for (const QByteArray& row : Cls().ParRowTexts)
+        c.parRows << row;
+    return c;
+}
+
+void ParamFileToWindow(const ParamFileContent& c)
+{
+    CorrView& v = CorrWin();
+    const std::pair<const char*, const QString*> texts[] = {
+        {"StaticText1", &c.number}, {"LabeledEdit29", &c.enterprise}, {"LabeledEdit28", &c.branch},
+        {"ComboBox2", &c.modelText}, {"LabeledEdit12", &c.notes},     {"StaticText2", &c.version},
+        {"MaskEdit1", &c.date},      {"MaskEdit2", &c.time},          {"StaticText37", &c.text37},
+    };
+    for (const auto& [name, text] : texts)
+        v.setText(QLatin1String(name), *text);
+    if (!c.secondHeader.isEmpty())
+        v.setText(QStringLiteral("StaticText13"), c.secondHeader);
+    for (int k = 0; k < std::min<int>(c.parRows.size(), ParamRowCount); ++k)
+        Cls().ParRowTexts[static_cast<std::size_t>(k)] = c.parRows[k];
+    FillCorrectorParams();
+}
+
 QString CorrectorParamFilePath(const QString& id) { return St().ExeDir + QStringLiteral("Param/p_") + id + QStringLiteral(".000"); }
 
 QByteArray EncodeParamRecord(const QByteArray& text)
@@ -71,7 +110,7 @@ QByteArray BuildParamFile(const ParamFileContent& c)
     texts << Tagged(ParamHeaderTag, ReadItemsText());
     texts << QByteArray(51, '-') << ToCp1251(QStringLiteral("параметры прибора"));
     for (int k = 0; k < ParamRowCount; ++k)
-        texts << Tagged(ParamItemTag, c.parRows.value(k).left(kRowTextMax));
+        texts << ParamItemTag + c.parRows.value(k).left(kRowTextMax);
     if (st.Model102)
         for (int k = 1; k <= kWords102; ++k)
             texts << Word(st.ParWords102[static_cast<std::size_t>(k)]);
@@ -93,9 +132,7 @@ bool SaveCorrectorParamFile(const QString& id)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     ArcWr().ParamFileTime = NowDateTime();
-    const ParamFileContent content = ParamFileHook().CollectFromWindow ? ParamFileHook().CollectFromWindow()
-                                                                       : ParamFileContent{};
-    const QByteArray bytes = BuildParamFile(content);
+    const QByteArray bytes = BuildParamFile(ParamFileFromWindow());
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
@@ -107,8 +144,10 @@ bool LoadCorrectorParamFile(const QString& id)
 {
     ProgramState& st = St();
     ClearModelFlags();
-    CallHook(ParamFileHook().PrepareLoad);
+    CorrWin().setVisible(QStringLiteral("Edit_ImpRot"), false);
     st.ParTableRead = false;
+    SetLayout101(false);
+    SetLayout102();
     st.ReadItemFlags.fill(1);
 
     const QString path = CorrectorParamFilePath(id);
@@ -173,7 +212,7 @@ bool LoadCorrectorParamFile(const QString& id)
                          + row);
             const int word = param - ParamRowCount + 1;
             if (param < ParamRowCount)
-                c.parRows << row.left(kRowTextMax);
+                c.parRows << body.left(kRowTextMax);
             else if (st.Model102 && word <= kWords102)
                 st.ParWords102[static_cast<std::size_t>(word)] = body.left(kWordSize);
             else if ((st.Model101 || st.Model201) && word <= kWords101)
@@ -184,6 +223,6 @@ bool LoadCorrectorParamFile(const QString& id)
         default: break;
         }
     }
-    CallHook(ParamFileHook().FillCorrectorParams, c);
+    ParamFileToWindow(c);
     return true;
 }

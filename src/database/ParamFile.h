@@ -18,23 +18,25 @@ inline constexpr char ParamHeaderTag = '\x0B';
 inline constexpr char ParamSecondHeaderTag = '\x0C';
 inline constexpr char ParamItemTag = '\x07';
 
-// The texts the file carries to and from the corrector window.  The read
-// items and the raw parameter words travel in the program-wide state
+// What the file carries to and from the corrector window.  The read items
+// and the raw parameter words travel in the program-wide state
 // (ReadItemFlags, ParWords, ParWords102).
 struct ParamFileContent {
     QString number, enterprise, branch, modelText;
     QString notes;     // header item 5: written from the pressure text, read back into the notes field
     QString version;   // identification text, model letter at position 12
     QString date, time, text37;
-    QString secondHeader;   // StaticText13
-    QStringList parRows;    // ParRowTexts 0..144
+    QString secondHeader;      // StaticText13
+    QList<QByteArray> parRows; // ParRowTexts 0..144, Windows-1251 as kept
 };
 
+// The corrector window's texts for the file, and a loaded file into it.
+ParamFileContent ParamFileFromWindow();
+void ParamFileToWindow(const ParamFileContent& content);
+
+// The corrector window's reset after a refused file (ResetCorrectWindow).
 struct ParamFileHooks {
-    std::function<ParamFileContent()> CollectFromWindow;
-    std::function<void()> PrepareLoad;          // Edit_ImpRot hidden, default 1.02 and 1.01 layouts
     std::function<void()> ResetCorrectWindow;
-    std::function<void(const ParamFileContent&)> FillCorrectorParams;
 };
 ParamFileHooks& ParamFileHook();
 

@@ -7,7 +7,7 @@
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/DbTables.h"
-#include "database/ReportHooks.h"
+#include "database/ReportHooksPoll.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"
 #include "database/TableWriters.h"
@@ -56,7 +56,7 @@ bool WritePollBookEntry(const QString& id)
     SetField(rec, 8, Db().PollBookMask);
     SetField(rec, 9, Db().WrittenKinds);
     SetField(rec, 10, OrEpoch(ArcWr().ParamFileTime));
-    const ReportHooks::WrittenTrack& t = ReportHooks::Track();
+    const PollTrack::WrittenTrack& t = PollTrack::Track();
     for (const auto& [field, kindTracked] : kArchiveFields) {
         const auto slot = static_cast<std::size_t>(kindTracked - 2);
         SetField(rec, field, OrEpoch(t.WrittenRecTimes[0][slot]));

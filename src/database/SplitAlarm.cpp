@@ -1,6 +1,7 @@
 #include "database/SplitAlarm.h"
 
 #include "classic/ArchiveGrid.h"
+#include "classic/ParamChoices.h"
 #include "common/StrUtil.h"
 #include "database/ArcWrite.h"
 #include "database/DbHolder.h"

@@ -1,6 +1,8 @@
 #include "database/TableWriters.h"
 
 #include "classic/ArchiveGrid.h"
+#include "classic/CorrView.h"
+#include "classic/ParamChoices.h"
 #include "common/Clock.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
@@ -9,10 +11,9 @@
 #include "database/DbState.h"
 #include "database/DbTables.h"
 #include "database/Placeholder.h"
-#include "database/ReportHooks.h"
+#include "database/ReportHooksPoll.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"
-#include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 
@@ -24,8 +25,6 @@ namespace {
 const QString kZero = QStringLiteral("0");
 const QString kNoValue = QStringLiteral("*****");
 
-const std::array<const char*, 3> kNaturalGas = {"природний", "природный", "natural"};
-
 // Fields of the newer correctors' columns: field -> grid column.
 using ColumnMap = std::array<std::pair<int, int>, 13>;
 constexpr ColumnMap kHourNewCor = {{{26, 16}, {27, 21}, {29, 14}, {30, 12}, {31, 13}, {32, 15}, {33, 18},
@@ -35,7 +34,8 @@ constexpr ColumnMap kDayNewCor = {{{28, 16}, {29, 21}, {31, 14}, {32, 11}, {33, 
 
 QString PressUnitText() { return DbHook().PressUnitText ? DbHook().PressUnitText() : QString(); }
 
-QString StaticText(int n) { return WriterHook().StaticText ? WriterHook().StaticText(n) : QString(); }
+// A current-values label of the corrector window.
+QString StaticText(int n) { return CorrWin().text(QStringLiteral("StaticText%1").arg(n)); }
 
 // Fields from `first` on take grid columns 0..lastCol; columns 1 and 2 as the
 // row's date and time, the others as text, through `cell`.
@@ -162,12 +162,6 @@ WriterHooks& WriterHook()
     return hooks;
 }
 
-QString CurrentGasName()
-{
-    const QString shown = WriterHook().CurrentGasName ? WriterHook().CurrentGasName() : QString();
-    return shown.isEmpty() ? Tx(kNaturalGas, 0) : shown;
-}
-
 bool HasRowsToWrite() { return !ArcWr().WrRowOrder.empty(); }
 
 QString CheckedCell(const QString& cell)
@@ -235,14 +229,14 @@ bool AppendKindRecords(const QString& id, const WriterTarget& target, const std:
     if (!ok)
         return false;
     if (target.trackSlot)
-        ReportHooks::NoteWrittenRecords(target.trackSlot);
+        PollTrack::NoteWrittenRecords(target.trackSlot);
     if (target.writtenPos)
         SetWrittenKind(target.writtenPos);
     if (target.csvLetter) {
-        ReportHooks::OpenPollCsv(QChar::fromLatin1(target.csvLetter), id);
+        PollTrack::OpenPollCsv(QChar::fromLatin1(target.csvLetter), id);
         for (int row : gridRows)
-            ReportHooks::WritePollCsvRow(target.csvRowKind, row);
-        ReportHooks::ClosePollCsv();
+            PollTrack::WritePollCsvRow(target.csvRowKind, row);
+        PollTrack::ClosePollCsv();
     }
     return true;
 }
@@ -319,10 +313,10 @@ bool StoreMeasurement(const QString& id)
         SetField(rec, n, v);
     if (!AppendKindRecords(id, {Kind::Meas, 0, 10, 0, 0}, {rec}, {}))
         return false;
-    ReportHooks::OpenPollCsv(u'i', id);
+    PollTrack::OpenPollCsv(u'i', id);
     const QStringList line = {StaticText(12), StaticText(15), StaticText(16), StaticText(17), StaticText(11),
                               standardFlow,   StaticText(10), StaticText(13), StaticText(14)};
-    ReportHooks::WritePollCsvLine(line.join(st.ListSep));
-    ReportHooks::ClosePollCsv();
+    PollTrack::WritePollCsvLine(line.join(st.ListSep));
+    PollTrack::ClosePollCsv();
     return true;
 }

@@ -13,16 +13,12 @@
 
 #include "database/DbStore.h"
 
-// What the writers read of the corrector window beyond the database hooks.
+// The report protocol file the corrector window loaded last (kept by its
+// loader), which the poll book names for data source 4.
 struct WriterHooks {
-    std::function<QString()> CurrentGasName;       // the gas list text when shown
-    std::function<QString(int n)> StaticText;      // text of StaticText<n> (current values, header)
-    std::function<QString()> ProtocolFileName;     // the protocol file the window loaded
+    std::function<QString()> ProtocolFileName;
 };
 WriterHooks& WriterHook();
-
-// The gas name the records carry: the window's gas, else natural gas.
-QString CurrentGasName();
 
 // The driver's order list holds at least one row.
 bool HasRowsToWrite();

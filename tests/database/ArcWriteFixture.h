@@ -5,11 +5,13 @@
 #include "DbFixture.h"
 
 #include "classic/ArchiveGrid.h"
+#include "classic/ClassicState.h"
+#include "classic/CorrView.h"
 #include "common/Clock.h"
 #include "database/ArcWrite.h"
 #include "database/DbTables.h"
 #include "database/PollBook.h"
-#include "database/ReportHooks.h"
+#include "database/ReportHooksPoll.h"
 #include "database/TableKinds.h"
 #include "database/TableWriters.h"
 
@@ -30,6 +32,9 @@ protected:
         DbHook().PressUnitText = [] { return QStringLiteral("кгс/см2"); };
         ResetGrids();
         ArcWr() = ArcWriteState{};
+        CorrWin().clear();
+        ResetClassicState();
+        CorrWin().setVisible(QStringLiteral("ComboBox_TypeGas"), false);   // natural gas
         ASSERT_TRUE(BindDirectoryTable());
         ASSERT_TRUE(AddDirectoryRecord());
         ASSERT_EQ(CurrentCorrectorId(), id);
@@ -38,9 +43,11 @@ protected:
     {
         ResetGrids();
         ArcWr() = ArcWriteState{};
+        CorrWin().clear();
+        ResetClassicState();
         WriterHook() = WriterHooks{};
         PollBookIn() = PollBookInputs{};
-        ReportHooks::ClosePollCsv();
+        PollTrack::ClosePollCsv();
         DbTest::TearDown();
     }
 

@@ -39,7 +39,7 @@ TEST_F(ArcWriteTest, AGridThatIsAllStoredWritesNothing)
     ASSERT_EQ(Store(), WriteOutcome::Done);
     EXPECT_EQ(Rows(Kind::Hour).size(), 3u);
     EXPECT_EQ(Db().WrittenKinds, "00000000000");
-    EXPECT_EQ(ReportHooks::Track().WrittenRecNumbers[0][0], -1);
+    EXPECT_EQ(PollTrack::Track().WrittenRecNumbers[0][0], -1);
     EXPECT_EQ(QFileInfo(Path(Kind::Hour)).lastModified(), modified);
     // Each write leaves its poll-book record, the second one with nothing stored.
     EXPECT_EQ(Column(Kind::BookQ, 9), QStringList({"01000000000", "00000000000"}));
@@ -88,7 +88,7 @@ TEST_F(ArcWriteTest, RowsGoInByDateAndTimeWithTiesInGridOrder)
     ASSERT_EQ(Store(), WriteOutcome::Done);
     EXPECT_EQ(Column(Kind::Hour, 6), QStringList({"00004", "00002", "00005", "00001", "00003"}));
     // The poll protocol notes the first and the last row of that order.
-    const auto& t = ReportHooks::Track();
+    const auto& t = PollTrack::Track();
     EXPECT_EQ(t.WrittenRecNumbers[0][0], 4);
     EXPECT_EQ(t.WrittenRecNumbers[1][0], 3);
     EXPECT_EQ(t.WrittenRecTimes[0][0], NaiveDateTime(QDate(2024, 2, 28), QTime(9, 0)));
@@ -178,8 +178,8 @@ TEST_F(ArcWriteTest, ALongHistoryStoredBeforeIsNotStoredTwice)
     const auto count = RawRows(Path(Kind::Hour), "SELECT COUNT(*) FROM Bd_nHour WHERE hIdentif <> '0'");
     ASSERT_EQ(count.size(), 1u);
     EXPECT_EQ(count[0].value(0).toInt(), kStored + 1);
-    EXPECT_EQ(ReportHooks::Track().WrittenRecNumbers[0][0], kStored + 5);
-    EXPECT_EQ(ReportHooks::Track().WrittenRecNumbers[1][0], kStored + 5);
+    EXPECT_EQ(PollTrack::Track().WrittenRecNumbers[0][0], kStored + 5);
+    EXPECT_EQ(PollTrack::Track().WrittenRecNumbers[1][0], kStored + 5);
 }
 
 TEST_F(ArcWriteTest, NewerCorrectorsKeepAlarmsInTheSplitTablesOnly)

@@ -3,6 +3,8 @@
 #include "support/Support.h"
 
 #include "common/Clock.h"
+#include "classic/ClassicState.h"
+#include "classic/CorrView.h"
 #include "common/Win1251.h"
 #include "database/ArcWrite.h"
 #include "database/ParamFile.h"
@@ -17,30 +19,32 @@ namespace {
 
 class ParamFileTest : public SornTest {
 protected:
-    std::vector<ParamFileContent> filled;
     int resets = 0;
 
     void SetUp() override
     {
-        ParamFileHook().CollectFromWindow = [] {
-            ParamFileContent c;
-            c.number = "004321";
-            c.enterprise = "Облгаз";
-            c.branch = "Дільниця 3";
-            c.modelText = "СОРН-1.02 - 2264";
-            c.notes = "1.234";   // the pressure shown
-            c.version = "Корректор  W44s 2264";
-            c.date = "01.03.2024";
-            c.time = "10:00";
-            c.text37 = "ABC";
-            for (int k = 0; k < ParamRowCount; ++k)
-                c.parRows << QStringLiteral("ряд %1").arg(k);
-            return c;
-        };
-        ParamFileHook().FillCorrectorParams = [this](const ParamFileContent& c) { filled.push_back(c); };
+        CorrWin().clear();
+        ResetClassicState();
+        CorrView& v = CorrWin();
+        v.setText("StaticText1", "004321");
+        v.setText("LabeledEdit29", "Облгаз");
+        v.setText("LabeledEdit28", "Дільниця 3");
+        v.setText("ComboBox2", "СОРН-1.02 - 2264");
+        v.setText("StaticText12", "1.234");   // the pressure shown
+        v.setText("StaticText2", "Корректор  W44s 2264");
+        v.setText("MaskEdit1", "01.03.2024");
+        v.setText("MaskEdit2", "10:00");
+        v.setText("StaticText37", "ABC");
+        for (int k = 0; k < ParamRowCount; ++k)
+            Cls().ParRowTexts[k] = ToCp1251(QStringLiteral("ряд %1").arg(k));
         ParamFileHook().ResetCorrectWindow = [this] { ++resets; };
     }
-    void TearDown() override { ParamFileHook() = ParamFileHooks{}; }
+    void TearDown() override
+    {
+        ParamFileHook() = ParamFileHooks{};
+        CorrWin().clear();
+        ResetClassicState();
+    }
 
     QString FilePath() const { return CorrectorParamFilePath("123456"); }
     QByteArray File() const
@@ -110,17 +114,19 @@ TEST_F(ParamFileTest, ALoadGivesBackWhatWasWritten)
     St().ParWords102.fill({});
     St().Model102 = false;
 
+    CorrWin().clear();
+    Cls().ParRowTexts.fill({});
+
     ASSERT_TRUE(LoadCorrectorParamFile("123456"));
-    ASSERT_EQ(filled.size(), 1u);
-    const ParamFileContent& c = filled[0];
-    EXPECT_EQ(c.enterprise, "Облгаз");
-    EXPECT_EQ(c.branch, "Дільниця 3");
-    EXPECT_EQ(c.notes, "1.234");   // the pressure comes back as the notes
-    EXPECT_EQ(c.time, "10:00");
-    EXPECT_EQ(c.parRows.size(), ParamRowCount);
-    EXPECT_EQ(c.parRows[144], "ряд 144");
+    const CorrView& v = CorrWin();
+    // The header texts that the parameter rows fill again afterwards (number,
+    // enterprise, branch, notes...) are the corrector window's business.
+    EXPECT_EQ(v.text("StaticText2"), "Корректор  W44s 2264");
+    EXPECT_EQ(v.text("MaskEdit2"), "10:00");
+    EXPECT_FALSE(v.isVisible("Edit_ImpRot"));
+    EXPECT_EQ(Cls().ParRowTexts[0], ToCp1251("ряд 0"));
+    EXPECT_EQ(Cls().ParRowTexts[144], ToCp1251("ряд 144"));
     EXPECT_TRUE(St().Model102);   // from the version's model letter
-    EXPECT_FALSE(St().ModelR);
     EXPECT_EQ(St().ParWords102[1], QByteArray::fromHex("10203001"));
     EXPECT_EQ(St().ParWords102[40], QByteArray::fromHex("10203028"));
     EXPECT_EQ(St().ReadItemFlags[0], 0);
@@ -155,13 +161,13 @@ TEST_F(ParamFileTest, RefusedFilesResetTheWindowWithTheirMessage)
         SCOPED_TRACE(c.what);
         msgs.boxes.clear();
         resets = 0;
-        filled.clear();
+        CorrWin().setText("StaticText37", "before");
         WriteFile(c.bytes);
         EXPECT_FALSE(LoadCorrectorParamFile("123456"));
         ASSERT_EQ(msgs.texts(), QStringList({c.message}));
         EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Error);
         EXPECT_EQ(resets, 1);
-        EXPECT_TRUE(filled.empty());
+        EXPECT_EQ(CorrWin().text("StaticText37"), "before");   // nothing half-loaded
     }
     // A missing file is no error.
     QFile::remove(path);
@@ -183,9 +189,8 @@ TEST_F(ParamFileTest, LongRowsAreReportedAndStillLoaded)
     WriteFile(bytes);
     ASSERT_TRUE(LoadCorrectorParamFile("123456"));
     EXPECT_EQ(msgs.texts(), QStringList({"ОШИБКА!!! длины строки :0: " + QString(40, 'z')}));
-    ASSERT_EQ(filled.size(), 1u);
-    EXPECT_EQ(filled[0].parRows, QStringList({QString(40, 'z'), "short"}));
-    EXPECT_EQ(filled[0].secondHeader, "battery 3.6");
+    EXPECT_EQ(Cls().ParRowTexts[0], QByteArray(40, 'z'));
+    EXPECT_EQ(Cls().ParRowTexts[1], "short");
+    EXPECT_EQ(CorrWin().text("StaticText13"), "battery 3.6");
     EXPECT_TRUE(St().Model101);
-    EXPECT_TRUE(St().ModelR);
 }

@@ -46,7 +46,7 @@ TEST_F(SplitAlarmTest, RecordsOfBothTablesHoldTheGridColumnsAndTheirOwnField15)
     // The hourly table keeps the summed time there.
     EXPECT_EQ(Column(Kind::AlarmH, 15), QStringList({"02:00:00"}));
     EXPECT_EQ(Db().WrittenKinds, "00001000000");
-    const auto& t = ReportHooks::Track();
+    const auto& t = PollTrack::Track();
     EXPECT_EQ(t.WrittenRecNumbers[0][6 - 2], 4);
     EXPECT_EQ(t.WrittenRecNumbers[0][7 - 2], 9);
     // The book has no place for the hourly alarm slot.

@@ -57,7 +57,8 @@ TEST_F(TableWritersTest, DailySumsUseTheVolumeDecimals)
 
 TEST_F(TableWritersTest, AnHourlyRecordHoldsItsCellsUnitsAndGas)
 {
-    WriterHook().CurrentGasName = [] { return QStringLiteral("аргон"); };
+    CorrWin().setVisible("ComboBox_TypeGas", true);
+    CorrWin().setText("ComboBox_TypeGas", "аргон");
     AddRow(ArchiveKind::Hourly, Hour(7, "1.3.24", "10:00"));
     ASSERT_EQ(Store(), WriteOutcome::Done);
     const QSqlRecord r = Rows(Kind::Hour).at(0);
@@ -72,9 +73,6 @@ TEST_F(TableWritersTest, AnHourlyRecordHoldsItsCellsUnitsAndGas)
     for (const auto& [name, value] : expected)
         EXPECT_EQ(r.value(QString::fromLatin1(name)).toString(), QString::fromUtf8(value)) << name;
     EXPECT_TRUE(RedLines().isEmpty());
-    WriterHook().CurrentGasName = nullptr;
-    St().LanguageIndex = 3;
-    EXPECT_EQ(CurrentGasName(), "natural");
 }
 
 TEST_F(TableWritersTest, EmptyAndFigurelessCellsAreStoredAsZero)
@@ -213,7 +211,8 @@ TEST_F(TableWritersTest, TheMeasurementRecordAndItsCsvLine)
 {
     St().CsvFlags = {true, false, false, false, false, true};
     St().ListSep = u';';
-    WriterHook().StaticText = [](int n) { return QStringLiteral("t%1").arg(n); };
+    for (int n : {10, 11, 12, 13, 14, 15, 16, 17, 23})
+        CorrWin().setText(QStringLiteral("StaticText%1").arg(n), QStringLiteral("t%1").arg(n));
     ArcWr().MomentaryRead = true;
     ASSERT_EQ(Store(), WriteOutcome::Done);
     const std::pair<const char*, const char*> expected[] = {

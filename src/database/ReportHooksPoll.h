@@ -1,8 +1,8 @@
 #pragma once
 // What the archive writers need of the report unit: the track of the first
 // and the last record appended per archive, which the poll book stores, and
-// the poll CSV files under Ques_CSV/.  They live here, in a namespace of
-// their own so that nothing clashes, until the report unit provides them.
+// the poll CSV files under Ques_CSV/.  The report unit's own routines; they
+// live here, in a namespace of their own, until the reports provide them.
 
 #include <QChar>
 #include <QDateTime>
@@ -12,7 +12,7 @@
 
 class ArchiveGrid;
 
-namespace ReportHooks {
+namespace PollTrack {
 
 // Tracking kinds 2..9 (slot kind − 2): hourly, daily, monthly, interventions,
 // alarm, hourly alarm, operational, special.
@@ -49,4 +49,4 @@ void ClosePollCsv();
 // Every cell from column 0 on, each followed by the list separator.
 QString GridRowCsvLine(const ArchiveGrid& grid, int row);
 
-}   // namespace ReportHooks
+}   // namespace PollTrack

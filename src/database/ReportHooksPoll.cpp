@@ -1,4 +1,4 @@
-#include "database/ReportHooks.h"
+#include "database/ReportHooksPoll.h"
 
 #include "classic/ArchiveGrid.h"
 #include "common/Clock.h"
@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace ReportHooks {
+namespace PollTrack {
 
 namespace {
 
@@ -144,4 +144,4 @@ QString GridRowCsvLine(const ArchiveGrid& grid, int row)
     return line;
 }
 
-}   // namespace ReportHooks
+}   // namespace PollTrack
