@@ -104,10 +104,12 @@ bool Fail(QSqlQuery& q)
     return false;
 }
 
-// The keys of every stored record of the kind dated from `from` to `to`,
-// through an index on the record date that the first write makes.
-bool ReadStoredKeys(int kind, const QDate& from, const QDate& to, std::unordered_set<quint64>* keys)
+// The keys of every stored record of the kind dated on one of `dates`,
+// through an index on the record date that the first write makes; so a
+// check reads the days the grid holds, however many records the table has.
+bool ReadStoredKeys(int kind, const QList<QDate>& dates, std::unordered_set<quint64>* keys)
 {
+    constexpr int kDatesPerSelect = 500;   // well below the engine's limit of bound values
     const QString conn = AcquireConnection(BoundTablePath(kind));
     if (conn.isEmpty()) {
         ArcWr().DbFailed = true;
@@ -122,22 +124,25 @@ bool ReadStoredKeys(int kind, const QDate& from, const QDate& to, std::unordered
                         .arg(table, FieldName(kind, 7), SqlTableName(kind), date))
           || Fail(q);
         q.setForwardOnly(true);
-        ok = ok
-          && (q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND %2 >= ? AND %2 <= ?")
-                            .arg(QuotedField(kind, 6), date, QuotedField(kind, 8), SqlTableName(kind),
-                                 AllRecordsWhere(kind)))
-              || Fail(q));
-        if (ok) {
+        for (qsizetype from = 0; ok && from < dates.size(); from += kDatesPerSelect) {
+            const QList<QDate> part = dates.mid(from, kDatesPerSelect);
+            QStringList marks(part.size(), QStringLiteral("?"));
+            ok = q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 AND %2 IN (%6)")
+                               .arg(QuotedField(kind, 6), date, QuotedField(kind, 8), SqlTableName(kind),
+                                    AllRecordsWhere(kind), marks.join(u',')))
+              || Fail(q);
+            if (!ok)
+                break;
             q.addBindValue(QStringLiteral("0"));
-            q.addBindValue(from.toString(QString::fromLatin1(IsoDateFormat)));
-            q.addBindValue(to.toString(QString::fromLatin1(IsoDateFormat)));
+            for (const QDate& d : part)
+                q.addBindValue(d.toString(QString::fromLatin1(IsoDateFormat)));
             ok = q.exec() || Fail(q);
-        }
-        while (ok && q.next()) {
-            const QDate d = IsoDate(q.value(1).toString());
-            const QTime t = IsoTime(q.value(2).toString());
-            if (d.isValid() && t.isValid())
-                keys->insert(RecordKey(StrToInt64Def0(q.value(0).toString()), d, t));
+            while (ok && q.next()) {
+                const QDate d = IsoDate(q.value(1).toString());
+                const QTime t = IsoTime(q.value(2).toString());
+                if (d.isValid() && t.isValid())
+                    keys->insert(RecordKey(StrToInt64Def0(q.value(0).toString()), d, t));
+            }
         }
     }
     ReleaseConnection(conn);
@@ -336,17 +341,27 @@ bool DropStoredRows(int kind, const QDateTime& from, const QDateTime& to)
         return false;
     }
     ResetQueriesByMask(KindMask(kind));
-    std::unordered_set<quint64> stored;
-    if (!ReadStoredKeys(kind, from.date(), to.date(), &stored))
-        return false;
     const ArchiveGrid& grid = GridOfKind(kind);
-    for (int i = 0; i <= s.WrRowCount; ++i) {
+    std::vector<std::optional<quint64>> rowKeys(s.WrRowDateTime.size());
+    QSet<QDate> days;
+    for (std::size_t i = 0; i < rowKeys.size(); ++i) {
+        const QDateTime& dt = s.WrRowDateTime[i];
+        quint64 key = 0;
+        if (dt.isValid() && dt >= from && dt <= to && RowKey(grid, static_cast<int>(i) + 1, &key)) {
+            rowKeys[i] = key;
+            days.insert(QDate::fromJulianDay(static_cast<qint64>(key >> 16) / 1440));   // the key's day
+        }
+    }
+    QList<QDate> dates(days.begin(), days.end());
+    std::sort(dates.begin(), dates.end());
+    std::unordered_set<quint64> stored;
+    if (!ReadStoredKeys(kind, dates, &stored))
+        return false;
+    for (std::size_t i = 0; i < rowKeys.size(); ++i) {
         if (WriteTick())
             return false;
-        QDateTime& dt = s.WrRowDateTime[static_cast<std::size_t>(i)];
-        quint64 key = 0;
-        if (dt.isValid() && RowKey(grid, i + 1, &key) && stored.contains(key))
-            dt = QDateTime();
+        if (rowKeys[i] && stored.contains(*rowKeys[i]))
+            s.WrRowDateTime[i] = QDateTime();
     }
     return true;
 }

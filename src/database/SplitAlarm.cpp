@@ -27,9 +27,10 @@ bool StoreSplitAlarmRows(const QString& id, int kind, int trackSlot)
         return true;
     const ArchiveGrid& g = GridOfKind(kind);
     const std::vector<OrderedRow> rows = RowsToStore(kind);
+    const RecordValues base = NewRecord(kind, id);
     std::vector<RecordValues> records;
     for (const OrderedRow& r : rows) {
-        RecordValues rec = NewRecord(kind, id);
+        RecordValues rec = base;
         SetField(rec, 6, g.cell(r.row, 0));
         SetField(rec, 7, r.date);
         SetField(rec, 8, r.time);

@@ -69,6 +69,15 @@ std::vector<int> GridRows(const std::vector<OrderedRow>& rows)
     return out;
 }
 
+// Unit and gas fields from `first` on, then "0".
+void SetUnitsAndGas(RecordValues& rec, int first)
+{
+    SetField(rec, first, PressUnitText());
+    SetField(rec, first + 1, VolumeUnitText());
+    SetField(rec, first + 2, CurrentGasName());
+    SetField(rec, first + 3, kZero);
+}
+
 // Hourly (date-time at field 18, values up to column 11) and daily or monthly
 // (field 20, column 13) records.
 bool StoreValueRows(const QString& id, const WriterTarget& target, int lastCol, int dtField, const ColumnMap& newCor)
@@ -79,21 +88,19 @@ bool StoreValueRows(const QString& id, const WriterTarget& target, int lastCol, 
     const int kind = target.kind;
     const ArchiveGrid& g = GridOfKind(kind);
     const std::vector<OrderedRow> rows = RowsToStore(kind);
+    RecordValues base = NewRecord(kind, id);
+    SetField(base, dtField + 3, kZero);
+    SetUnitsAndGas(base, dtField + 4);
+    for (int n = dtField + 8; n < static_cast<int>(base.size()); ++n)
+        SetField(base, n, kZero);
     std::vector<RecordValues> records;
     records.reserve(rows.size());
     for (const OrderedRow& r : rows) {
-        RecordValues rec = NewRecord(kind, id);
+        RecordValues rec = base;
         SetGridColumns(rec, g, r, 6, lastCol, CheckedCell);
         SetField(rec, dtField, r.dt);
         SetField(rec, dtField + 1, SumText(g, r.row, 3, 5, decimals));
         SetField(rec, dtField + 2, SumText(g, r.row, 4, 6, decimals));
-        SetField(rec, dtField + 3, kZero);
-        SetField(rec, dtField + 4, PressUnitText());
-        SetField(rec, dtField + 5, VolumeUnitText());
-        SetField(rec, dtField + 6, CurrentGasName());
-        SetField(rec, dtField + 7, kZero);
-        for (int n = dtField + 8; n < static_cast<int>(rec.size()); ++n)
-            SetField(rec, n, kZero);
         if (St().IsNewCor)
             for (const auto& [field, col] : newCor)
                 SetField(rec, field, g.cell(r.row, col));
@@ -111,10 +118,11 @@ bool StorePlainRows(const QString& id, const WriterTarget& target, int lastCol, 
         return true;
     const ArchiveGrid& g = GridOfKind(target.kind);
     const std::vector<OrderedRow> rows = RowsToStore(target.kind);
+    const RecordValues base = NewRecord(target.kind, id);
     std::vector<RecordValues> records;
     records.reserve(rows.size());
     for (const OrderedRow& r : rows) {
-        RecordValues rec = NewRecord(target.kind, id);
+        RecordValues rec = base;
         SetGridColumns(rec, g, r, 6, lastCol, AsItStands);
         tail(rec, g, r);
         records.push_back(std::move(rec));
@@ -122,26 +130,18 @@ bool StorePlainRows(const QString& id, const WriterTarget& target, int lastCol, 
     return AppendKindRecords(id, target, records, GridRows(rows));
 }
 
-// Unit and gas fields from `first` on, then "0".
-void SetUnitsAndGas(RecordValues& rec, int first)
-{
-    SetField(rec, first, PressUnitText());
-    SetField(rec, first + 1, VolumeUnitText());
-    SetField(rec, first + 2, CurrentGasName());
-    SetField(rec, first + 3, kZero);
-}
-
 bool StoreEnergyRows(const QString& id, int sourceKind, int energyKind)
 {
     if (id.isEmpty() || !HasRowsToWrite())
         return true;
     const ArchiveGrid& g = GridOfKind(sourceKind);
+    const RecordValues base = NewRecord(energyKind, id);
     std::vector<RecordValues> records;
     for (const OrderedRow& r : RowsToStore(sourceKind)) {
         const QString energy = g.cell(r.row, 14);
         if (energy.trimmed().isEmpty())
             continue;
-        RecordValues rec = NewRecord(energyKind, id);
+        RecordValues rec = base;
         SetField(rec, 6, g.cell(r.row, 0));
         SetField(rec, 7, r.date);
         SetField(rec, 8, r.time);
@@ -178,12 +178,14 @@ QString CheckedCell(const QString& cell)
 
 bool GridRowStamp(const ArchiveGrid& grid, int row, QDate* date, QTime* time)
 {
+    // Both texts come back in their fixed forms "dd.MM.yyyy" and "HH:mm".
     const QString dateText = ParseDateText(grid.cell(row, 1));
-    if (!St().DateStrOk)
+    if (!St().DateStrOk || dateText.size() != 10)
         return false;
-    *date = QDate::fromString(dateText, QStringLiteral("dd.MM.yyyy"));
+    const auto number = [](const QString& text, int at, int n) { return QStringView(text).mid(at, n).toInt(); };
+    *date = QDate(number(dateText, 6, 4), number(dateText, 3, 2), number(dateText, 0, 2));
     const QString timeText = NormalizeTimeText(grid.cell(row, 2));
-    *time = timeText.isEmpty() ? QTime(0, 0) : QTime::fromString(timeText, QStringLiteral("HH:mm"));
+    *time = timeText.size() == 5 ? QTime(number(timeText, 0, 2), number(timeText, 3, 2)) : QTime(0, 0);
     return date->isValid() && time->isValid();
 }
 
