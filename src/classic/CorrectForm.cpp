@@ -216,9 +216,7 @@ void TCorrect::buildForm()
     lay->addWidget(buildArchiveNotebook(), 1);
 
     auto timer = [this](QTimer*& t, const char* name, int ms) {
-        t = new QTimer(this);
-        t->setInterval(ms);
-        t->setSingleShot(false);
+        t = WindowTimer(this, ms);
         addPart(s(name), t);
     };
     timer(tInit, "tInit", 100);

@@ -1,6 +1,7 @@
 #include "classic/CorrectHooks.h"
 
 #include <QDialog>
+#include <QTimer>
 
 CorrectHooks& CorrHook()
 {
@@ -17,4 +18,21 @@ void LaunchWindow(const QString& name, const QVariant& value)
 {
     if (CorrHook().launch)
         CorrHook().launch(name, value);
+}
+
+QTimer* WindowTimer(QObject* owner, int ms)
+{
+    auto* t = new QTimer(owner);
+    t->setInterval(ms);
+    return t;
+}
+
+QTimer* WindowCloseTimer(QDialog* dlg, int ms)
+{
+    QTimer* t = WindowTimer(dlg, ms);
+    QObject::connect(t, &QTimer::timeout, dlg, [t, dlg] {
+        t->stop();
+        dlg->accept();
+    });
+    return t;
 }

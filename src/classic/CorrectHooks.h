@@ -12,6 +12,8 @@
 #include <functional>
 
 class QDialog;
+class QObject;
+class QTimer;
 
 // The link fields of the polled corrector's directory record.
 struct PollLinkRecord {
@@ -69,3 +71,9 @@ CorrectHooks& CorrHook();
 int RunCorrModal(QDialog& dlg);
 // Opens a window by launcher name; nothing when no launcher is registered.
 void LaunchWindow(const QString& name, const QVariant& value = {});
+
+// A timer of a window with its interval, stopped; its ticks stop it first
+// where they do one thing.
+QTimer* WindowTimer(QObject* owner, int ms);
+// A window's closing timer: its tick stops it and ends the window's showing.
+QTimer* WindowCloseTimer(QDialog* dlg, int ms);

@@ -24,13 +24,6 @@ constexpr int TransferUnitTries = 5;
 constexpr int PortInitPollEvent = 6;
 
 bool pollStepTimerRunning() { return AskHook(LinkHook().PollStepTimerRunning, false); }
-
-QTimer* timer(QObject* owner, int ms)
-{
-    auto* t = new QTimer(owner);
-    t->setInterval(ms);
-    return t;
-}
 } // namespace
 
 bool OpenLinkFromDirRecord()
@@ -55,14 +48,10 @@ TfInitPort::TfInitPort(QWidget* parent) : QDialog(parent)
     Label4 = new QLabel(this);
     for (QLabel* l : {Label1, Label4, Label2, Label3})
         lay->addWidget(l);
-    Timer_Init = timer(this, 5);
-    Timer_RS = timer(this, 250);
-    Timer_StepRSQVU = timer(this, 1000);
+    Timer_Init = WindowTimer(this, 5);
+    Timer_RS = WindowCloseTimer(this, 250);
+    Timer_StepRSQVU = WindowTimer(this, 1000);
     connect(Timer_Init, &QTimer::timeout, this, &TfInitPort::Timer_InitTimer);
-    connect(Timer_RS, &QTimer::timeout, this, [this] {
-        Timer_RS->stop();
-        accept();
-    });
     connect(Timer_StepRSQVU, &QTimer::timeout, this, &TfInitPort::Timer_StepRSQVUTimer);
     Timer_Init->start();
 }

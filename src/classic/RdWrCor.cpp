@@ -24,13 +24,6 @@ constexpr int DesignGaugeMax = 4096;
 constexpr std::uint8_t ReadAllCode = 5;
 constexpr std::uint8_t DbWriteOfRead = 5;
 constexpr int CorrectorNumberLength = 6;
-
-QTimer* oneShot(QObject* owner, int ms)
-{
-    auto* t = new QTimer(owner);
-    t->setInterval(ms);
-    return t;
-}
 } // namespace
 
 TRdWrCor* RdWrCor() { return g_window; }
@@ -74,18 +67,10 @@ TRdWrCor::TRdWrCor(QWidget* parent) : QDialog(parent)
     lay->addWidget(CheckBox1);
     setFocusProxy(CheckBox1);
 
-    Timer1 = oneShot(this, 200);
-    Timer2 = oneShot(this, 200);
-    Timer_Stop = oneShot(this, 500);
+    Timer1 = WindowTimer(this, 200);
+    Timer2 = WindowCloseTimer(this, 200);
+    Timer_Stop = WindowCloseTimer(this, 500);
     connect(Timer1, &QTimer::timeout, this, &TRdWrCor::RunReadTask);
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        Timer2->stop();
-        accept();
-    });
-    connect(Timer_Stop, &QTimer::timeout, this, [this] {
-        Timer_Stop->stop();
-        accept();
-    });
     connect(SpeedButton1, &QPushButton::clicked, this, &TRdWrCor::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TRdWrCor::SpeedButton2Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &TRdWrCor::SpeedButton3Click);

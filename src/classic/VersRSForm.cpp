@@ -27,8 +27,7 @@ TfVersRS::TfVersRS(QWidget* parent) : QDialog(parent)
     lay->addWidget(Label1);
     lay->addWidget(SpeedButton1);
     lay->addWidget(Label2);
-    Timer_stepVersRS = new QTimer(this);
-    Timer_stepVersRS->setInterval(100);
+    Timer_stepVersRS = WindowTimer(this, 100);
     connect(Timer_stepVersRS, &QTimer::timeout, this, &TfVersRS::Timer_stepVersRSTimer);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfVersRS::SpeedButton1Click);
     Timer_stepVersRS->start();

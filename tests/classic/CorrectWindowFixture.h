@@ -14,7 +14,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <array>
 #include <memory>
+#include <vector>
+
+// The tasks 1..27 whose entry in a read-task vector is set.
+inline std::vector<int> TasksSet(const std::array<std::uint8_t, 27>& vector)
+{
+    std::vector<int> out;
+    for (int t = 1; t <= int(vector.size()); ++t)
+        if (vector[t - 1])
+            out.push_back(t);
+    return out;
+}
 
 class CorrectWindowTest : public ClassicTest {
 protected:

@@ -13,14 +13,7 @@ namespace {
 
 using ReadWindow = CorrectSimTest;
 
-std::vector<int> flagged()
-{
-    std::vector<int> out;
-    for (int t = 1; t <= ReadTaskCount; ++t)
-        if (St().ReadItemFlags[t - 1])
-            out.push_back(t);
-    return out;
-}
+std::vector<int> flagged() { return TasksSet(St().ReadItemFlags); }
 
 TEST_F(ReadWindow, ClockReadShowsTheDeviceTimeAndDate)
 {

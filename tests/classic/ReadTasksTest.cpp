@@ -1,6 +1,6 @@
 // The pending read tasks: which tasks a request kind marks, and the read-all
 // choice window over the link settings.
-#include "ClassicFixture.h"
+#include "CorrectWindowFixture.h"
 
 #include "classic/CorrectHooks.h"
 #include "classic/InReadCor.h"
@@ -16,14 +16,7 @@ namespace {
 
 using ReadTasks = ClassicTest;
 
-std::vector<int> pending()
-{
-    std::vector<int> out;
-    for (int t = 1; t <= ReadTaskCount; ++t)
-        if (St().ReadTaskPending[t - 1])
-            out.push_back(t);
-    return out;
-}
+std::vector<int> pending() { return TasksSet(St().ReadTaskPending); }
 
 TEST_F(ReadTasks, ASingleTaskBringsTheParametersFirstAndClearsTheRest)
 {
