@@ -1,7 +1,9 @@
 #include "app/ProgramMain.h"
 
 #include "app/Forms.h"
+#include "app/DbJob.h"
 #include "app/InitProgram.h"
+#include "app/MainCommands.h"
 #include "app/Launchers.h"
 #include "app/Seams.h"
 #include "reports/PageSetup.h"
@@ -10,8 +12,13 @@
 #include "reports/ReportSeams.h"
 #include "app/MenuCorr.h"
 #include "app/Splash.h"
+#include "database/DbHolder.h"
+#include "database/DbStore.h"
 #include "database/DbState.h"
+#include "database/TableKinds.h"
+#include "link/InRS232.h"
 #include "link/LinkHooks.h"
+#include "link/ModemLine.h"
 #include "platform/ProgramDir.h"
 #include "shell/Editions.h"
 #include "shell/Messages.h"
@@ -82,6 +89,16 @@ void watchForStateReport(TMenuCorr* main)
             main->N1Click();
     });
 }
+
+// A seam that acts on the link-settings window when it is there.
+template <typename F>
+auto onLinkForm(F act)
+{
+    return [act](auto... args) {
+        if (TInRS232* form = InRS232())
+            act(*form, args...);
+    };
+}
 } // namespace
 
 QString ApplicationTitle() { return g_title; }
@@ -96,9 +113,33 @@ void SetApplicationTitle(const QString& title)
 void InstallAppHooks()
 {
     Hooks().CheckOptionsPassword = CheckOptionsPassword;
+    InstallModemHandlers();
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
+
+    // Link-settings window.
+    Seams().showLinkSettings = onLinkForm([](TInRS232& f) { RunModal(f); });
+    Seams().setSettingsCaptions = onLinkForm([](TInRS232& f) { f.SetSettingsCaptions(); });
+    Seams().modemPanelLayoutT = onLinkForm([](TInRS232& f) { f.LayoutModemPanel(); });
+    Seams().showStopModBox = onLinkForm([](TInRS232& f, bool on) { f.ShowStopModBox(on); });
+    Seams().showDebuggerBox = onLinkForm([](TInRS232& f, bool on) { f.ShowDebuggerBox(on); });
+    Seams().hideLinkDbControls = onLinkForm([](TInRS232& f) { f.HideDbControls(); });
+    Seams().viewerLinkForm = onLinkForm([](TInRS232& f) { f.SetupViewerLinkForm(); });
+    ModemHook().ShowLinkSettings = onLinkForm([](TInRS232& f) {
+        f.SetSettingsCaptions();
+        RunModal(f);
+    });
+    SettingsHook().RunPortScanner = RunPortScanner;
+    SettingsHook().CloseDbTables = [] {
+        CloseTablesByMask(KindMask(Kind::Zept));
+        CloseDataTables();
+    };
+    SettingsHook().RerunDbJob = [] { RunDbJob(DbJobPath(), 1); };
+    SettingsHook().CloseMainWindow = [] {
+        if (TMenuCorr* main = Forms().MenuCorr)
+            main->close();
+    };
 
     // Reports: their modal windows open through the program's one modal
     // routine, their launchers and seams through the program's registry.
