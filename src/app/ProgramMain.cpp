@@ -20,6 +20,10 @@
 #include "link/InRS232.h"
 #include "link/LinkHooks.h"
 #include "link/ModemLine.h"
+#include "classic/ClassicState.h"
+#include "classic/CorrView.h"
+#include "classic/Units.h"
+#include "database/WaitWrBD.h"
 #include "platform/ProgramDir.h"
 #include "shell/Editions.h"
 #include "shell/Messages.h"
@@ -115,6 +119,14 @@ void InstallAppHooks()
 {
     Hooks().CheckOptionsPassword = CheckOptionsPassword;
     InstallModemHandlers();
+    InstallWaitWrBDWindow();
+    // What the database reads of the corrector in work.
+    DbHook().ShownCorrectorNumber = [] { return CorrWin().text(QStringLiteral("StaticText1")); };
+    DbHook().EnterpriseText = [] { return CorrWin().text(QStringLiteral("LabeledEdit29")); };
+    DbHook().BranchText = [] { return CorrWin().text(QStringLiteral("LabeledEdit28")); };
+    DbHook().NetworkAddress = [] { return int(St().CorAddr); };
+    DbHook().PressUnitText = [] { return Cls().PressUnitText; };
+    DbHook().IsMassUnitMode = [] { return IsMassUnitMode(); };
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
