@@ -2,6 +2,8 @@
 
 #include "app/MenuCorr.h"
 #include "database/BDzept.h"
+#include "link/DebugRS.h"
+#include "link/InRS232.h"
 
 #include <functional>
 #include <utility>
@@ -15,7 +17,7 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: Debug_RS, InRS232, RdWrCor, Correct, InReadCor (before
+// their places: RdWrCor, Correct, InReadCor (before
 // BDzept), fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
 // dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
@@ -27,6 +29,18 @@ const std::vector<LongLivedForm>& longLivedForms()
              return !Forms().MenuCorr->Refused();
          },
          [] { delete std::exchange(Forms().MenuCorr, nullptr); }},
+        {"Debug_RS",
+         [] {
+             new TDebug_RS;   // reached through Debug_RS()
+             return true;
+         },
+         [] { delete Debug_RS(); }},
+        {"InRS232",
+         [] {
+             new TInRS232;   // reached through InRS232()
+             return true;
+         },
+         [] { delete InRS232(); }},
         {"BDzept",
          [] {
              new TBDzept;   // reached through BDzept()

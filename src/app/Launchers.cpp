@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/WaitPanels.h"
 #include "app/Forms.h"
+#include "link/PhoneBookEditor.h"
 #include "link/TerminalWindow.h"
 #include "reports/ReportLaunch.h"
 #include "shell/Messages.h"
@@ -42,6 +43,11 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowWaitProc")] = [](const QVariant& v) { ShowWaitProc(v.toInt()); };
         r[QStringLiteral("ShowWaitPdf")] = [](const QVariant& v) { ShowWaitPdf(v.toString()); };
         r[QStringLiteral("ShowAboutForm")] = [](const QVariant&) { ShowAboutForm(); };
+        // The phone book from the main menu; a value names another mode.
+        r[QStringLiteral("ShowEditorAdrM")] = [](const QVariant& v) {
+            TEditorAdrM dlg(v.isValid() ? v.toInt() : PhoneBook, MainOwner());
+            RunModal(dlg);
+        };
         r[QStringLiteral("ShowTesMod")] = [](const QVariant&) {
             TfTesMod win(MainOwner());
             RunModal(win);

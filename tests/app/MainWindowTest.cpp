@@ -181,7 +181,7 @@ TEST_F(MainWindow, RebuildWaitEndsAtItsTick)
 
 TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 {
-    EXPECT_EQ(LongLivedFormNames(), (QStringList{"MenuCorr", "BDzept"}));
+    EXPECT_EQ(LongLivedFormNames(), (QStringList{"MenuCorr", "Debug_RS", "InRS232", "BDzept"}));
     startMainWindow();
     EXPECT_NE(BDzept(), nullptr);
     EXPECT_FALSE(BDzept()->isVisible());
