@@ -2,7 +2,14 @@
 
 #include "common/DateUtil.h"
 #include "common/StrUtil.h"
+#include "classic/CorrView.h"
+#include "database/ArcWrite.h"
 #include "database/DbHolder.h"
+#include "database/DbState.h"
+#include "database/DbTables.h"
+#include "database/PollBook.h"
+#include "database/ReportHooksPoll.h"
+#include "database/TableWriters.h"
 #include "database/TableKinds.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportMonthly.h"
@@ -44,15 +51,16 @@ protected:
 
 TEST_F(MonthlyTest, GridAndDatabaseGiveTheSameMonthReport)
 {
-    storeDay(day("01.03.2024", "12.5", "10", "..И."));
-    storeDay(day("02.03.2024", "12345.678", "10000.5"));
-    storeDay(day("04.03.2024", "7", "6", "...В"));
+    gridRow(ArchiveKind::Daily, day("01.03.2024", "12.5", "10", "..И."));
+    gridRow(ArchiveKind::Daily, day("02.03.2024", "12345.678", "10000.5"));
+    gridRow(ArchiveKind::Daily, day("04.03.2024", "7", "6", "...В"));
     // The corrector's monthly record: what the days add up to.
-    storeMonth({"01.03.2024", "10:00", "12365.178", "10016.5", "1.5", "0.75", "1.050", "5.00", "", "", "100"});
-    storeChange({"02.03.2024", "11:00", "оператор", "Плотность газа", "0.6865", "0.6870"});
-    storeChange({"03.03.2024", "09:00", "оператор", "Договорной час", "10", "8"});
-    storeChange({"10.03.2024", "12:30", "ПК", "Дата", "09.03.2024", "10.03.2024"});
-    storeChange({"01.04.2024", "10:00", "ПК", "Дата", "next month", "-"});
+    gridRow(ArchiveKind::Monthly, {"01.03.2024", "10:00", "12365.178", "10016.5", "1.5", "0.75", "1.050", "5.00", "", "",
+                                   "100"});
+    gridRow(ArchiveKind::Interventions, {"02.03.2024", "11:00", "оператор", "Плотность газа", "0.6865", "0.6870"});
+    gridRow(ArchiveKind::Interventions, {"03.03.2024", "09:00", "оператор", "Договорной час", "10", "8"});
+    gridRow(ArchiveKind::Interventions, {"10.03.2024", "12:30", "ПК", "Дата", "09.03.2024", "10.03.2024"});
+    gridRow(ArchiveKind::Interventions, {"01.04.2024", "10:00", "ПК", "Дата", "next month", "-"});
 
     const auto report = [this](bool database) {
         RepChoices().printBD = database;
@@ -65,10 +73,29 @@ TEST_F(MonthlyTest, GridAndDatabaseGiveTheSameMonthReport)
     };
     const QStringList grid = report(false);
     ExpectGolden(QStringLiteral("month_ru_grid.txt"), grid);
-    EXPECT_EQ(report(true), grid);
     EXPECT_EQ(St().RepMeterBeg, QStringLiteral("104.0"));
     EXPECT_EQ(RepTables().RepMeterEnd, QStringLiteral("99999.5"));
+
+    // The archive write driver stores the grids of this corrector.
+    DbHook().ShownCorrectorNumber = [] { return QStringLiteral("004321"); };
+    St().DataSourceKind = 5;
+    St().ModelName = QStringLiteral("СОРН-1.02");
+    CorrWin().setVisible(QStringLiteral("ComboBox_TypeGas"), false);
+    ASSERT_TRUE(BindDirectoryTable());
+    ASSERT_TRUE(AddDirectoryRecord());
+    ArcWr() = ArcWriteState{};
+    ArcWr().GaugeMax = CountArchiveGridRows();
+    ASSERT_EQ(WriteArchivesToDb(), WriteOutcome::Done);
+    RepChoices().corIdent = CurrentCorrectorId();
+    ASSERT_EQ(RepChoices().corIdent, QStringLiteral("004321"));
+
+    EXPECT_EQ(report(true), grid);
+    EXPECT_EQ(St().RepMeterBeg, QStringLiteral("104.0"));
     EXPECT_TRUE(msgs.boxes.empty());
+    ArcWr() = ArcWriteState{};
+    WriterHook() = WriterHooks{};
+    PollBookIn() = PollBookInputs{};
+    PollTrack::ClosePollCsv();
 }
 
 TEST_F(MonthlyTest, TwoRecordsOfOneDateGiveTwoRows)
