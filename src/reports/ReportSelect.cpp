@@ -1,8 +1,8 @@
 #include "reports/ReportSelect.h"
 
 #include "classic/ArchiveGrid.h"
-#include "classic/ParamTable.h"
 #include "classic/CorrView.h"
+#include "classic/ParamTable.h"
 #include "common/Clock.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
@@ -14,7 +14,6 @@
 #include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
-#include "shell/StateTables.h"
 #include "shell/TextTables.h"
 
 namespace {

@@ -90,56 +90,43 @@ void TableTest::dbRow(int kind, const QMap<int, QString>& fields)
 
 namespace {
 
-// Grid columns first..last as fields column + 6.
-QMap<int, QString> shifted(const QStringList& cells, int last)
-{
-    QMap<int, QString> fields;
-    for (int c = 1; c <= last && c <= cells.size(); ++c)
-        fields[c + 6] = cells.at(c - 1);
-    return fields;
-}
-
-QString stamp(const QStringList& cells) { return cells.value(0) + u' ' + cells.value(1); }
+// Where a kind keeps what its grid does not show.
+struct Layout {
+    ArchiveKind grid;
+    int lastColumn;   // grid columns 1..lastColumn are fields column + 6
+    int stampField;   // the record's date-time
+    int unitField;    // the pressure unit; 0 none
+};
 
 } // namespace
 
-void TableTest::storeHour(const QStringList& cells)
+void TableTest::store(int kind, const QStringList& cells)
 {
-    gridRow(ArchiveKind::Hourly, cells);
-    QMap<int, QString> f = shifted(cells, 11);
-    f[18] = stamp(cells);
-    f[22] = Cls().PressUnitText;
-    dbRow(Kind::Hour, f);
-}
-
-void TableTest::storeDay(const QStringList& cells)
-{
-    gridRow(ArchiveKind::Daily, cells);
-    QMap<int, QString> f = shifted(cells, 13);
-    f[20] = stamp(cells);
-    f[24] = Cls().PressUnitText;
+    static const QMap<int, Layout> layouts = {
+        {Kind::Hour, {ArchiveKind::Hourly, 11, 18, 22}},
+        {Kind::Day, {ArchiveKind::Daily, 13, 20, 24}},
+        {Kind::Mon, {ArchiveKind::Monthly, 11, 20, 24}},
+        {Kind::Chang, {ArchiveKind::Interventions, 6, 14, 0}},
+    };
+    const Layout l = layouts.value(kind);
+    gridRow(l.grid, cells);
+    QMap<int, QString> f;
+    for (int c = 1; c <= l.lastColumn && c <= cells.size(); ++c)
+        f[c + 6] = cells.at(c - 1);
+    f[l.stampField] = cells.value(0) + u' ' + cells.value(1);
+    if (l.unitField)
+        f[l.unitField] = Cls().PressUnitText;
+    // The daily standard-volume total is kept behind a letter.
     const QString total = cells.value(14);
-    if (!total.isEmpty())
+    if (kind == Kind::Day && !total.isEmpty())
         f[27] = (total == u"--" ? QString() : QStringLiteral("v")) + total;
-    dbRow(Kind::Day, f);
+    dbRow(kind, f);
 }
 
-void TableTest::storeMonth(const QStringList& cells)
-{
-    gridRow(ArchiveKind::Monthly, cells);
-    QMap<int, QString> f = shifted(cells, 11);
-    f[20] = stamp(cells);
-    f[24] = Cls().PressUnitText;
-    dbRow(Kind::Mon, f);
-}
-
-void TableTest::storeChange(const QStringList& cells)
-{
-    gridRow(ArchiveKind::Interventions, cells);
-    QMap<int, QString> f = shifted(cells, 6);
-    f[14] = stamp(cells);
-    dbRow(Kind::Chang, f);
-}
+void TableTest::storeHour(const QStringList& cells) { store(Kind::Hour, cells); }
+void TableTest::storeDay(const QStringList& cells) { store(Kind::Day, cells); }
+void TableTest::storeMonth(const QStringList& cells) { store(Kind::Mon, cells); }
+void TableTest::storeChange(const QStringList& cells) { store(Kind::Chang, cells); }
 
 void TableTest::storeHours(const QDateTime& start, int hours, const QStringList& values)
 {

@@ -25,6 +25,7 @@ protected:
     // The same hourly or daily record in the grid and in the table (grid
     // column k is field k + 6; the date-time field and the pressure unit
     // are filled; a daily column 15 is stored behind a "v").
+    void store(int kind, const QStringList& cells);
     void storeHour(const QStringList& cells);
     void storeDay(const QStringList& cells);
     void storeMonth(const QStringList& cells);
