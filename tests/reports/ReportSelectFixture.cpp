@@ -38,14 +38,6 @@ TableTest::TableTest()
     SetPasswordKeyDir(keyDir.path());
     SetDbBusyTimeout(50);
     InstallStructureFiles();
-    // The shipped daily structure keeps 20 characters of the day-parameter
-    // field; these tables keep it whole.
-    const QString dayStructure = folder.path(QStringLiteral("Work/Bd_nDay.txt"));
-    QStringList lines = ReadTextLines(dayStructure).value_or(QStringList());
-    for (QString& line : lines)
-        if (line.contains(QLatin1String("dOldData")))
-            line.replace(QLatin1String("FA20"), QLatin1String("FA40"));
-    WriteTextLines(dayStructure, lines);
     CheckTableStructures();
     s.DBEnabled = true;
     DbHook().PressUnitText = [] { return Cls().PressUnitText; };
