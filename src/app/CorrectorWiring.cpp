@@ -8,16 +8,24 @@
 #include "classic/ClassicHooks.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrTexts.h"
+#include "classic/CorrTimers.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectEdition.h"
 #include "classic/CorrectForm.h"
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectWindow.h"
 #include "classic/InitPort.h"
+#include "classic/ParamTable.h"
+#include "classic/PrParForm.h"
 #include "classic/Units.h"
 #include "classic/VersRSForm.h"
 #include "database/DbHolder.h"
+#include "database/DbQueries.h"
+#include "database/DbStore.h"
+#include "database/ParamFile.h"
+#include "database/TableKinds.h"
 #include "database/DbState.h"
+#include "link/LinkHooks.h"
 #include "link/LinkPort.h"
 
 #include <QAction>
@@ -30,6 +38,40 @@ void showMenus(std::initializer_list<const char*> names, bool on)
 }
 
 QString shownText(const char* field) { return CorrWin().text(QString::fromLatin1(field)); }
+
+// The parameter-set writer's directory records, by their directory fields.
+void wirePrParDirectory()
+{
+    enum : int { IdField = 2, SerialField = 3, TypeField = 4 };
+    PrParDirectoryHooks& d = CorrHook().prParDirectory;
+    d.refresh = [](const QString& type, bool typeOn, const QString& serial, bool serialOn) {
+        QString where = AllRecordsWhere(Kind::Zept);
+        QVariantList binds{QStringLiteral("0")};
+        if (typeOn && !type.trimmed().isEmpty()) {
+            where += QStringLiteral(" AND ") + QuotedField(Kind::Zept, TypeField) + QStringLiteral(" = ?");
+            binds << type.trimmed();
+        }
+        if (serialOn && !serial.trimmed().isEmpty()) {
+            where += QStringLiteral(" AND ") + QuotedField(Kind::Zept, SerialField) + QStringLiteral(" = ?");
+            binds << serial.trimmed();
+        }
+        OpenSelection(Kind::Zept, where, binds);
+    };
+    d.navigate = [](int op) {
+        switch (op) {
+        case 0: NavFirst(Kind::Zept); break;
+        case 1: NavPrior(Kind::Zept); break;
+        case 2: NavNext(Kind::Zept); break;
+        default: NavLast(Kind::Zept); break;
+        }
+    };
+    d.currentType = [] { return ReadTableField(Kind::Zept, TypeField); };
+    d.currentSerial = [] { return ReadTableField(Kind::Zept, SerialField); };
+    d.loadCurrent = [] {
+        const QString id = ReadTableField(Kind::Zept, IdField).trimmed();
+        return !id.isEmpty() && LoadCorrectorParamFile(id);
+    };
+}
 } // namespace
 
 void InstallCorrectorHooks()
@@ -43,7 +85,20 @@ void InstallCorrectorHooks()
     c.launch = [](const QString& name, const QVariant& value) { Launch(name, value); };
     c.startDbWrite = [](std::uint8_t kind) { StartDbWrite(kind); };
     c.startNewCorReader = [] { Launch(QStringLiteral("ShowRS_NewC")); };
-    c.startTransferUnitWindow = [] { Launch(QStringLiteral("ShowQVU_8_16")); };
+    c.startTransferUnitWindow = [] { CorrTimer().Timer_StartQVU.start(); };
+    c.canLaunch = [](const QString& name) { return LauncherAvailable(name); };
+    c.reloadDbViews = [] { ReloadDbViews(); };
+    c.resetPollAttempts = [] { CallHook(Seams().resetPollAttempts); };
+    c.showManual = [] {
+        if (TMenuCorr* main = Forms().MenuCorr)
+            main->N2Click();
+    };
+    wirePrParDirectory();
+    // The access level an acknowledged password opens, unless the password
+    // window's unit has taken this over.
+    if (!LinkHook().OpenAccessLevel)
+        LinkHook().OpenAccessLevel = [](int level) { SetParamEditability(std::uint8_t(level)); };
+    SetLauncher(QStringLiteral("ShowPrPar"), [](const QVariant&) { ShowPrPar(MainOwner()); });
     c.closeMainWindow = [] {
         if (TMenuCorr* main = Forms().MenuCorr)
             main->close();
@@ -83,13 +138,6 @@ void WireCorrectorWindow(TCorrect* window)
     s.setSendPause = [](bool newer) { SetSendDelay(newer); };
     s.dressForEdition = [](std::uint8_t edition) { DressForEdition(edition); };
     s.showCorrectorModal = [window](std::uint8_t edition) { window->ShowModal(edition); };
-
-    // The corrector window's manual is the main window's.
-    if (QAction* manual = window->action(QStringLiteral("N9")))
-        QObject::connect(manual, &QAction::triggered, window, [] {
-            if (TMenuCorr* main = Forms().MenuCorr)
-                main->N2Click();
-        });
 }
 
 void UnwireCorrectorWindow()

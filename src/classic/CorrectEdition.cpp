@@ -7,6 +7,7 @@
 #include "common/StrUtil.h"
 #include "shell/Language.h"
 #include "shell/ProgramState.h"
+#include "shell/ShellHooks.h"
 
 #include <array>
 
@@ -134,11 +135,16 @@ void blankArchiveTabs(std::initializer_list<int> tabs)
 {
     CorrView& v = CorrWin();
     QStringList items = v.field(s("TabbedNotebook2")).items.value_or(QStringList());
-    for (int t : tabs) {
-        while (items.size() <= t)
-            items << QString();
-        items[t] = DittoMark;
-    }
+    // Tabs never captioned yet keep their design captions.
+    constexpr CorrCaptionRow kDesign[] = {CorrCaptionRow::ArcHourly,  CorrCaptionRow::ArcDaily,
+                                          CorrCaptionRow::ArcMonthly, CorrCaptionRow::ArcAlarm,
+                                          CorrCaptionRow::ArcChanges, CorrCaptionRow::ArcOperative,
+                                          CorrCaptionRow::ArcService};
+    for (int t = int(items.size()); t < int(std::size(kDesign)); ++t)
+        items << CorrText(kDesign[t]);
+    for (int t : tabs)
+        if (t < items.size())
+            items[t] = DittoMark;
     v.setItems(s("TabbedNotebook2"), items);
 }
 } // namespace
@@ -212,6 +218,29 @@ void SetupCorrectForNewProtocol()
 void HideBaseEditionMenus()
 {
     hideAll({"N20", "fBD", "N21", "N2", "rdRS_232", "rdLPT", "N81", "FZL", "K3001", "N30", "N110", "txt1"});
+}
+
+void HidePageFileParts(std::uint8_t edition)
+{
+    ArchiveGrids& g = CorrectGrids();
+    switch (edition) {
+    case 5:
+    case 9:
+        blankArchiveTabs({2, 5});
+        [[fallthrough]];
+    case 6:
+        g.grid(ArchiveKind::Monthly).setVisible(false);
+        g.grid(ArchiveKind::Operative).setVisible(false);
+        break;
+    case 8:
+        g.grid(ArchiveKind::Monthly).setVisible(false);
+        blankArchiveTabs({2});
+        if (CorrHook().telemechanicsLayout)
+            CorrHook().telemechanicsLayout(edition);
+        break;
+    default:
+        break;
+    }
 }
 
 void HideEditionParts(std::uint8_t edition)

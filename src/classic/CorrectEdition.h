@@ -30,6 +30,9 @@ void HideBaseEditionMenus();
 
 // At initialisation: the tabs and grids an edition does not use.
 void HideEditionParts(std::uint8_t edition);
+// A newer corrector's page file became the window's data: the grids (and
+// their archive tabs) the edition does not use.
+void HidePageFileParts(std::uint8_t edition);
 // The corrector command's set-up before the window opens: grids and layouts
 // of the device editions.
 void CorrectorEditionSetup(std::uint8_t edition);

@@ -2,13 +2,15 @@
 
 #include "classic/ArchiveGrid.h"
 #include "classic/CorrTexts.h"
+#include "classic/CorrTimers.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectGridView.h"
 #include "classic/CorrectHooks.h"
+#include "classic/CorrectMenu.h"
 #include "classic/CorrectRead.h"
 #include "classic/CorrectState.h"
 #include "classic/CorrectWindow.h"
-#include "classic/InReadCor.h"
+#include "classic/VersRS.h"
 #include "common/Wait.h"
 #include "link/ClassicExchange.h"
 #include "link/ClassicFrames.h"
@@ -121,6 +123,7 @@ TCorrect::~TCorrect()
     m.ShowModemConnected = nullptr;
     m.HideModemConnected = nullptr;
     m.ShowHangupItem = nullptr;
+    UnregisterCorrTimerHooks();
     if (g_correct == this)
         g_correct = nullptr;
 }
@@ -187,6 +190,13 @@ void TCorrect::buildForm()
     addPart(s("TabN_TM"), TabN_TM);
     for (const char* p : kTmPages)
         TabN_TM->addTab(new QWidget(TabN_TM), u(p));
+    // The modem-stop seconds on the control page.
+    auto* control = new QHBoxLayout(TabN_TM->widget(TabN_TM->count() - 1));
+    auto* stopTime = new QLabel(TabN_TM);
+    stopTime->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    addPart(s("stTimeStopMod"), stopTime);
+    control->addWidget(stopTime);
+    control->addStretch(1);
     TabN_TM->hide();
     lay->addWidget(TabN_TM);
 
@@ -224,6 +234,23 @@ void TCorrect::buildForm()
     timer(Timer_rdParCor, "Timer_rdParCor", 50);
     timer(Timer_IzmAlarm, "Timer_IzmAlarm", 50);
     timer(Timer_LineYes, "Timer_LineYes", 500);
+    auto hosted = [this](QTimer*& t, const char* name, QTimer& which) {
+        t = &which;
+        m_parts.insert(s(name), t);
+    };
+    auto* modem = new CorrModemTimers(this);
+    auto* others = new CorrTimers(this);
+    hosted(tRdK300, "tRdK300", others->tRdK300);
+    hosted(Timer_StartQVU, "Timer_StartQVU", others->Timer_StartQVU);
+    hosted(tStartNewC, "tStartNewC", NewCorStartTimer());
+    hosted(tStartRegCalQ, "tStartRegCalQ", others->tStartRegCalQ);
+    hosted(tOpenFilePrb, "tOpenFilePrb", others->tOpenFilePrb);
+    hosted(tRdSpecParam, "tRdSpecParam", others->tRdSpecParam);
+    hosted(tErrRS_MB, "tErrRS_MB", others->tErrRS_MB);
+    hosted(tNoNumCorr, "tNoNumCorr", others->tNoNumCorr);
+    hosted(Timer_InitModem, "Timer_InitModem", modem->Timer_InitModem);
+    hosted(Timer1, "Timer1", modem->Timer1);
+    hosted(tStopMod, "tStopMod", others->tStopMod);
     applyViewLayout();
 }
 
@@ -481,40 +508,9 @@ QWidget* TCorrect::buildArchiveNotebook()
 
 void TCorrect::connectCommands()
 {
-    auto onAction = [this](const char* name, auto fn) {
-        if (QAction* a = action(s(name)))
-            connect(a, &QAction::triggered, this, fn);
-    };
-    struct ReadItem {
-        const char* name;
-        std::uint8_t kind;
-    };
-    for (const ReadItem& r : {ReadItem{"N17", 0}, ReadItem{"N26", 1}, ReadItem{"N18", 2}, ReadItem{"N3", 3},
-                              ReadItem{"N4", 4}, ReadItem{"N6", 5}, ReadItem{"N8", 6}, ReadItem{"N10", 7},
-                              ReadItem{"N11", 8}, ReadItem{"N12", 9}, ReadItem{"N22", 10}}) {
-        const std::uint8_t kind = r.kind;
-        onAction(r.name, [kind] { StartCorrRead(kind); });
-    }
-    onAction("N13", [] { ShowInReadCor(); });
-    onAction("N5", [this] { N5Click(); });
-    onAction("RS2322", [] { ReinitPortModal(); });
-    onAction("N14", [] {
-        St().ReportSource = 0;
-        LaunchWindow(s("ShowPrint_ku"));
-    });
-    onAction("N24", [this] { ShowEditorAdrM(0, this); });
-    onAction("N33", [this] { ShowEditorAdrM(1, this); });
-    onAction("RS2321", [] { ShowDebugRSModal(); });
-    onAction("EraseMod", [] { HangUpModem(); });
-    onAction("N27", [] { LaunchWindow(s("ShowHhs_cr")); });
-    onAction("N28", [] { LaunchWindow(s("ShowAboutForm")); });
-    onAction("K3001", [] { LaunchWindow(s("ShowMet_K300")); });
-    onAction("newCorr", [] {
-        St().EEpWinOpen = false;
-        SetSendDelay(true);
-        CorrectGrids().ClearArchiveGrids(St().IsNewCor);
-        LaunchWindow(s("ShowRS_NewC"));
-    });
+    for (const CorrMenuCommand& c : CorrectMenuCommands())
+        if (QAction* a = action(s(c.item)))
+            connect(a, &QAction::triggered, this, c.run);
 
     if (auto* b = qobject_cast<QPushButton*>(part(s("Button1"))))
         connect(b, &QPushButton::clicked, this, [] { StartCorrRead(12); });
@@ -560,7 +556,7 @@ void TCorrect::connectCommands()
 
 void TCorrect::registerHooks()
 {
-    new CorrModemTimers(this);
+    RegisterCorrTimerHooks();
     ModemHooks& m = ModemHook();
     m.ShowModemConnected = [this](const QString& text) {
         Label_ConnectModem->setText(text);
@@ -663,7 +659,28 @@ void TCorrect::ShowModal(std::uint8_t edition)
         tInSorn_M->start();
     }
     tInit->start();
-    RunCorrModal(*this);
+    m_inModal = true;
+    do {
+        m_reshow = false;
+        RunCorrModal(*this);
+    } while (m_reshow && !m_closing);
+    m_inModal = false;
+}
+
+bool TCorrect::modemIndicatorShown() const { return !Label_ConnectModem->isHidden(); }
+
+void TCorrect::HideWhile(const std::function<void()>& fn)
+{
+    const bool shown = isVisible();
+    hide();
+    fn();
+    if (!shown || m_closing)
+        return;
+    // Hiding ends the modal showing: it is taken up again once fn is done.
+    if (m_inModal)
+        m_reshow = true;
+    else
+        show();
 }
 
 void TCorrect::tInitTimer()
@@ -676,27 +693,7 @@ void TCorrect::tInitTimer()
 void TCorrect::Timer_rdParCorTimer()
 {
     Timer_rdParCor->stop();
-    ProgramState& st = St();
-    switch (Corr().ReadKind) {
-    case 11:
-        st.ParReadActive = true;
-        SendReadRequest({.kind = ReqKind::Command, .start = 0x13, .count = 6, .retries = st.Retries});
-        break;
-    case 12:
-        st.ReadCmdPending = 9;
-        st.ParTableRead = false;
-        RunPendingRequest();
-        break;
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-        if (CorrHook().coefficientRead)
-            CorrHook().coefficientRead(Corr().ReadKind);
-        break;
-    default:
-        break;
-    }
+    ReadParCorTick();
 }
 
 void TCorrect::Timer_IzmAlarmTimer()

@@ -69,11 +69,25 @@ public:
     ArchiveGridView* StringGrid_Rez;
     ArchiveGridView* SG_RezUnPack;
 
+    // The sixteen timers.  Those of the window's own; the modem's two
+    // (link/ModemLine.h), the newer-corrector start (classic/VersRS.h) and the
+    // rest (classic/CorrTimers.h) live in their units and are hosted here.
     QTimer* tInit;            // 100 ms, one tick after the window opened
     QTimer* tInSorn_M;        // 50 ms, edition 9: the controller window on top
     QTimer* Timer_rdParCor;   // 50 ms, reads without identification
     QTimer* Timer_IzmAlarm;   // 50 ms, the alarm notice of a classic corrector
     QTimer* Timer_LineYes;    // 500 ms, blinks the modem indicator
+    QTimer* tRdK300;          // 50 ms, the next meter coefficient
+    QTimer* Timer_StartQVU;   // 50 ms, the serial transfer unit's window
+    QTimer* tStartNewC;       // 100 ms, the newer-corrector reader
+    QTimer* tStartRegCalQ;    // 250 ms, the calibration window
+    QTimer* tOpenFilePrb;     // 250 ms, a newer corrector's page file into the window
+    QTimer* tRdSpecParam;     // 250 ms, the dictionary parameter read again
+    QTimer* tErrRS_MB;        // 100 ms, a Modbus error answer
+    QTimer* tNoNumCorr;       // 100 ms, another corrector answered
+    QTimer* Timer_InitModem;  // 1500 ms, the dial after the modem's initialisation
+    QTimer* Timer1;           // 1500 ms, two ticks: the modem hang-up
+    QTimer* tStopMod;         // 1000 ms, the modem-stop countdown
 
     // The main window's corrector command: shows the window modally.
     void ShowModal(std::uint8_t edition);
@@ -86,6 +100,12 @@ public:
     void StepUpClick();
     void CurrentRecordClick();
     void EnlargeClick();
+
+    // The modem indicator line is shown (a modem connection is up).
+    bool modemIndicatorShown() const;
+    // The window is hidden while `fn` runs (a window of its own shown
+    // modally) and shown again afterwards.
+    void HideWhile(const std::function<void()>& fn);
 
     // ВЫХОД.
     void N5Click();
@@ -129,6 +149,8 @@ private:
     QList<ArchiveGridView*> m_gridViews;
     bool m_applying = false;
     bool m_closing = false;
+    bool m_inModal = false;
+    bool m_reshow = false;
     std::function<void(const QString&)> m_prevListener;
 };
 

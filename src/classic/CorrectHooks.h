@@ -23,6 +23,27 @@ struct PollLinkRecord {
     QString repeats;
 };
 
+// What a Modbus error answer of the parameter dictionary names.
+struct ModbusErrorInfo {
+    QString errorText;    // the text of the error code
+    int parCode = 0;      // the dictionary parameter in work
+    QString valueText;    // the value being written
+    int reg = 0;          // its Modbus register
+};
+
+// The parameter-set writer's directory panel (database in use): the records
+// offered, the navigator, and the parameter file of the current record.
+struct PrParDirectoryHooks {
+    // Selects the directory records; a filter counts only when ticked and
+    // its text is not empty.
+    std::function<void(const QString& type, bool typeOn, const QString& serial, bool serialOn)> refresh;
+    std::function<void(int op)> navigate;          // 0 first, 1 prior, 2 next, 3 last
+    std::function<QString()> currentType;
+    std::function<QString()> currentSerial;
+    // Loads the parameter file of the current record into the corrector window.
+    std::function<bool()> loadCurrent;
+};
+
 struct CorrectHooks {
     // The program's one modal runner; unset: the dialog's own exec().
     std::function<int(QDialog&)> runModal;
@@ -53,8 +74,28 @@ struct CorrectHooks {
     // again), and request the page of the hourly (3) or daily (4) task.
     std::function<void()> selectiveNextPage;
     std::function<void(int task)> requestSelectivePage;
-    // Reads the calibration and meter-coefficient windows start (kinds 13..16).
-    std::function<void(std::uint8_t kind)> coefficientRead;
+    // The manual of the edition (the main window's command).
+    std::function<void()> showManual;
+    // A launcher name has a window behind it (unset: yes).
+    std::function<bool(const QString& name)> canLaunch;
+    // Newer correctors: the page file chosen in their window becomes the
+    // window's data source and their window closes; a page file (or an old
+    // copy) by path becomes the data source; the dictionary parameter in work
+    // is read again; a Modbus error answer; the valve step machine stops.
+    std::function<void()> openChosenPageFile;
+    std::function<void(const QString& path)> openPageFile;
+    std::function<void()> rereadDictionaryParam;
+    std::function<ModbusErrorInfo()> modbusError;
+    std::function<void()> stopValveMachine;
+    // Labels "время отключения модема: " of the household-group, sensor and
+    // newer-device windows, while each is open.
+    std::function<void(bool shown, const QString& text)> dgfStopLabel;
+    std::function<void(bool shown, const QString& text)> tmStopLabel;
+    std::function<void(bool shown, const QString& text)> newCStopLabel;
+    // Database: reselected views (dispatcher edition), the poll attempts reset.
+    std::function<void()> reloadDbViews;
+    std::function<void()> resetPollAttempts;
+    PrParDirectoryHooks prParDirectory;
     // Telemechanics-family layout of the window, by edition.
     std::function<void(std::uint8_t edition)> telemechanicsLayout;
     // Edition 9: the Modbus logging controller's window on top of the corrector window.

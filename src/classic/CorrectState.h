@@ -6,6 +6,7 @@
 
 #include "classic/ArchiveGrid.h"
 
+#include <QString>
 #include <cstdint>
 
 struct CorrectState {
@@ -29,6 +30,17 @@ struct CorrectState {
 
     // Port window: opened by the corrector window for the serial transfer unit.
     bool InitPortFromCorr = false;
+    // The transfer unit's adapter port was missing when its window was opened.
+    bool QvuPortAbsent = false;
+
+    // Address chooser: the address chosen there (copied to CorAddr when the
+    // port is set up for a manual read) and the line last accepted.
+    std::uint8_t CorAddrDefault = 1;
+    QString LastAddrText;
+    // The window's data come from an old copy of a page file.
+    bool OldFileMode = false;
+    // Seconds left of a modem stop of the communication module.
+    int ModRepeat = 0;
 
     // Heights of the regions the enlarge command folds away.
     ArchiveViewLayout ViewLayout;

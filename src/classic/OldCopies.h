@@ -1,0 +1,37 @@
+#pragma once
+// Old copies of a corrector's memory-image page file: "СОХРАНИТЬ КАК *.old"
+// copies the page file under a chosen name into FileOld/, "ОТКРЫТЬ ФАЙЛ *.old"
+// takes such a copy as the window's data source.  Also the checks of the
+// corrector number that the window's save commands share.
+
+#include <QString>
+
+class QWidget;
+
+inline constexpr char OldCopyFolderRel[] = "FileOld/";
+inline constexpr char PageFileFolderRel[] = "EEx_NewC/";
+
+// The page file of a device identifier: EEx_NewC/pb_<id>.prb under the
+// program folder (name building only).
+QString PageFileName(const QString& id);
+
+// True when the window shows a corrector number (blanks removed, not empty,
+// not the placeholder 'X'); otherwise "Нет данных !!!" and false.
+bool HasCorrectorData();
+// The first six characters of the corrector number, six zero digits when it
+// has fewer.
+QString CorrNumber6();
+
+// The file a save command writes: the chosen file name with its extension
+// replaced by `extension` (appended when it has none); dots in the folders
+// of the path stay as they are.
+QString SavedFileName(const QString& chosen, const QString& extension);
+// The question before an existing file is replaced; true when the user agrees.
+bool ConfirmOverwrite(const QString& path);
+// A file dialog of the program run modally: the chosen path, empty when
+// cancelled or nothing was named.
+QString ChooseFile(QWidget* owner, const QString& objectName, bool save, const QString& folder,
+                   const QString& filter, const QString& proposed);
+
+void SaveOldCopy(QWidget* owner = nullptr);
+void OpenOldCopy(QWidget* owner = nullptr);
