@@ -33,11 +33,12 @@ QString firstLine() { return QStringLiteral("1 // ") + Tx(AddrChooserTexts, Addr
 bool ParseCorrAddress(const QString& line)
 {
     const QString value = BookLineValue(line);
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (!digits.match(value).hasMatch())
         return false;
-    const int address = value.toInt();
-    if (address < 1 || address > MaxAddress)
+    bool ok = false;
+    const int address = value.toInt(&ok);
+    if (!ok || address < 1 || address > MaxAddress)
         return false;
     St().CorAddr = std::uint8_t(address);
     Corr().CorAddrDefault = std::uint8_t(address);

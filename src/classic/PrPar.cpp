@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QTime>
 #include <cmath>
+#include <limits>
 
 namespace {
 PrParState g_state;
@@ -146,10 +147,14 @@ QByteArray byteValue(int v)
 
 // The pulses of a volume: typed volume times the pulse factor, cut to a whole
 // number.  Rounded to a millionth first, so that a product such as
-// 1234.56 × 100 is not cut to one pulse less.
-QByteArray pulses(double volume)
+// 1234.56 × 100 is not cut to one pulse less.  Without a factor there is no
+// count to write.
+std::optional<QByteArray> pulses(double volume)
 {
-    const double product = std::round(volume * ShownPulseFactor() * 1e6) / 1e6;
+    const double factor = ShownPulseFactor();
+    const double product = std::round(volume * factor * 1e6) / 1e6;
+    if (factor <= 0 || volume < 0 || product > double(std::numeric_limits<quint32>::max()))
+        return std::nullopt;
     return UInt32ToBytes(quint32(std::trunc(product)));
 }
 
@@ -202,7 +207,7 @@ std::optional<QByteArray> buildValue(const Step& s)
     if (s.n == 16)
         return clockValue();
     if (s.n == 11 || s.n == 62) {
-        if (const auto v = number(text); v && *v >= 0)
+        if (const auto v = number(text))
             value = pulses(*v);
     } else if (s.n == 20) {
         if (const auto v = number(StripSpaces(text).left(2)))

@@ -32,6 +32,8 @@ protected:
         o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
         o.days = days;
         o.serial = 4321;
+        o.modelLetter = modelLetter;
+        o.pulseFactorCode = pulseFactorCode;
         m_sim = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o, &expected));
         QString error;
         ASSERT_TRUE(m_sim->start(&error)) << error.toStdString();
@@ -109,6 +111,8 @@ protected:
     }
 
     int days = 2;
+    char modelLetter = 'V';
+    int pulseFactorCode = 2;   // "100"
     sim::ClassicExpectation expected;   // the rows a full read shows
     std::unique_ptr<TRdWrCor> readWindow;
     std::unique_ptr<TInReadCor> choiceWindow;

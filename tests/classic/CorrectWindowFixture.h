@@ -9,6 +9,11 @@
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectState.h"
 #include "classic/CorrectWindow.h"
+#include "link/LinkPort.h"
+#include "link/ModemLine.h"
+#include "link/SerialPort.h"
+#include "shell/LinkSettings.h"
+#include "support/Pty.h"
 
 #include <QAction>
 #include <QLabel>
@@ -66,4 +71,26 @@ protected:
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
     std::unique_ptr<TCorrect> window;
+};
+
+// The window with its link port open on a pseudo-terminal (COM1), the far
+// end of the line in the test's hands; closing the window counts as the
+// main window's close.
+class CorrectOnALine : public CorrectWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isOpen());
+        pty.linkAs(St().ExeDir, 1);
+        LinkCfg().ComboBox_nRS232 = QStringLiteral("COM1");
+        ASSERT_TRUE(OpenLinkFromSettings());
+        CorrHook().closeMainWindow = [this] { ++mainClosed; };
+    }
+    void TearDown() override
+    {
+        ModemLine() = ModemLineState{};
+        PortClose();
+    }
+    PtyPair pty;
+    int mainClosed = 0;
 };

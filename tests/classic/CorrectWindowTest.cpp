@@ -235,20 +235,7 @@ namespace {
 
 // ВЫХОД ends the exchange and the program; the port is closed unless the
 // RS-232 link is switched off.
-class CorrectExit : public CorrectWindowTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(pty.isOpen());
-        pty.linkAs(St().ExeDir, 1);
-        LinkCfg().ComboBox_nRS232 = QStringLiteral("COM1");
-        ASSERT_TRUE(OpenLinkFromSettings());
-        CorrHook().closeMainWindow = [this] { ++mainClosed; };
-    }
-    void TearDown() override { PortClose(); }
-    PtyPair pty;
-    int mainClosed = 0;
-};
+using CorrectExit = CorrectOnALine;
 
 TEST_F(CorrectExit, ExitClosesThePortAndEndsTheProgram)
 {

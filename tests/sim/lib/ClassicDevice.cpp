@@ -49,9 +49,11 @@ void ClassicDevice::closeAccess()
     m_openPassword = -1;
 }
 
+char ClassicDevice::modelLetter() const { return m_image.ident.size() > 11 ? m_image.ident[11] : ' '; }
+
 bool ClassicDevice::pulseAsReal() const
 {
-    const char letter = m_image.ident.size() > 11 ? m_image.ident[11] : ' ';
+    const char letter = modelLetter();
     return letter == 'F' || letter == 'f' || letter == 'r' || letter == 'R';
 }
 
@@ -110,7 +112,7 @@ QByteArray ClassicDevice::commandReply(const ClassicRequest& r)
     default:
         break;
     }
-    const ParamSpec* p = FindParam(r.second);
+    const ParamSpec* p = FindParam(r.second, modelLetter());
     if (!p)
         return BuildReply(StatusBadCommand);
     if (p->store == ParStore::PasswordEntry || p->store == ParStore::PasswordChange)
@@ -156,7 +158,7 @@ QByteArray ClassicDevice::writeReply(const ClassicRequest& r)
         closeAccess();
         return BuildReply(StatusOk);
     }
-    const ParamSpec* p = FindParam(r.second);
+    const ParamSpec* p = FindParam(r.second, modelLetter());
     if (!p)
         return BuildReply(StatusBadCommand);
     if (r.data.size() != (p->store == ParStore::Text ? 38 : 6))

@@ -59,6 +59,7 @@ private:
     QByteArray writeReply(const ClassicRequest& r);
     QByteArray paramValue(const ParamSpec& p) const;
     quint8 storeParam(const ParamSpec& p, const QByteArray& value);
+    char modelLetter() const;
     bool pulseAsReal() const;
     void driftOnce();
 

@@ -72,16 +72,20 @@ const ParamSpec kParams[] = {
     {0xF3, S::Bit, 6, 1, 0x10, 0, 0, 2},         // heat unit GJ
 };
 
-const std::array<ParamSpec, 7 + 7 + 28> kNumbered = [] {
-    std::array<ParamSpec, 7 + 7 + 28> a{};
+const std::array<ParamSpec, 7 + 7 + 28 + 7> kNumbered = [] {
+    std::array<ParamSpec, 7 + 7 + 28 + 7> a{};
     for (int k = 0; k < 7; ++k) {
         a[k] = {quint8(0xB0 + k), S::PasswordEntry, 138 + k, k, 0, 0, 9999, 0};
         a[7 + k] = {quint8(0xB8 + k), S::PasswordChange, 138 + k, k, 0, 0, 9999, 1};
     }
     for (int k = 0; k < 28; ++k)   // calibration coefficients Ref/Kq 1..14
         a[14 + k] = {quint8(0xD0 + k), S::Real, 157 + k, 0, 0, 0, 0, 4};
+    for (int k = 0; k < 7; ++k)    // K-300 meter constants 2..8 (the first shares 0xC1)
+        a[42 + k] = {quint8(0xC2 + k), S::Real, 146 + k, 0, 0, 0, 0, 4};
     return a;
 }();
+
+const ParamSpec kK300First = {0xC1, S::Real, 145, 0, 0, 0, 0, 4};
 
 }  // namespace
 
@@ -94,6 +98,13 @@ const ParamSpec* FindParam(quint8 code)
         if (p.code == code)
             return &p;
     return nullptr;
+}
+
+const ParamSpec* FindParam(quint8 code, char modelLetter)
+{
+    if (code == kK300First.code && modelLetter == 'W')
+        return &kK300First;
+    return FindParam(code);
 }
 
 int PasswordLevel(int k)

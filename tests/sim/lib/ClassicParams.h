@@ -39,6 +39,9 @@ struct ParamSpec {
 
 // The spec of a device code, or nullptr when the corrector knows no such command.
 const ParamSpec* FindParam(quint8 code);
+// The same for a corrector of a model letter: on the 1.02 line (W) code 0xC1
+// is the first K-300 meter coefficient (word 145), not the message language.
+const ParamSpec* FindParam(quint8 code, char modelLetter);
 
 // Access level opened by password k (0..6: operators A, B, C, masters E, F,
 // configurator, verifier).
