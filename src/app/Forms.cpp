@@ -1,6 +1,10 @@
 #include "app/Forms.h"
 
+#include "app/CorrectorWiring.h"
 #include "app/MenuCorr.h"
+#include "classic/CorrectForm.h"
+#include "classic/InReadCor.h"
+#include "classic/RdWrCor.h"
 #include "database/BDzept.h"
 #include "link/DebugRS.h"
 #include "link/InRS232.h"
@@ -17,8 +21,7 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: RdWrCor, Correct, InReadCor (before
-// BDzept), fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
+// their places: fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
 // dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
@@ -41,6 +44,27 @@ const std::vector<LongLivedForm>& longLivedForms()
              return true;
          },
          [] { delete InRS232(); }},
+        {"RdWrCor",
+         [] {
+             new TRdWrCor;   // reached through RdWrCor()
+             return true;
+         },
+         [] { delete RdWrCor(); }},
+        {"Correct",
+         [] {
+             WireCorrectorWindow(new TCorrect);   // reached through Correct()
+             return true;
+         },
+         [] {
+             UnwireCorrectorWindow();
+             delete Correct();
+         }},
+        {"InReadCor",
+         [] {
+             new TInReadCor;   // reached through InReadCor()
+             return true;
+         },
+         [] { delete InReadCor(); }},
         {"BDzept",
          [] {
              new TBDzept;   // reached through BDzept()

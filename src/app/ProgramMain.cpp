@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include "app/CorrectorWiring.h"
 #include "app/Forms.h"
 #include "app/DbJob.h"
 #include "app/InitProgram.h"
@@ -166,6 +167,8 @@ void InstallAppHooks()
         Launch(QStringLiteral("ShowAboutForm"));
         return true;
     });
+
+    InstallCorrectorHooks();
 }
 
 QString StateReport()
