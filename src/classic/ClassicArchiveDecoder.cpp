@@ -1,5 +1,7 @@
 #include "classic/ClassicArchiveDecoder.h"
 
+#include "classic/ClassicDecodeSetup.h"
+#include "classic/CorrectState.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
@@ -286,6 +288,13 @@ ClassicArchiveDecoder& ClassicDecoder()
 {
     static ClassicArchiveDecoder decoder(CorrectGrids());
     return decoder;
+}
+
+void PrepareArchiveDecoder()
+{
+    ClassicDecodeContext& ctx = ClassicDecoder().context();
+    FillDecodeContextFromParams(ctx);
+    ctx.readUntilEmpty = Corr().ReadUntilEmpty;
 }
 
 ClassicPageCursors& PageCursors()

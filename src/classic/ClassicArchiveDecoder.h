@@ -123,6 +123,11 @@ ClassicArchiveDecoder& ClassicDecoder();
 // page-by-page reads set and the decoder numbers their rows by.
 ClassicPageCursors& PageCursors();
 
+// Before the first page of a read: the shared decoder's context from the
+// parameters and units of the corrector in work, and the read window's box
+// "ЧИТАТЬ ДО ПУСТОЙ СТРОКИ".
+void PrepareArchiveDecoder();
+
 // The receive dispatcher's archive-page step (LinkHook().DecodeArchivePage):
 // decodes the page in RxData with the shared decoder when the reply kind and
 // the read task name one of its archives (rows numbered by the page cursors
