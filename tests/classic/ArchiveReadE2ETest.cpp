@@ -168,3 +168,26 @@ TEST_F(ArchiveReadE2E, SelectiveReadTakesTheLastDaysFromTheRings)
     EXPECT_TRUE(readWindow->CheckBox1->isChecked()) << "the box is ticked again after the rings";
     EXPECT_TRUE(opened.contains("SelecRd"));
 }
+
+TEST_F(ArchiveReadE2E, PacedLineReadsTheSameRowsAndCountsItsTime)
+{
+    constexpr int baud = 115200;
+    constexpr qint64 turnaroundUs = 2000;
+    simulator().setLinePace(baud, turnaroundUs);
+    const auto wire = [](qint64 bytes) { return bytes * 10 * 1'000'000'000LL / baud; };
+    qint64 lineNs = 0;
+    int replies = 0;
+    QObject::connect(&simulator(), &sim::ClassicSim::exchanged,
+                     [&](const QByteArray& request, const QByteArray& reply, const QStringList&) {
+                         if (reply.isEmpty())
+                             return;
+                         lineNs += wire(request.size()) + turnaroundUs * 1000 + wire(reply.size());
+                         ++replies;
+                     });
+    pick("N4");
+    expectRows(ArchiveKind::Daily, expected.daily, "daily");
+    EXPECT_EQ(TasksSet(St().ReadItemFlags), (std::vector<int>{1, 4}));
+    EXPECT_GT(replies, 11);
+    EXPECT_EQ(simulator().pacedReplies(), replies);
+    EXPECT_EQ(simulator().lineNs(), lineNs);
+}
