@@ -10,7 +10,12 @@
 #include "reports/ReportSeams.h"
 #include "app/MenuCorr.h"
 #include "app/Splash.h"
+#include "database/DbJob.h"
 #include "database/DbState.h"
+#include "database/EdCorBD.h"
+#include "database/EdGas.h"
+#include "database/WrBD.h"
+#include "link/SerialPort.h"
 #include "link/LinkHooks.h"
 #include "platform/ProgramDir.h"
 #include "shell/Editions.h"
@@ -99,6 +104,28 @@ void InstallAppHooks()
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
+
+    // Database windows: modal through the program's one routine, owned by the
+    // main window, launched by name.
+    SetDbModalRunner([](QDialog& dlg) { return RunModal(dlg); });
+    DbJobHook().WindowOwner = MainOwner;
+    SetLauncher(QStringLiteral("ShowEdCorBD"), [](const QVariant& v) { ShowEdCorBDWindow(v.toInt()); });
+    SetLauncher(QStringLiteral("ShowEdGas"), [](const QVariant&) { ShowEdGasWindow(); });
+    DbHook().ShowEdCorBD = [](int mode) { Launch(QStringLiteral("ShowEdCorBD"), mode); };
+    DbHook().ShowEdGas = [] { Launch(QStringLiteral("ShowEdGas")); };
+    EdCorHook().PresentPorts = PresentComPorts;
+    // What the database start-up does to the program block and its windows.
+    DbJobHooks& job = DbJobHook();
+    job.InitProgram = InitProgram;
+    job.SetupViewerEdition = SetupViewerEdition;
+    job.HideMainWindow = [] {
+        if (QWidget* main = MainOwner())
+            main->hide();
+    };
+    job.ShowDbMenus = [](bool on) { CallHook(Seams().showDbMenus, on); };
+    job.HideCorrectorWindow = [] { CallHook(Seams().hideCorrectorWindow); };
+    job.ApplySynchModeControls = [] { CallHook(Seams().applySynchModeControls); };
+    job.StartCycleTimer = [] { CallHook(Seams().startCycleTimer); };
 
     // Reports: their modal windows open through the program's one modal
     // routine, their launchers and seams through the program's registry.
