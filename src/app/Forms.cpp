@@ -1,7 +1,13 @@
 #include "app/Forms.h"
 
+#include "app/CorrectorWiring.h"
 #include "app/MenuCorr.h"
+#include "classic/CorrectForm.h"
+#include "classic/InReadCor.h"
+#include "classic/RdWrCor.h"
 #include "database/BDzept.h"
+#include "link/DebugRS.h"
+#include "link/InRS232.h"
 
 #include <functional>
 #include <utility>
@@ -15,8 +21,7 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: Debug_RS, InRS232, RdWrCor, Correct, InReadCor (before
-// BDzept), fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
+// their places: fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
 // dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
@@ -27,6 +32,39 @@ const std::vector<LongLivedForm>& longLivedForms()
              return !Forms().MenuCorr->Refused();
          },
          [] { delete std::exchange(Forms().MenuCorr, nullptr); }},
+        {"Debug_RS",
+         [] {
+             new TDebug_RS;   // reached through Debug_RS()
+             return true;
+         },
+         [] { delete Debug_RS(); }},
+        {"InRS232",
+         [] {
+             new TInRS232;   // reached through InRS232()
+             return true;
+         },
+         [] { delete InRS232(); }},
+        {"RdWrCor",
+         [] {
+             new TRdWrCor;   // reached through RdWrCor()
+             return true;
+         },
+         [] { delete RdWrCor(); }},
+        {"Correct",
+         [] {
+             WireCorrectorWindow(new TCorrect);   // reached through Correct()
+             return true;
+         },
+         [] {
+             UnwireCorrectorWindow();
+             delete Correct();
+         }},
+        {"InReadCor",
+         [] {
+             new TInReadCor;   // reached through InReadCor()
+             return true;
+         },
+         [] { delete InReadCor(); }},
         {"BDzept",
          [] {
              new TBDzept;   // reached through BDzept()

@@ -4,6 +4,8 @@
 #include "app/AppTexts.h"
 #include "app/WaitPanels.h"
 #include "app/Forms.h"
+#include "link/PhoneBookEditor.h"
+#include "link/TerminalWindow.h"
 #include "reports/ReportLaunch.h"
 #include "shell/Messages.h"
 
@@ -41,6 +43,15 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowWaitProc")] = [](const QVariant& v) { ShowWaitProc(v.toInt()); };
         r[QStringLiteral("ShowWaitPdf")] = [](const QVariant& v) { ShowWaitPdf(v.toString()); };
         r[QStringLiteral("ShowAboutForm")] = [](const QVariant&) { ShowAboutForm(); };
+        // The phone book from the main menu; a value names another mode.
+        r[QStringLiteral("ShowEditorAdrM")] = [](const QVariant& v) {
+            TEditorAdrM dlg(v.isValid() ? v.toInt() : PhoneBook, MainOwner());
+            RunModal(dlg);
+        };
+        r[QStringLiteral("ShowTesMod")] = [](const QVariant&) {
+            TfTesMod win(MainOwner());
+            RunModal(win);
+        };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());

@@ -1,7 +1,10 @@
 #include "app/ProgramMain.h"
 
+#include "app/CorrectorWiring.h"
 #include "app/Forms.h"
+#include "app/DbJob.h"
 #include "app/InitProgram.h"
+#include "app/MainCommands.h"
 #include "app/Launchers.h"
 #include "app/Seams.h"
 #include "reports/PageSetup.h"
@@ -10,13 +13,22 @@
 #include "reports/ReportSeams.h"
 #include "app/MenuCorr.h"
 #include "app/Splash.h"
+#include "database/DbHolder.h"
 #include "database/DbJob.h"
 #include "database/DbState.h"
+#include "database/DbStore.h"
 #include "database/EdCorBD.h"
 #include "database/EdGas.h"
+#include "database/TableKinds.h"
 #include "database/WrBD.h"
+#include "link/InRS232.h"
 #include "link/SerialPort.h"
 #include "link/LinkHooks.h"
+#include "link/ModemLine.h"
+#include "classic/ClassicState.h"
+#include "classic/CorrView.h"
+#include "classic/Units.h"
+#include "database/WaitWrBD.h"
 #include "platform/ProgramDir.h"
 #include "shell/Editions.h"
 #include "shell/Messages.h"
@@ -87,6 +99,16 @@ void watchForStateReport(TMenuCorr* main)
             main->N1Click();
     });
 }
+
+// A seam that acts on the link-settings window when it is there.
+template <typename F>
+auto onLinkForm(F act)
+{
+    return [act](auto... args) {
+        if (TInRS232* form = InRS232())
+            act(*form, args...);
+    };
+}
 } // namespace
 
 QString ApplicationTitle() { return g_title; }
@@ -101,9 +123,41 @@ void SetApplicationTitle(const QString& title)
 void InstallAppHooks()
 {
     Hooks().CheckOptionsPassword = CheckOptionsPassword;
+    InstallModemHandlers();
+    InstallWaitWrBDWindow();
+    // What the database reads of the corrector in work.
+    DbHook().ShownCorrectorNumber = [] { return CorrWin().text(QStringLiteral("StaticText1")); };
+    DbHook().EnterpriseText = [] { return CorrWin().text(QStringLiteral("LabeledEdit29")); };
+    DbHook().BranchText = [] { return CorrWin().text(QStringLiteral("LabeledEdit28")); };
+    DbHook().NetworkAddress = [] { return int(St().CorAddr); };
+    DbHook().PressUnitText = [] { return Cls().PressUnitText; };
+    DbHook().IsMassUnitMode = [] { return IsMassUnitMode(); };
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
+
+    // Link-settings window.
+    Seams().showLinkSettings = onLinkForm([](TInRS232& f) { RunModal(f); });
+    Seams().setSettingsCaptions = onLinkForm([](TInRS232& f) { f.SetSettingsCaptions(); });
+    Seams().modemPanelLayoutT = onLinkForm([](TInRS232& f) { f.LayoutModemPanel(); });
+    Seams().showStopModBox = onLinkForm([](TInRS232& f, bool on) { f.ShowStopModBox(on); });
+    Seams().showDebuggerBox = onLinkForm([](TInRS232& f, bool on) { f.ShowDebuggerBox(on); });
+    Seams().hideLinkDbControls = onLinkForm([](TInRS232& f) { f.HideDbControls(); });
+    Seams().viewerLinkForm = onLinkForm([](TInRS232& f) { f.SetupViewerLinkForm(); });
+    ModemHook().ShowLinkSettings = onLinkForm([](TInRS232& f) {
+        f.SetSettingsCaptions();
+        RunModal(f);
+    });
+    SettingsHook().RunPortScanner = RunPortScanner;
+    SettingsHook().CloseDbTables = [] {
+        CloseTablesByMask(KindMask(Kind::Zept));
+        CloseDataTables();
+    };
+    SettingsHook().RerunDbJob = [] { RunDbJob(DbJobPath(), 1); };
+    SettingsHook().CloseMainWindow = [] {
+        if (TMenuCorr* main = Forms().MenuCorr)
+            main->close();
+    };
 
     // Database windows: modal through the program's one routine, owned by the
     // main window, launched by name.
@@ -140,6 +194,8 @@ void InstallAppHooks()
         Launch(QStringLiteral("ShowAboutForm"));
         return true;
     });
+
+    InstallCorrectorHooks();
 }
 
 QString StateReport()

@@ -29,8 +29,8 @@ void ClearClassicParamState()
     ClearParRowTexts();
     Cls().OpenLevelFlags.fill(false);
     St().ParTableRead = false;
-    if (Seams().clearNewCorPasswordFlags)
-        Seams().clearNewCorPasswordFlags();
+    if (ClassicSeam().clearNewCorPasswordFlags)
+        ClassicSeam().clearNewCorPasswordFlags();
 }
 
 void RegisterClassicParamHooks()

@@ -1,6 +1,6 @@
 #include "classic/ClassicSeams.h"
 
-ClassicSeams& Seams()
+ClassicSeams& ClassicSeam()
 {
     static ClassicSeams seams;
     return seams;

@@ -26,4 +26,6 @@ struct ClassicSeams {
     std::function<void()> refreshSelectiveChoice;
 };
 
-ClassicSeams& Seams();
+// Named apart from the program block's AppSeams accessor: both libraries
+// end up in one program.
+ClassicSeams& ClassicSeam();

@@ -293,7 +293,7 @@ QString InterfaceTypeText(int code, const QString& current)
 QString MeterOutputText(int code)
 {
     if (St().IsNewCor)
-        return Seams().pulseSensorText ? Seams().pulseSensorText(code & 3) : QString();
+        return ClassicSeam().pulseSensorText ? ClassicSeam().pulseSensorText(code & 3) : QString();
     if (St().Model101 || St().Model201)
         return code >= 0 && code <= 5 ? itemText(tri(kMeterOutput), code) : QString();
     return itemText(tri(kPulseInput), (code & 1) ? 1 : 0);

@@ -335,9 +335,9 @@ void FillCorrectorParams()
     CorrView& v = CorrWin();
     const bool line101 = St().Model101 || St().Model201;
 
-    const QString passportSerial = Seams().passportSerialText ? Seams().passportSerialText() : QString();
-    if (Seams().detectPageFileDevice)
-        Seams().detectPageFileDevice(DeviceFilePrefix() + PadLeft(QLatin1Char('0'), passportSerial, 6));
+    const QString passportSerial = ClassicSeam().passportSerialText ? ClassicSeam().passportSerialText() : QString();
+    if (ClassicSeam().detectPageFileDevice)
+        ClassicSeam().detectPageFileDevice(DeviceFilePrefix() + PadLeft(QLatin1Char('0'), passportSerial, 6));
     FillSpeedList();
     v.setVisible(QStringLiteral("LabeledEdit_OutMeter"), false);
     v.setVisible(QStringLiteral("Label_TypeR"), false);
@@ -345,7 +345,7 @@ void FillCorrectorParams()
     St().ModelR = false;
 
     if (St().IsNewCor) {
-        const QString version = Seams().passportVersionText ? Seams().passportVersionText() : QString();
+        const QString version = ClassicSeam().passportVersionText ? ClassicSeam().passportVersionText() : QString();
         v.setText(QStringLiteral("StaticText2"), version);
         v.setText(QStringLiteral("lVersPO"), version);
     } else {
@@ -498,11 +498,11 @@ void FillCorrectorParams()
     v.setText(QStringLiteral("LabeledEdit28"), textOfRows(121));
     v.setText(QStringLiteral("LabeledEdit12"), textOfRows(129));
 
-    if (Seams().refreshSelectiveChoice)
-        Seams().refreshSelectiveChoice();
+    if (ClassicSeam().refreshSelectiveChoice)
+        ClassicSeam().refreshSelectiveChoice();
     if (St().IsNewCor) {
-        if (St().Edition == 3 && Seams().copyToNewCorParamWindow)
-            Seams().copyToNewCorParamWindow();
+        if (St().Edition == 3 && ClassicSeam().copyToNewCorParamWindow)
+            ClassicSeam().copyToNewCorParamWindow();
         return;
     }
     setClassicModelName();

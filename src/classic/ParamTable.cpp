@@ -329,11 +329,11 @@ void SetParamEditability(std::uint8_t level)
     c.AccessLevel = level;
     if (level == 0) {
         c.OpenLevelFlags.fill(false);
-        if (Seams().clearNewCorPasswordFlags)
-            Seams().clearNewCorPasswordFlags();
+        if (ClassicSeam().clearNewCorPasswordFlags)
+            ClassicSeam().clearNewCorPasswordFlags();
     }
-    if (St().IsNewCor && St().Edition == 3 && Seams().applyNewCorParamLevel)
-        Seams().applyNewCorParamLevel(level);
+    if (St().IsNewCor && St().Edition == 3 && ClassicSeam().applyNewCorParamLevel)
+        ClassicSeam().applyNewCorParamLevel(level);
 
     for (const FieldRow& fr : kEditOrder) {
         const QString field = QString::fromLatin1(fr.field);

@@ -68,8 +68,22 @@ QString DbErrorText(const DbError& e)
     }
 }
 
+namespace {
+
+DbError& LastError()
+{
+    static DbError last;
+    return last;
+}
+
+}   // namespace
+
+DbError LastDbError() { return LastError(); }
+void ClearLastDbError() { LastError() = {}; }
+
 void DbErrorHandler(const DbError& error)
 {
+    LastError() = error;
     MsgBox(DbErrorText(error), QString(), MsgIcon::None);
     if (IsFatalBdeError(error.code) && FatalHook())
         FatalHook()();

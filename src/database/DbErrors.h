@@ -40,6 +40,9 @@ QString DbErrorText(const DbError& error);
 
 // Shows the error; a fatal one then ends the program through the hook.
 void DbErrorHandler(const DbError& error);
+// The error the handler showed last, for a job that logs why it ended.
+DbError LastDbError();
+void ClearLastDbError();
 // The main window registers how the program ends; without it nothing ends.
 void SetDbFatalHook(std::function<void()> closeMainWindow);
 

@@ -1,6 +1,7 @@
 #include "database/DbHolder.h"
 
 #include "common/DateUtil.h"
+#include "database/ArcWrite.h"
 #include "database/DbQueries.h"
 #include "database/DbState.h"
 #include "database/DbStore.h"
@@ -193,8 +194,11 @@ void ShowErCorBD()
 
 void ShowWaitWrBD()
 {
+    // Without the write window (no desktop, or none registered) the job runs bare.
     if (DbHook().ShowWaitWrBD)
         DbHook().ShowWaitWrBD();
+    else
+        RunArchiveWriteJob();
 }
 
 void ShowEdGas(bool editCurrent)

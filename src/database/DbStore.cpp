@@ -230,18 +230,24 @@ QString CreateTableSql(int kind)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(SqlTable(kind), cols.join(QStringLiteral(", ")));
 }
 
-bool InsertValues(QSqlQuery& q, int kind, const std::map<int, QVariant>& values, qint64* key)
+QString InsertSql(int kind, const std::vector<int>& fields)
 {
     QStringList names, marks;
-    for (const auto& [n, v] : values) {
+    for (int n : fields) {
         names << QuotedField(kind, n);
         marks << QStringLiteral("?");
     }
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlTable(kind))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(SqlTable(kind), names.join(u','), marks.join(u','));
-    if (!q.prepare(sql)) {
+    return names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(SqlTable(kind))
+                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(SqlTable(kind), names.join(u','), marks.join(u','));
+}
+
+bool InsertValues(QSqlQuery& q, int kind, const std::map<int, QVariant>& values, qint64* key)
+{
+    std::vector<int> fields;
+    for (const auto& [n, v] : values)
+        fields.push_back(n);
+    if (!q.prepare(InsertSql(kind, fields))) {
         ReportQuery(q);
         return false;
     }
@@ -682,4 +688,71 @@ void WriteTableField(int t, int n, const QString& value)
 {
     if (t >= Kind::Hour && t <= Kind::Meas)
         SetFieldText(t, n, value);
+}
+
+bool AppendRecords(int kind, const std::vector<RecordValues>& records)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || s->path.isEmpty())
+        return false;
+    if (records.empty())
+        return true;
+    // Encoded first, so that a value the table cannot take fails before the file is touched.
+    std::vector<std::vector<std::pair<int, QVariant>>> encoded;
+    encoded.reserve(records.size());
+    for (const RecordValues& rec : records) {
+        auto& values = encoded.emplace_back();
+        for (std::size_t n = 1; n < rec.size(); ++n) {
+            if (!rec[n].isValid())
+                continue;
+            QVariant stored;
+            QString error;
+            if (!EncodeField(kind, static_cast<int>(n), rec[n], &stored, &error)) {
+                DbErrorHandler({0, error});
+                return false;
+            }
+            values.emplace_back(static_cast<int>(n), stored);
+        }
+    }
+    const QString conn = AcquireConnection(s->path);
+    if (conn.isEmpty())
+        return false;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(conn, false);
+        QSqlQuery q(db);
+        ok = db.transaction();
+        if (!ok)
+            DbErrorHandler(DbErrorOf(db.lastError()));
+        // One statement for each run of records that set the same fields.
+        std::vector<int> prepared;
+        for (std::size_t i = 0; ok && i < encoded.size(); ++i) {
+            const auto& values = encoded[i];
+            std::vector<int> fields;
+            for (const auto& [n, v] : values)
+                fields.push_back(n);
+            if (i == 0 || fields != prepared) {
+                ok = q.prepare(InsertSql(kind, fields));
+                prepared = fields;
+            }
+            for (std::size_t b = 0; ok && b < values.size(); ++b)
+                q.bindValue(static_cast<int>(b), values[b].second);
+            ok = ok && q.exec();
+            if (!ok)
+                ReportQuery(q);
+        }
+        q.finish();
+        if (ok && !db.commit()) {
+            DbErrorHandler(DbErrorOf(db.lastError()));
+            ok = false;
+        }
+        if (!ok)
+            db.rollback();
+    }
+    ReleaseConnection(conn);
+    if (ok && s->table.open && LoadKeys(kind, s->table)) {
+        s->table.pos = static_cast<int>(s->table.keys.size()) - 1;
+        Notify(kind, DatasetEvent::Changed);
+    }
+    return ok;
 }

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "database/DbErrors.h"
 
@@ -93,6 +94,14 @@ void CancelRecord(int kind);
 bool IsEditing(int kind);
 // Field n of the table of kinds 2..9 in insert or edit state; others nothing.
 void WriteTableField(int t, int n, const QString& value);
+
+// Values of one record to append, by field number (index 0 unused); an
+// invalid QVariant leaves the field unset.
+using RecordValues = std::vector<QVariant>;
+// Appends the records to the bound file of a kind in one transaction: all of
+// them, or none after the error report.  An open table of the kind then
+// stands on the last record appended.
+bool AppendRecords(int kind, const std::vector<RecordValues>& records);
 
 // The stored form of a value for field n of a kind (the password field of
 // the directory is sealed here); false with `error` set when it does not fit.

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -93,8 +94,32 @@ QVariant TextToStored(FieldType type, int size, const QString& text, QString* er
     return size > 0 ? text.left(size) : text;
 }
 
+namespace {
+
+// The stored text of a typed date or time that fits its field as it is:
+// formatted directly, since the archive writers store four per record.
+std::optional<QString> TypedStoredText(FieldType type, const QVariant& value)
+{
+    const auto date = [](const QDate& d) { return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day()); };
+    const auto time = [](const QTime& t) { return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second()); };
+    if (type == FieldType::DateTime && value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (dt.isValid())
+            return date(dt.date()) + u'T' + time(dt.time());
+    } else if (type == FieldType::Date && value.typeId() == QMetaType::QDate && value.toDate().isValid()) {
+        return date(value.toDate());
+    } else if (type == FieldType::Time && value.typeId() == QMetaType::QTime && value.toTime().isValid()) {
+        return time(value.toTime());
+    }
+    return std::nullopt;
+}
+
+}   // namespace
+
 QVariant ValueToStored(FieldType type, int size, const QVariant& value, QString* error)
 {
+    if (const auto text = TypedStoredText(type, value))
+        return *text;
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();

@@ -162,3 +162,15 @@ TEST_F(Launchers, ReportWindowOpensThroughTheProgramsModalRoutine)
     SetModalRunner(before);
     EXPECT_EQ(shown, QStringList{"TPrint_ku"});
 }
+
+TEST_F(Launchers, ModemTerminalOpensFromTheRegistry)
+{
+    QStringList shown;
+    const ModalRunner before = SetModalRunner([&](QDialog& dlg) {
+        shown << dlg.metaObject()->className();
+        return 0;
+    });
+    Launch(QStringLiteral("ShowTesMod"));
+    SetModalRunner(before);
+    EXPECT_EQ(shown, QStringList{"TfTesMod"});
+}

@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 
 #include "app/DbJob.h"
+#include "classic/ArchiveGrid.h"
+#include "classic/CorrectForm.h"
 #include "database/BDzept.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
@@ -181,7 +183,8 @@ TEST_F(MainWindow, RebuildWaitEndsAtItsTick)
 
 TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 {
-    EXPECT_EQ(LongLivedFormNames(), (QStringList{"MenuCorr", "BDzept"}));
+    EXPECT_EQ(LongLivedFormNames(),
+              (QStringList{"MenuCorr", "Debug_RS", "InRS232", "RdWrCor", "Correct", "InReadCor", "BDzept"}));
     startMainWindow();
     EXPECT_NE(BDzept(), nullptr);
     EXPECT_FALSE(BDzept()->isVisible());
@@ -193,10 +196,46 @@ TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 TEST_F(MainWindow, CorrectorCommandWithoutTheCorrectorWindowKeepsTheMainWindow)
 {
     TMenuCorr* main = startMainWindow();
+    Seams().showCorrectorModal = nullptr;   // as before the corrector window joins
     msgs.boxes.clear();
     main->noTuningClick();
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(msgs.texts(), QStringList{"Це вікно ще не входить до програми: Correct"});
+}
+
+TEST_F(MainWindow, CorrectorCommandOpensTheCorrectorWindowAndLeavingItEndsTheProgram)
+{
+    TMenuCorr* main = startMainWindow();
+    QStringList shown;
+    SetModalRunner([&](QDialog& d) {
+        shown << d.objectName();
+        EXPECT_EQ(&d, Correct());
+        EXPECT_FALSE(main->isVisible());
+        // The base edition's dressing.
+        EXPECT_TRUE(Correct()->action("rdFilOld")->isVisible());
+        EXPECT_FALSE(Correct()->action("N20")->isVisible());
+        EXPECT_FALSE(Correct()->action("N15")->isVisible());
+        EXPECT_TRUE(Correct()->action("N17")->isVisible());
+        EXPECT_FALSE(CorrectGrids().statusList().visible());
+        Correct()->action("N5")->trigger();
+        return d.result();
+    });
+    St().Edition = 0;
+    main->noTuningClick();
+    EXPECT_EQ(shown, QStringList{"Correct"});
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(Correct()->isVisible());
+}
+
+TEST_F(MainWindow, HouseholdEditionNamesTheCorrectorCommandAfterItsDevice)
+{
+    TMenuCorr* main = startMainWindow();
+    SetModalRunner([](QDialog& d) { return d.result(); });
+    St().Edition = 3;
+    St().LanguageIndex = 3;
+    main->noTuningClick();
+    EXPECT_EQ(main->noTuning->text(), "DGF");
+    EXPECT_FALSE(CorrectGrids().grid(ArchiveKind::Hourly).visible());
 }
 
 TEST_F(MainWindow, CorrectorCommandHidesTheMainWindowAndShowsTheCorrectorOfTheEdition)

@@ -35,7 +35,7 @@ protected:
         CorrWin().clear();
         CorrWin().setListener({});
         CorrectGrids() = ArchiveGrids{};
-        Seams() = ClassicSeams{};
+        ClassicSeam() = ClassicSeams{};
         Hooks() = ShellHooks{};
         LinkHook() = LinkHooks{};
         SetCorrectorFieldsHook({});

@@ -110,7 +110,7 @@ TEST_F(ClassicTest, CodeTexts)
     EXPECT_EQ(MeterOutputText(6), QString());
     St().Model101 = false;
     St().IsNewCor = true;
-    Seams().pulseSensorText = [](int code) { return QStringLiteral("sensor %1").arg(code); };
+    ClassicSeam().pulseSensorText = [](int code) { return QStringLiteral("sensor %1").arg(code); };
     EXPECT_EQ(MeterOutputText(6), QStringLiteral("sensor 2"));
     St().IsNewCor = false;
 

@@ -163,7 +163,7 @@ TEST_F(ClassicTest, SetParamEditabilityColoursAndLocksTheFields)
     St().ParTableRead = true;
     Cls().OpenLevelFlags.fill(true);
     int newCorFlagsCleared = 0;
-    Seams().clearNewCorPasswordFlags = [&] { ++newCorFlagsCleared; };
+    ClassicSeam().clearNewCorPasswordFlags = [&] { ++newCorFlagsCleared; };
 
     SetParamEditability(0);
     EXPECT_EQ(Cls().AccessLevel, 0);

@@ -23,6 +23,7 @@ const FaultInfo kFaults[] = {
     {Fault::Extra, "extra", "extra=N: N bytes after a good reply (1)"},
     {Fault::AlarmBefore, "alarm-before", "the alarm notice 9E 06 01 31 0F 89 before the reply"},
     {Fault::BadRecord, "bad-record", "bad-record=I: record I of a page no longer sums to 0 (0)"},
+    {Fault::FlipByte, "flip-byte", "flip-byte=I: data byte I of the reply changed, check made good (0)"},
 };
 
 }  // namespace
@@ -112,6 +113,14 @@ std::optional<Outgoing> FaultSet::shape(const QByteArray& request, const QByteAr
                 out.bytes[out.bytes.size() - 1] = char(LineCheck(out.bytes.left(out.bytes.size() - 1)));
                 out.applied << FaultName(Fault::BadRecord);
             }
+        }
+    }
+    if (const FaultRule* r = take(Fault::FlipByte, request)) {
+        const int at = 1 + valueOr(r, 0);   // past the status byte
+        if (at < out.bytes.size() - 1) {
+            out.bytes[at] = char(quint8(out.bytes[at]) ^ 0x01);
+            out.bytes[out.bytes.size() - 1] = char(LineCheck(out.bytes.left(out.bytes.size() - 1)));
+            out.applied << FaultName(Fault::FlipByte);
         }
     }
     if (take(Fault::BadCheck, request)) {

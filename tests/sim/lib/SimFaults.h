@@ -23,6 +23,7 @@ enum class Fault {
     Extra,         // VALUE bytes appended to a good reply (default 1)
     AlarmBefore,   // the alarm notice right before the reply
     BadRecord,     // record VALUE of a page reply no longer sums to 0 (frame check still good)
+    FlipByte,      // data byte VALUE of the reply changed, frame check still good
 };
 
 struct FaultRule {

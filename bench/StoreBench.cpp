@@ -1,0 +1,167 @@
+// Storing archives: one year of hourly records of one corrector through the
+// whole write job, and the check against the stored records of a table that
+// already holds 1,000,000 of them.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "classic/ArchiveGrid.h"
+#include "common/Clock.h"
+#include "database/ArcWrite.h"
+#include "database/DbHolder.h"
+#include "database/DbState.h"
+#include "database/DbStore.h"
+#include "database/DbTables.h"
+#include "database/TableKinds.h"
+#include "database/TableSchema.h"
+#include "database/TableWriters.h"
+#include "shell/Messages.h"
+#include "shell/ProgramState.h"
+
+namespace {
+
+const QString kId = QStringLiteral("123456");
+
+// A program folder with a registered classic corrector, once per process.
+QString ProgramFolder()
+{
+    static int argc = 1;
+    static char name[] = "sorn_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    static QTemporaryDir dir;
+    static bool ready = false;
+    (void)app;
+    if (!ready) {
+        ready = true;
+        SetMsgBoxHandler([](const QString&, const QString&, MsgIcon, MsgButtons) { return MsgResult::Ok; });
+        St().ExeDir = dir.path() + u'/';
+        InstallStructureFiles();
+        CheckTableStructures();
+        St().DBEnabled = true;
+        DbHook().ShownCorrectorNumber = [] { return QStringLiteral("123456"); };
+        St().DataSourceKind = 2;
+        BindDirectoryTable();
+        AddDirectoryRecord();
+    }
+    return St().ExeDir;
+}
+
+QDateTime HourAt(const QDateTime& first, int i) { return first.addSecs(3600LL * i); }
+
+// The hourly grid holds `hours` records from `first` on, numbered from `number`.
+void FillHourlyGrid(const QDateTime& first, int hours, int number)
+{
+    ArchiveGrid& g = CorrectGrids().grid(ArchiveKind::Hourly);
+    g.clearRecords();
+    g.setRowCount(hours + 2);
+    for (int i = 0; i < hours; ++i) {
+        const QDateTime at = HourAt(first, i);
+        const int row = i + 1;
+        const QStringList cells = {RecordNumberText((number + i) % 65536), at.toString("dd.MM.yyyy"),
+                                   at.toString("HH:mm"), "1.52", "1.43", "0.00", "0.00", "1.234", "10.53",
+                                   "0.9981", "1.0235", "xxx/............"};
+        for (int c = 0; c < cells.size(); ++c)
+            g.setCell(row, c, cells[c]);
+    }
+}
+
+void CloseEverything()
+{
+    CloseAllStoreTables();
+    UnbindAllTables();
+}
+
+void BM_StoreOneYearOfHourlyRecords(benchmark::State& state)
+{
+    ProgramFolder();
+    FillHourlyGrid(NaiveDateTime(QDate(2023, 1, 1), QTime(0, 0)), 8760, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CloseEverything();
+        QFile::remove(KindTablePath(Kind::Hour, kId));
+        QFile::remove(KindTablePath(Kind::BookQ, kId));
+        state.ResumeTiming();
+        const WriteOutcome outcome = RunArchiveWriteJob();
+        if (outcome != WriteOutcome::Done)
+            state.SkipWithError("the write job did not finish");
+    }
+    state.SetItemsProcessed(state.iterations() * 8760);
+}
+BENCHMARK(BM_StoreOneYearOfHourlyRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000,000 hourly records, a quarter of an hour apart from 01.01.2000 on.
+const QDateTime kMillionFirst = NaiveDateTime(QDate(2000, 1, 1), QTime(0, 0));
+constexpr int kMillion = 1000000;
+
+void StoreMillionRecords()
+{
+    static bool stored = false;
+    if (stored)
+        return;
+    stored = true;
+    CloseEverything();
+    QFile::remove(KindTablePath(Kind::Hour, kId));
+    BindHourTable(kId);
+    constexpr int kChunk = 100000;
+    for (int from = 0; from < kMillion; from += kChunk) {
+        std::vector<RecordValues> records;
+        records.reserve(kChunk);
+        for (int i = from; i < from + kChunk; ++i) {
+            const QDateTime at = kMillionFirst.addSecs(900LL * i);
+            RecordValues rec(static_cast<std::size_t>(LoadedFieldCount(Kind::Hour) + 1));
+            rec[2] = kId;
+            rec[6] = RecordNumberText(i % 65536);
+            rec[7] = at.date();
+            rec[8] = at.time();
+            rec[18] = at;
+            records.push_back(std::move(rec));
+        }
+        AppendRecords(Kind::Hour, records);
+    }
+    CloseEverything();
+}
+
+// The preparation of an hourly grid whose rows are all stored already: a
+// re-read of the last 40 days (960 hours); with the argument 1 the grid also
+// holds the oldest record, so that its dates span the whole table.
+void BM_DuplicateCheckAgainstMillionRecords(benchmark::State& state)
+{
+    ProgramFolder();
+    StoreMillionRecords();
+    const int hours = 960;
+    const int lastIndex = kMillion - 1;
+    // The stored records of the last 10 days fall on whole hours every fourth record.
+    const QDateTime last = kMillionFirst.addSecs(900LL * lastIndex);
+    const QDateTime first = last.addSecs(-3600LL * (hours - 1));
+    ArchiveGrid& g = CorrectGrids().grid(ArchiveKind::Hourly);
+    FillHourlyGrid(first, hours, 0);
+    for (int i = 0; i < hours; ++i) {
+        const QDateTime at = HourAt(first, i);
+        const int index = static_cast<int>(kMillionFirst.secsTo(at) / 900);
+        g.setCell(i + 1, 0, RecordNumberText(index % 65536));
+    }
+    if (state.range(0)) {   // the oldest record in front
+        g.setRowCount(g.rowCount() + 1);
+        for (int r = g.rowCount() - 2; r > 1; --r)
+            for (int c = 0; c < g.colCount(); ++c)
+                g.setCell(r, c, g.cell(r - 1, c));
+        g.setCell(1, 0, RecordNumberText(0));
+        g.setCell(1, 1, kMillionFirst.toString("dd.MM.yyyy"));
+        g.setCell(1, 2, kMillionFirst.toString("HH:mm"));
+    }
+    ArcWr().CurrentId = kId;
+    ArcWr().DbWriteStop = false;
+    PrepareArchiveRows(Kind::Hour);   // the first check makes the date index (once per table)
+    for (auto _ : state) {
+        if (!PrepareArchiveRows(Kind::Hour) || !ArcWr().WrRowOrder.empty())
+            state.SkipWithError("rows left to write");
+    }
+    state.SetItemsProcessed(state.iterations() * (g.rowCount() - 2));
+}
+BENCHMARK(BM_DuplicateCheckAgainstMillionRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}   // namespace

@@ -1,0 +1,111 @@
+#include "app/CorrectorWiring.h"
+
+#include "app/Forms.h"
+#include "app/Launchers.h"
+#include "app/MenuCorr.h"
+#include "app/Seams.h"
+#include "classic/ArchiveGrid.h"
+#include "classic/ClassicHooks.h"
+#include "classic/ClassicState.h"
+#include "classic/CorrTexts.h"
+#include "classic/CorrView.h"
+#include "classic/CorrectEdition.h"
+#include "classic/CorrectForm.h"
+#include "classic/CorrectHooks.h"
+#include "classic/CorrectWindow.h"
+#include "classic/InitPort.h"
+#include "classic/Units.h"
+#include "classic/VersRSForm.h"
+#include "database/DbHolder.h"
+#include "database/DbState.h"
+#include "link/LinkPort.h"
+
+#include <QAction>
+
+namespace {
+void showMenus(std::initializer_list<const char*> names, bool on)
+{
+    for (const char* n : names)
+        CorrWin().setVisible(QString::fromLatin1(n), on);
+}
+
+QString shownText(const char* field) { return CorrWin().text(QString::fromLatin1(field)); }
+} // namespace
+
+void InstallCorrectorHooks()
+{
+    RegisterClassicLayoutHooks();
+    RegisterClassicParamHooks();
+    RegisterCorrectViewHooks();
+
+    CorrectHooks& c = CorrHook();
+    c.runModal = [](QDialog& dlg) { return RunModal(dlg); };
+    c.launch = [](const QString& name, const QVariant& value) { Launch(name, value); };
+    c.startDbWrite = [](std::uint8_t kind) { StartDbWrite(kind); };
+    c.startNewCorReader = [] { Launch(QStringLiteral("ShowRS_NewC")); };
+    c.startTransferUnitWindow = [] { Launch(QStringLiteral("ShowQVU_8_16")); };
+    c.closeMainWindow = [] {
+        if (TMenuCorr* main = Forms().MenuCorr)
+            main->close();
+    };
+    SetLauncher(QStringLiteral("ShowInitPort"), [](const QVariant&) { ShowInitPort(); });
+    SetLauncher(QStringLiteral("ShowVersRS"), [](const QVariant& mode) { ShowVersRS(std::uint8_t(mode.toInt())); });
+
+    DbHooks& d = DbHook();
+    d.ShownCorrectorNumber = [] { return shownText("StaticText1"); };
+    d.EnterpriseText = [] { return shownText("LabeledEdit29"); };
+    d.BranchText = [] { return shownText("LabeledEdit28"); };
+    d.NetworkAddress = [] { return shownText("SpinEdit2").trimmed().toInt(); };
+    d.PressUnitText = [] { return Cls().PressUnitText; };
+    d.IsMassUnitMode = [] { return IsMassUnitMode(); };
+}
+
+void WireCorrectorWindow(TCorrect* window)
+{
+    AppSeams& s = Seams();
+    s.showDebugMenu = [](bool on) { showMenus({"N15"}, on); };
+    s.showWrProgParamMenu = [](bool on) { showMenus({"N_WrProgParam"}, on); };
+    s.viewerCorrectorMenus = [] { showMenus({"N81", "N16", "N2", "rdRS_232", "rdLPT", "N30"}, false); };
+    s.setCorrectCaptions = [] { SetCorrectCaptions(); };
+    s.hideEditionParts = [](std::uint8_t edition) { HideEditionParts(edition); };
+    s.showDbMenus = [](bool on) { showMenus({"BD", "fBD"}, on); };
+    s.hideCorrectorWindow = [window] { window->hide(); };
+    s.showFzlMenu = [] { showMenus({"FZL"}, true); };
+    s.layoutClosedState = [] {
+        LayoutAlarmPanels(0, false);
+        CorrectGrids().statusList().setVisible(false);
+    };
+    s.editionSetup = [](std::uint8_t edition) {
+        CorrectorEditionSetup(edition);
+        if (TMenuCorr* main = Forms().MenuCorr; main && edition == 3)
+            main->noTuning->setText(DgfEditionText(DgfText::MainMenu));
+    };
+    s.setSendPause = [](bool newer) { SetSendDelay(newer); };
+    s.dressForEdition = [](std::uint8_t edition) { DressForEdition(edition); };
+    s.showCorrectorModal = [window](std::uint8_t edition) { window->ShowModal(edition); };
+
+    // The corrector window's manual is the main window's.
+    if (QAction* manual = window->action(QStringLiteral("N9")))
+        QObject::connect(manual, &QAction::triggered, window, [] {
+            if (TMenuCorr* main = Forms().MenuCorr)
+                main->N2Click();
+        });
+}
+
+void UnwireCorrectorWindow()
+{
+    AppSeams& s = Seams();
+    s.showDebugMenu = nullptr;
+    s.showWrProgParamMenu = nullptr;
+    s.viewerCorrectorMenus = nullptr;
+    s.setCorrectCaptions = nullptr;
+    s.hideEditionParts = nullptr;
+    s.showDbMenus = nullptr;
+    s.hideCorrectorWindow = nullptr;
+    s.showFzlMenu = nullptr;
+    s.layoutClosedState = nullptr;
+    s.editionSetup = nullptr;
+    s.setSendPause = nullptr;
+    s.dressForEdition = nullptr;
+    s.showCorrectorModal = nullptr;
+}

@@ -1,0 +1,167 @@
+#include "classic/CorrectGridView.h"
+
+#include "classic/ArchiveGrid.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+ArchiveGridModel::ArchiveGridModel(ArchiveGrid& grid, QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid)
+{
+    resync();
+}
+
+void ArchiveGridModel::resync()
+{
+    beginResetModel();
+    m_rows = m_grid.rowCount() - 1;
+    m_cols = m_grid.colCount();
+    endResetModel();
+    m_grid.setListener([this](const GridChange& c) { onGridChange(c.kind, c.firstRow, c.lastRow); });
+}
+
+int ArchiveGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int ArchiveGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
+
+QVariant ArchiveGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return m_grid.cell(index.row() + 1, index.column());
+}
+
+QVariant ArchiveGridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (o == Qt::Horizontal)
+        return m_grid.cell(0, section);
+    return section + 1;
+}
+
+void ArchiveGridModel::syncRows()
+{
+    const int rows = m_grid.rowCount() - 1;
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+}
+
+void ArchiveGridModel::syncColumns()
+{
+    const int cols = m_grid.colCount();
+    if (cols > m_cols) {
+        beginInsertColumns({}, m_cols, cols - 1);
+        m_cols = cols;
+        endInsertColumns();
+    } else if (cols < m_cols) {
+        beginRemoveColumns({}, cols, m_cols - 1);
+        m_cols = cols;
+        endRemoveColumns();
+    }
+}
+
+void ArchiveGridModel::onGridChange(int kind, int firstRow, int lastRow)
+{
+    switch (kind) {
+    case GridChange::Cells:
+        if (firstRow == 0)
+            emit headerDataChanged(Qt::Horizontal, 0, m_cols - 1);
+        if (lastRow >= 1 && m_rows > 0) {
+            const int top = std::max(firstRow, 1) - 1;
+            const int bottom = std::min(lastRow - 1, m_rows - 1);
+            if (top <= bottom)
+                emit dataChanged(index(top, 0), index(bottom, m_cols - 1));
+        }
+        break;
+    case GridChange::Rows:
+        syncRows();
+        emit selectionChanged();
+        break;
+    case GridChange::Columns:
+        syncColumns();
+        emit widthsChanged();
+        break;
+    case GridChange::Widths:
+        emit widthsChanged();
+        break;
+    case GridChange::Selection:
+        emit selectionChanged();
+        break;
+    case GridChange::Visibility:
+        emit visibilityChanged();
+        break;
+    }
+}
+
+ArchiveGridView::ArchiveGridView(ArchiveGrid& grid, QWidget* parent)
+    : QTableView(parent), m_model(new ArchiveGridModel(grid, this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    connect(m_model, &ArchiveGridModel::widthsChanged, this, &ArchiveGridView::applyWidths);
+    connect(m_model, &ArchiveGridModel::selectionChanged, this, &ArchiveGridView::applySelection);
+    connect(m_model, &ArchiveGridModel::visibilityChanged, this, &ArchiveGridView::applyVisibility);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        applySelection();
+    });
+    // The view's own moves of the current row while rows come and go are not
+    // the user's: the grid keeps its selection then.
+    auto hold = [this] { m_syncing = true; };
+    auto release = [this] { m_syncing = false; };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, release);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, release);
+    connect(m_model, &QAbstractItemModel::modelReset, this, release);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_syncing && current.isValid())
+                    this->grid().setRow(current.row() + 1);
+            });
+    attach();
+}
+
+ArchiveGridView::~ArchiveGridView() { grid().setListener({}); }
+
+void ArchiveGridView::attach()
+{
+    m_model->resync();
+    applyVisibility();
+}
+
+void ArchiveGridView::applyWidths()
+{
+    const ArchiveGrid& g = grid();
+    for (int c = 0; c < g.colCount(); ++c) {
+        const int w = g.colWidth(c);
+        setColumnHidden(c, w < 0);
+        if (w >= 0)
+            setColumnWidth(c, w);
+    }
+}
+
+void ArchiveGridView::applySelection()
+{
+    const int row = grid().row() - 1;
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_syncing = true;
+    setCurrentIndex(m_model->index(row, 0));
+    selectRow(row);
+    m_syncing = false;
+}
+
+void ArchiveGridView::applyVisibility() { setVisible(grid().visible()); }

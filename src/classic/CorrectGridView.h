@@ -1,0 +1,62 @@
+#pragma once
+// A table view over one archive grid of the corrector window.  The grid
+// (classic/ArchiveGrid.h) is the data; the view only shows it and follows its
+// change notifications: row 0 of the grid becomes the column captions, rows
+// 1 .. rowCount − 1 the rows of the view (the last one empty, as the grid
+// keeps it), widths of −1 hide a column, the grid's selected row is the
+// view's current row and a click in the view selects the grid's row.
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+class ArchiveGrid;
+
+class ArchiveGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ArchiveGridModel(ArchiveGrid& grid, QObject* parent = nullptr);
+
+    ArchiveGrid& grid() const { return m_grid; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+    // Takes the grid's rows and columns afresh (a grid that was replaced).
+    void resync();
+
+signals:
+    void widthsChanged();
+    void selectionChanged();
+    void visibilityChanged();
+
+private:
+    void onGridChange(int kind, int firstRow, int lastRow);
+    void syncRows();
+    void syncColumns();
+
+    ArchiveGrid& m_grid;
+    int m_rows = 0;   // view rows: grid rows less the caption row
+    int m_cols = 0;
+};
+
+class ArchiveGridView : public QTableView {
+    Q_OBJECT
+public:
+    ArchiveGridView(ArchiveGrid& grid, QWidget* parent = nullptr);
+    ~ArchiveGridView() override;
+
+    ArchiveGridModel* gridModel() const { return m_model; }
+    ArchiveGrid& grid() const { return m_model->grid(); }
+    // Listens to the grid again and shows it as it stands.
+    void attach();
+
+private:
+    void applyWidths();
+    void applySelection();
+    void applyVisibility();
+
+    ArchiveGridModel* m_model;
+    bool m_syncing = false;
+};

@@ -1,0 +1,341 @@
+#include "link/NewCorLine.h"
+
+#include "common/Checksum.h"
+#include "common/NumConv.h"
+#include "common/PortPresence.h"
+#include "common/StrUtil.h"
+#include "common/Wait.h"
+#include "link/ClassicExchange.h"
+#include "link/LinkHooks.h"
+#include "link/LinkPort.h"
+#include "link/LinkTexts.h"
+#include "link/SerialPort.h"
+#include "shell/LinkSettings.h"
+#include "shell/Messages.h"
+#include "shell/ProgramState.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+
+NewCorLineState& NcLine()
+{
+    static NewCorLineState s;
+    return s;
+}
+
+NewCorHooks& NcHook()
+{
+    static NewCorHooks h;
+    return h;
+}
+
+NcLineDelays& NcDelays()
+{
+    static NcLineDelays d;
+    return d;
+}
+
+void ClearPortErrors() { NcLine().PortErrFlags.fill(false); }
+
+bool AnyPortError()
+{
+    const auto& f = NcLine().PortErrFlags;
+    return std::any_of(f.begin(), f.end(), [](bool b) { return b; });
+}
+
+namespace {
+QTimer& periodicTimer(QTimer*& slot, int intervalMs, void (*onTimeout)())
+{
+    QTimer& t = LinkTimer(slot, intervalMs, onTimeout);
+    t.setSingleShot(false);
+    return t;
+}
+
+bool cableLine() { return !LinkCfg().cbModem_MB; }
+} // namespace
+
+QTimer& NewCorrReplyTimer()
+{
+    static QTimer* t = nullptr;
+    return periodicTimer(t, 2000, NewCorrReplyTimeout);
+}
+
+QTimer& QvuReplyTimer()
+{
+    static QTimer* t = nullptr;
+    return periodicTimer(t, 250, QvuReplyTimeout);
+}
+
+void SendWakeUpBurst()
+{
+    PortSend(kWakeUpBurst);
+    CallHook(LinkHook().LogTxFrame, kWakeUpBurst);
+    DelayMs(NcDelays().wakeUpWait);
+}
+
+bool InitCorrPort(bool showError)
+{
+    ClearPortErrors();
+    const QString name = PortGetName();
+    if (PortIsOpen()) {
+        if (St().Edition == 1)
+            CallHook(LinkHook().ShowWorkPort, name);
+        return true;
+    }
+    DelayMs(NcDelays().beforeOpen);
+    if (PortOpen()) {
+        if (!St().ModemUsed) {
+            PortSetDtr(false);
+            PortSetRts(false);
+        }
+        DelayMs(NcDelays().afterOpen);
+        return true;
+    }
+    NcLine().PortErrFlags[0] = true;
+    if (showError)
+        ReportError(LinkText(LinkMsg::PortInitError) + name);
+    return false;
+}
+
+void CloseCorrPort()
+{
+    if (PortIsOpen())
+        PortClose();
+    DelayMs(NcDelays().afterClose);
+}
+
+bool OpenCorrLine()
+{
+    CloseCorrPort();
+    NcLine().RsRepeatLimit = GetNewCorrRepeats();
+    PortSetSpeed(StripSpaces(GetNewCorrSpeed()));
+    NewCorrReplyTimer().setInterval(GetNewCorrReadTimeout());
+    PortSetName(GetNewCorrPortName());
+    if (!InitCorrPort(true))
+        return false;
+    if (cableLine())
+        SendWakeUpBurst();
+    return true;
+}
+
+QByteArray PageRequest(std::uint16_t page) { return Int16ToBytesBE(page | 0x8000); }
+
+void SendCorrRequest(bool newRequest, std::uint8_t kind, const QByteArray& frame)
+{
+    ProgramState& st = St();
+    NewCorLineState& nc = NcLine();
+    if (st.ModemLinked)
+        st.ModemHangupTicks = BreakTimeTicks();
+    if (newRequest)
+        nc.QvuTimeouts = 0;
+    nc.NewCReqCount += 1;
+    st.RxToModbusArc = false;
+    st.ModStopReq = false;
+    nc.NewCReplyOk = false;
+    nc.PageRefused = false;
+    st.RxBuf.clear();
+    st.RxBufNewC.clear();
+    nc.RxDataNewC.clear();
+    nc.NewCReqKind = kind;
+
+    if (kind == NcReq::Modbus) {
+        nc.MbAddr = std::uint8_t(frame.size() > 0 ? frame.at(0) : 0);
+        nc.MbFunc = std::uint8_t(frame.size() > 1 ? frame.at(1) : 0);
+        nc.NewCRequestFrame = frame;
+    } else if ((kind == NcReq::Page || kind == NcReq::Framed) && newRequest) {
+        nc.NewCRequestFrame = AppendCrc16Inverted(frame);
+    } else {
+        nc.NewCRequestFrame = frame;
+    }
+
+    if (!TestComPort(GetNewCorrPortName()) || (!PortIsOpen() && !OpenCorrLine())) {
+        nc.PortErrFlags[1] = true;
+        return;
+    }
+    CallHook(LinkHook().StepProgressBar2);
+    if (st.NewCDebugLog)
+        CallHook(NcHook().NewCorTxLog, BytesToHexDump(nc.NewCRequestFrame));
+    CallHook(LinkHook().LogTxFrame, nc.NewCRequestFrame);
+    PortSend(nc.NewCRequestFrame);
+    if (newRequest)
+        NewCorrReplyTimer().start();
+}
+
+int NewCorrSendLimit()
+{
+    switch (St().Edition) {
+    case 3: case 4: case 5: case 6: case 8: case 9:
+        return std::min(GetNewCorrRepeats(), 6);
+    default:
+        return NcLine().NewCReqKind == NcReq::Stream ? 2 : 3;
+    }
+}
+
+void NewCorrReplyTimeout()
+{
+    NewCorLineState& nc = NcLine();
+    const int allowed = NewCorrSendLimit();
+    nc.QvuTimeouts = std::uint8_t(std::min(nc.QvuTimeouts + 1, 255));
+    if (nc.QvuTimeouts < allowed) {
+        nc.EEpErrCount += 1;
+        if (cableLine())
+            SendWakeUpBurst();
+        SendCorrRequest(false, nc.NewCReqKind, nc.NewCRequestFrame);
+        return;
+    }
+    NewCorrReplyTimer().stop();
+    ProgramState& st = St();
+    if (st.ParTableRead)
+        nc.SpPWriteDone = true;
+    if (st.PollRegime == 0)
+        st.ModStopReq = true;
+    ExchangeWarning(LinkText(LinkMsg::NoAnswer));
+}
+
+void QvuReplyTimeout()
+{
+    NewCorLineState& nc = NcLine();
+    nc.QvuTimeouts = std::uint8_t(std::min(nc.QvuTimeouts + 1, 255));
+    if (nc.QvuTimeouts >= 3) {
+        QvuReplyTimer().stop();
+        return;
+    }
+    nc.EEpErrCount += 1;
+    CallHook(NcHook().ReopenQvuPort);
+    CallHook(NcHook().RepeatQvuRequest);
+}
+
+// --- head-page read ---
+
+namespace {
+constexpr int kHeadLastPage = 4;
+
+NewCorHooks& nh() { return NcHook(); }
+
+void requestCurPage() { SendCorrRequest(true, NcReq::Page, PageRequest(NcLine().CurPage)); }
+
+bool timedOut() { return NcLine().QvuTimeouts >= 3; }
+
+void showPage(int page)
+{
+    if (AskHook(nh().ReadPage, false, page))
+        CallHook(nh().ShowHeadPage, page);
+}
+} // namespace
+
+void ReadProgParamsStep()
+{
+    NewCorLineState& nc = NcLine();
+    int& step = nc.NcStep;
+    switch (step) {
+    case 0:
+        nc.CurPage = 0;
+        if (!St().ModemUsed && !OpenCorrLine())
+            nc.ExchDone = true;
+        step = AnyPortError() ? int(HeadStep::PortError) : 1;
+        break;
+    case 1:
+        requestCurPage();
+        step = 2;
+        break;
+    case 2:
+        if (nc.PageRefused) {
+            step = HeadStep::PortError;
+        } else if (nc.NewCReplyOk) {
+            CallHook(nh().DecodePassportReply);
+            step = 3;
+        } else if (timedOut()) {
+            step = HeadStep::PortError;
+        }
+        break;
+    case 3:
+        if (!AskHook(nh().OpenOrCreatePageFile, false)) {
+            CallHook(nh().AddDebugLine, 2, QStringLiteral("ошибка работы откр/создания файла протокола"));
+            break;
+        }
+        CallHook(nh().WriteCurrentPage, nc.RxDataNewC);
+        step = 4;
+        break;
+    case 4:
+        nc.CurPage += 1;
+        if (nc.CurPage > kHeadLastPage) {
+            CallHook(nh().ClosePageFile);
+            step = 6;
+        } else {
+            requestCurPage();
+            step = 5;
+        }
+        break;
+    case 5:
+        if (nc.NewCReplyOk) {
+            if (!nc.PageRefused)
+                CallHook(nh().WriteCurrentPage, nc.RxDataNewC);
+            step = 4;
+        } else if (timedOut()) {
+            step = HeadStep::PortError;
+        }
+        break;
+    case 6:
+        CallHook(nh().ClearParamTexts);
+        AskHook(nh().OpenDevicePageFile, false);
+        step = 7;
+        break;
+    case 7:
+        showPage(0);
+        step = 8;
+        break;
+    case 8:
+        showPage(4);
+        step = 9;
+        break;
+    case 9:
+        showPage(1);
+        step = 10;
+        break;
+    case 10:
+        CallHook(nh().HideEic);
+        showPage(2);
+        step = HeadStep::Done;
+        break;
+    case HeadStep::PortError:
+        CallHook(nh().StopProgressTimer);
+        nc.ExchDone = true;
+        ErrorBox(ComPortErrorText());
+        break;
+    case HeadStep::Done:
+        CallHook(nh().StopProgressTimer);
+        nc.ExchDone = true;
+        if (!AskHook(nh().MoreArchiveKinds, false)) {
+            CallHook(nh().CloseLastQuizFile);
+            CallHook(nh().ClosePageFile);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+const std::array<NcArea, 13> NcAreaTable = {{
+    {0, 512, 1, 1, 1, 29, 12, 13},
+    {8, 128, 1536, 384, 4, 29, 2, 2},
+    {392, 128, 128, 32, 4, 29, 5, 3},
+    {424, 128, 32, 8, 4, 29, 6, 4},
+    {432, 64, 1024, 128, 8, 15, 3, 6},
+    {560, 32, 1024, 64, 16, 9, 4, 9},
+    {624, 16, 1024, 32, 32, 3, 7, 11},
+    {656, 512, 1536, 1536, 1, 4, 1, 12},
+    {2192, 512, 128, 128, 1, 4, 8, 5},
+    {2320, 32, 128, 8, 16, 29, 9, 13},
+    {2328, 16, 128, 4, 32, 29, 10, 13},
+    {2332, 512, 1, 1, 1, 29, 11, 13},
+    {2333, 512, 1, 1, 1, 29, 12, 13},
+}};
+
+int AreaOfId(int id)
+{
+    for (int i = 1; i < int(NcAreaTable.size()); ++i)
+        if (NcAreaTable[i].areaId == id)
+            return i - 1;
+    return -1;
+}
