@@ -22,10 +22,10 @@
 #include "database/TableKinds.h"
 #include "database/WrBD.h"
 #include "link/InRS232.h"
-#include "link/SerialPort.h"
 #include "link/LinkHooks.h"
 #include "link/ModemLine.h"
 #include "classic/ClassicState.h"
+#include "classic/CorrectForm.h"
 #include "classic/CorrView.h"
 #include "classic/Units.h"
 #include "database/WaitWrBD.h"
@@ -37,6 +37,7 @@
 #include "shell/StateTables.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -167,7 +168,10 @@ void InstallAppHooks()
     SetLauncher(QStringLiteral("ShowEdGas"), [](const QVariant&) { ShowEdGasWindow(); });
     DbHook().ShowEdCorBD = [](int mode) { Launch(QStringLiteral("ShowEdCorBD"), mode); };
     DbHook().ShowEdGas = [] { Launch(QStringLiteral("ShowEdGas")); };
-    EdCorHook().PresentPorts = PresentComPorts;
+    EdCorHook().ReadOverModem = [] {
+        const TCorrect* window = Correct();
+        return window && !window->Label_ConnectModem->isHidden();
+    };
     // What the database start-up does to the program block and its windows.
     DbJobHooks& job = DbJobHook();
     job.InitProgram = InitProgram;

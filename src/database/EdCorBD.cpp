@@ -1,5 +1,6 @@
 #include "database/EdCorBD.h"
 
+#include "classic/CorrView.h"
 #include "common/NumConv.h"
 #include "database/DbHolder.h"
 #include "database/DbJob.h"
@@ -9,6 +10,9 @@
 #include "database/DbStore.h"
 #include "database/TableKinds.h"
 #include "database/WrBD.h"
+#include "link/ModemDialer.h"
+#include "link/PhoneBook.h"
+#include "link/SerialPort.h"
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"
 #include "shell/ModelFlags.h"
@@ -286,7 +290,7 @@ bool TfEdCorBD::LoadEditor()
         return false;
     const QString prefix = DeviceFilePrefix();
     if (prefix == u"r" || prefix == u"R" || prefix == u"s" || prefix == u"S")
-        St().ModelName = ModelUpToSecondDash(Hooked(EdCorHook().ModelChoiceText));
+        St().ModelName = ModelUpToSecondDash(CorrWin().text(QStringLiteral("ComboBox2")));
     const QString enterprise = Hooked(db.EnterpriseText);
     Label_Org->setText(QStringLiteral("предприятие: ") + enterprise);
     Label_Tube->setText(QStringLiteral("ветка      : ") + Hooked(db.BranchText));
@@ -294,7 +298,7 @@ bool TfEdCorBD::LoadEditor()
     Label_NumCor->setText(QStringLiteral("сер.номер  : ") + serial);
     if (EdCorHook().ReadOverModem && EdCorHook().ReadOverModem()) {
         ComboBox_Line->setEditText(PhoneConnection);
-        LabeledEdit_TelCor->setText(Hooked(EdCorHook().DialledPhone));
+        LabeledEdit_TelCor->setText(BookLineValue(DialBookLine()));
         ComboBox_nRS232->setEditText(LinkCfg().ComboBox_nRS232);
     }
     LabeledEdit_adrOrg->setText(enterprise);
@@ -412,7 +416,7 @@ void TfEdCorBD::SaveEditor()
         EdCorShown() = FormTexts();
         RunDbJob(DbJobPath(), DbJobKind::WriteDirectory);
     } else {
-        CallHook(EdCorHook().DetectPageFileDevice);
+        DetectPageFileDevice();
         BuildSnapshotFromForm();
         registered = RegisterCorrector();
     }
@@ -427,8 +431,7 @@ void TfEdCorBD::SaveEditor()
 void TfEdCorBD::sbNumRSClick()
 {
     ComboBox_nRS232->clear();
-    if (EdCorHook().PresentPorts)
-        ComboBox_nRS232->addItems(EdCorHook().PresentPorts());
+    ComboBox_nRS232->addItems(PresentComPorts());
 }
 
 void TfEdCorBD::done(int r)

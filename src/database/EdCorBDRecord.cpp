@@ -1,12 +1,15 @@
 #include "database/EdCorBDRecord.h"
 
+#include "classic/ClassicSeams.h"
 #include "common/NumConv.h"
+#include "common/StrUtil.h"
 #include "database/DbHolder.h"
 #include "database/DbQueries.h"
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/DbTables.h"
 #include "database/TableKinds.h"
+#include "shell/ModelFlags.h"
 #include "shell/ProgramState.h"
 
 namespace {
@@ -100,6 +103,15 @@ void StartRegisteredWrite()
     if (kind == 1 || kind == 2)
         St().PollDataRead = true;
     StartDbWrite(kind);
+}
+
+void DetectPageFileDevice()
+{
+    const ClassicSeams& cs = ClassicSeam();
+    if (!cs.detectPageFileDevice)
+        return;
+    const QString serial = cs.passportSerialText ? cs.passportSerialText() : QString();
+    cs.detectPageFileDevice(DeviceFilePrefix() + PadLeft(u'0', serial, 6));
 }
 
 EdCorHooks& EdCorHook()

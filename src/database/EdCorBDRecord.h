@@ -62,16 +62,15 @@ void WriteChangedDirectoryFields();
 QString RegisterCorrector();
 // Hands the read that found the corrector unknown over to the write again.
 void StartRegisteredWrite();
+// IsNewCor anew: a newer corrector when the page file of the corrector in
+// work (device prefix and passport serial) exists.
+void DetectPageFileDevice();
 
 // The configurator's calls into windows above the database.  Unset hooks do
-// nothing; questions answer empty, false or -1.
+// nothing; questions answer false or -1.
 struct EdCorHooks {
-    std::function<QString()> ModelChoiceText;        // corrector window's model list (ComboBox2)
-    std::function<bool()> ReadOverModem;             // its modem-connection label is shown
-    std::function<QString()> DialledPhone;           // telephone part of the phone-book line dialled last
-    std::function<QStringList()> PresentPorts;       // serial ports present, "COMn"
+    std::function<bool()> ReadOverModem;             // the corrector window shows its modem connection
     std::function<void()> ReplayEntryImage;          // a newer corrector's entry: its image into the window
-    std::function<void()> DetectPageFileDevice;      // IsNewCor by the page file of the corrector in work
     std::function<int()> PollListIndex;              // polling window's corrector list
     std::function<void(int)> SetPollListIndex;
 };

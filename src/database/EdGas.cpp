@@ -30,15 +30,14 @@ QString DuplicateText(const QString& name)
     return QStringLiteral("в БД газ - \"") + name + QStringLiteral("\" уже есть!!!");
 }
 
-QColor VerdictColour(GasVerdict v)
+QColor VerdictColour(TColor v)
 {
     switch (v) {
-    case GasVerdict::Bad: return QColor(Qt::red);
-    case GasVerdict::Low: return QColor(Qt::blue);
-    case GasVerdict::High: return QColor(0x00, 0xFF, 0x00);   // lime
-    case GasVerdict::Ok: break;
+    case TColor::clRed: return QColor(Qt::red);
+    case TColor::clBlue: return QColor(Qt::blue);
+    case TColor::clLime: return QColor(Qt::green);
+    default: return QApplication::palette().color(QPalette::Text);
     }
-    return QApplication::palette().color(QPalette::Text);
 }
 
 void SetTextColour(QLineEdit* edit, const QColor& colour)
@@ -161,7 +160,7 @@ void TfEd_Gas::LoadGasFromRecord()
     const auto edits = Edits();
     for (std::size_t k = 0; k < edits.size(); ++k) {
         edits[k]->setText(EdGasSnapshot()[k]);
-        SetTextColour(edits[k], VerdictColour(GasVerdict::Ok));
+        SetTextColour(edits[k], VerdictColour(TColor::clWindowText));
     }
 }
 

@@ -1,50 +1,26 @@
 #include "database/EdGasRecord.h"
 
+#include "classic/ParamTable.h"
 #include "common/NumConv.h"
-#include "common/StrUtil.h"
 #include "database/DbQueries.h"
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/DbTables.h"
 #include "database/TableKinds.h"
 
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <cmath>
 
 namespace {
-
 constexpr int GasTextMax = 32;
+}
 
-// The gas parameters 1..3 of the classic corrector, single values.
-struct GasLimit {
-    float low, high;
-};
-constexpr GasLimit kLimits[] = {{0.54f, 1.051f}, {0.0f, 15.01f}, {0.0f, 15.01f}};
-
-}   // namespace
-
-GasVerdict CheckGasValue(const QString& text, int slot)
+TColor CheckGasValue(const QString& text, int slot)
 {
+    // Slots 1..3 are the parameters 1..3.
     if (slot < GasSlot::Density || slot > GasSlot::N2)
-        return GasVerdict::Ok;
-    const QString t = StripSpaces(text);
-    if (!IsRealText(t))
-        return GasVerdict::Bad;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = c.toDouble(t, &ok);
-    if (!ok || !std::isfinite(value))
-        return GasVerdict::Bad;
-    const GasLimit& limit = kLimits[slot - GasSlot::Density];
-    const float v = static_cast<float>(value);
-    if (v < limit.low)
-        return GasVerdict::Low;
-    if (v > limit.high)
-        return GasVerdict::High;
-    return GasVerdict::Ok;
+        return TColor::clWindowText;
+    return CheckFloatParam(text, slot);
 }
 
 bool GasValuesValid(const GasTexts& texts)
@@ -52,7 +28,7 @@ bool GasValuesValid(const GasTexts& texts)
     if (texts[GasSlot::Name].trimmed().isEmpty())
         return false;
     for (int slot : {GasSlot::Density, GasSlot::CO2, GasSlot::N2})
-        if (CheckGasValue(texts[static_cast<std::size_t>(slot)], slot) != GasVerdict::Ok)
+        if (CheckGasValue(texts[static_cast<std::size_t>(slot)], slot) != TColor::clWindowText)
             return false;
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 
+#include "classic/CorrView.h"
+
 // Name, density, CO2, N2: gas fields 3..6.
 using GasTexts = std::array<QString, 4>;
 namespace GasSlot {
@@ -13,12 +15,11 @@ enum : int { Name = 0, Density, CO2, N2 };
 }
 inline constexpr int GasFirstField = 3;
 
-// Verdict on a typed number, shown as the edit's colour: not a number (red),
-// below the minimum (blue), above the maximum (lime), or accepted.
-enum class GasVerdict { Ok, Bad, Low, High };
-// The text with blanks removed, a point as separator, against the limits of
-// its slot (density 0.54..1.051, CO2 and N2 0..15.01, as single values).
-GasVerdict CheckGasValue(const QString& text, int slot);
+// Verdict on a typed number as the edit's font colour: not a number (red),
+// below the minimum (blue), above the maximum (lime), or accepted (window
+// text).  The three numbers are the gas parameters 1..3 of the classic
+// corrector, with their limits (density 0.54..1.051, CO2 and N2 0..15.01).
+TColor CheckGasValue(const QString& text, int slot);
 
 // A gas that may be stored: a name, and the three numbers within limits.
 bool GasValuesValid(const GasTexts& texts);

@@ -7,6 +7,7 @@
 #include "database/DbTables.h"
 #include "database/EdCorBD.h"
 #include "database/TableKinds.h"
+#include "link/ModemDialer.h"
 #include "shell/LinkSettings.h"
 
 #include <QAction>
@@ -90,7 +91,7 @@ protected:
 TEST_F(EdCorBDTest, ReadOverATelephoneLineIsRegisteredWithItsTablesAndWritten)
 {
     EdCorHook().ReadOverModem = [] { return true; };
-    EdCorHook().DialledPhone = [] { return QStringLiteral("0441234567"); };
+    DialBookLine() = QStringLiteral("044 123 45 67 // Облгаз, диспетчер");
     LinkCfg().ComboBox_nRS232 = QStringLiteral("COM7");
     const QString id = registerThroughTheWindow([](TfEdCorBD& w) {
         EXPECT_EQ(w.ComboBox_Line->currentText(), "телефон");

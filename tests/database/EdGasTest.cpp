@@ -59,22 +59,22 @@ QColor textColour(const QLineEdit* e) { return e->palette().color(QPalette::Text
 
 }   // namespace
 
-TEST(GasVerdict, LimitsOfTheThreeNumbers)
+TEST(GasCheck, LimitsOfTheThreeNumbers)
 {
     struct Case {
         const char* text;
         int slot;
-        GasVerdict verdict;
+        TColor verdict;
     };
     const Case cases[] = {
-        {"0.54", GasSlot::Density, GasVerdict::Ok},   {"1.051", GasSlot::Density, GasVerdict::Ok},
-        {"1.052", GasSlot::Density, GasVerdict::High}, {"0.5", GasSlot::Density, GasVerdict::Low},
-        {"0,7", GasSlot::Density, GasVerdict::Bad},   {"", GasSlot::Density, GasVerdict::Bad},
-        {"-", GasSlot::Density, GasVerdict::Bad},     {" 0 . 7 ", GasSlot::Density, GasVerdict::Ok},
-        {"7E-1", GasSlot::Density, GasVerdict::Ok},   {"abc", GasSlot::Density, GasVerdict::Bad},
-        {"0", GasSlot::CO2, GasVerdict::Ok},          {"15.01", GasSlot::CO2, GasVerdict::Ok},
-        {"15.02", GasSlot::CO2, GasVerdict::High},    {"-0.1", GasSlot::N2, GasVerdict::Low},
-        {"15.01", GasSlot::N2, GasVerdict::Ok},
+        {"0.54", GasSlot::Density, TColor::clWindowText},   {"1.051", GasSlot::Density, TColor::clWindowText},
+        {"1.052", GasSlot::Density, TColor::clLime}, {"0.5", GasSlot::Density, TColor::clBlue},
+        {"0,7", GasSlot::Density, TColor::clRed},   {"", GasSlot::Density, TColor::clRed},
+        {"-", GasSlot::Density, TColor::clRed},     {" 0 . 7 ", GasSlot::Density, TColor::clWindowText},
+        {"7E-1", GasSlot::Density, TColor::clWindowText},   {"abc", GasSlot::Density, TColor::clRed},
+        {"0", GasSlot::CO2, TColor::clWindowText},          {"15.01", GasSlot::CO2, TColor::clWindowText},
+        {"15.02", GasSlot::CO2, TColor::clLime},    {"-0.1", GasSlot::N2, TColor::clBlue},
+        {"15.01", GasSlot::N2, TColor::clWindowText},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckGasValue(QString::fromUtf8(c.text), c.slot), c.verdict) << c.text << " slot " << c.slot;
@@ -90,7 +90,7 @@ TEST_F(EdGasTest, TypedNumbersShowTheirVerdictAsTheirColour)
     const QColor normal = QApplication::palette().color(QPalette::Text);
     openOnFirstGas([&](TfEd_Gas& w) {
         const std::pair<const char*, QColor> cases[] = {
-            {"0.54", normal}, {"1.051", normal}, {"1.052", QColor(0, 255, 0)}, {"0.5", QColor(Qt::blue)},
+            {"0.54", normal}, {"1.051", normal}, {"1.052", QColor(Qt::green)}, {"0.5", QColor(Qt::blue)},
             {"0,7", QColor(Qt::red)},
         };
         for (const auto& [text, colour] : cases) {
@@ -98,7 +98,7 @@ TEST_F(EdGasTest, TypedNumbersShowTheirVerdictAsTheirColour)
             EXPECT_EQ(textColour(w.LabeledEdit_DenGas), colour) << text;
         }
         retype(w.LabeledEdit_COgas, QStringLiteral("16"));
-        EXPECT_EQ(textColour(w.LabeledEdit_COgas), QColor(0, 255, 0));
+        EXPECT_EQ(textColour(w.LabeledEdit_COgas), QColor(Qt::green));
         QTest::mouseClick(w.BitBtn_Esc, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     });
