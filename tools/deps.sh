@@ -33,5 +33,12 @@ sorn_build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "${launcher[@]}" >/dev/null
   fi
-  cmake --build "$dir" -j"$(nproc)"
+  if ! cmake --build "$dir" -j"$(nproc)"; then
+    # Qt's automoc sometimes misses a header that a merge added to an existing
+    # build folder; its generated files are rebuilt from scratch once.
+    echo "Build failed; regenerating the moc files and trying once more." >&2
+    find "$dir" -type d -name '*_autogen' -prune -exec rm -rf {} +
+    cmake -S . -B "$dir" >/dev/null
+    cmake --build "$dir" -j"$(nproc)"
+  fi
 }
