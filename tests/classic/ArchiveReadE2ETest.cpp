@@ -6,6 +6,7 @@
 
 #include "classic/SelectiveRead.h"
 #include "classic/SelectiveWindow.h"
+#include "common/TextFile.h"
 
 #include <QCheckBox>
 #include <QMap>
@@ -190,4 +191,23 @@ TEST_F(ArchiveReadE2E, PacedLineReadsTheSameRowsAndCountsItsTime)
     EXPECT_GT(replies, 11);
     EXPECT_EQ(simulator().pacedReplies(), replies);
     EXPECT_EQ(simulator().lineNs(), lineNs);
+}
+
+TEST_F(ArchiveReadE2E, ARecordThatStaysBadIsBlankedAndReportedAsAGap)
+{
+    // Record 2 of hourly page 70 (ring record 146) never sums to 0.
+    simulator().addFault({.fault = sim::Fault::BadRecord, .value = 2, .when = pageOf(0x20, {70})});
+    pick("N3");
+    const std::vector<int> pages = pagesAsked(0x20);
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), 70), 4) << "three times more, then taken as it is";
+    QVector<sim::ExpectedRow> kept;
+    for (const sim::ExpectedRow& r : expected.hourly)
+        if (r.record != 146)
+            kept << r;
+    expectRows(ArchiveKind::Hourly, kept, "hourly");
+    EXPECT_EQ(grid(ArchiveKind::Hourly).cell(147, 0), "00146");
+
+    pick("N1");   // КОНТРОЛЬ ДЫРОК
+    EXPECT_EQ(ReadTextLines(folder.path("Current/ErrGr.000")).value_or(QStringList{"no file"}),
+              QStringList{"Часовой ном.зап.146"});
 }
