@@ -34,11 +34,22 @@ void setReadUntilEmpty(bool on)
 
 void markPending(int task) { St().ReadTaskPending[task - 1] = 1; }
 
-// One part (hourly or daily) has read its last page.
-void partDone()
+// After a page of the hourly or daily part: the next ring page and the task
+// pending again, or, after the part's last page, false.
+bool ringStep(std::uint16_t& pagesLeft, std::uint16_t& cursor, int ringFirst, int ringEnd, int task)
 {
-    Corr().SelPageProgress = 0;
-    ClassicDecoder().setRowCounter(0);
+    std::uint16_t& progress = Corr().SelPageProgress;
+    gaugeProgress(++progress);
+    if (pagesLeft > 0)
+        --pagesLeft;
+    if (pagesLeft == 0) {
+        progress = 0;
+        ClassicDecoder().setRowCounter(0);
+        return false;
+    }
+    cursor = NextRingPage(cursor, ringFirst, ringEnd);
+    markPending(task);
+    return true;
 }
 
 } // namespace
@@ -144,29 +155,13 @@ void SelectiveNextPage()
 {
     SelectiveState& s = Sel();
     ClassicPageCursors& c = PageCursors();
-    std::uint16_t& progress = Corr().SelPageProgress;
     switch (St().ReadItem) {
     case HourlyTask:
-        gaugeProgress(++progress);
-        if (s.HourPagesLeft > 0)
-            --s.HourPagesLeft;
-        if (s.HourPagesLeft > 0) {
-            c.HourPageCursor = NextRingPage(c.HourPageCursor, HourRingFirst, HourRingEnd);
-            markPending(HourlyTask);
-        } else {
-            partDone();
-        }
+        ringStep(s.HourPagesLeft, c.HourPageCursor, HourRingFirst, HourRingEnd, HourlyTask);
         break;
     case DailyTask:
         gaugeMax(s.DayPagesLeft);
-        gaugeProgress(++progress);
-        if (s.DayPagesLeft > 0)
-            --s.DayPagesLeft;
-        if (s.DayPagesLeft > 0) {
-            c.DayPageCursor = NextRingPage(c.DayPageCursor, DayRingFirst, DayRingEnd);
-            markPending(DailyTask);
-        } else {
-            partDone();
+        if (!ringStep(s.DayPagesLeft, c.DayPageCursor, DayRingFirst, DayRingEnd, DailyTask)) {
             // The full reads that follow stop at empty records again.
             setReadUntilEmpty(true);
             St().SelectiveRead = false;
