@@ -17,6 +17,7 @@
 #include "link/DebugRS.h"
 #include "link/LinkPort.h"
 #include "link/ModemLine.h"
+#include "link/ModemWindow.h"
 #include "link/PhoneBookEditor.h"
 #include "link/ReceiveDispatch.h"
 #include "link/SerialPort.h"
@@ -508,6 +509,17 @@ void TCorrect::connectCommands()
     onAction("N33", [this] { ShowEditorAdrM(1, this); });
     onAction("RS2321", [] { ShowDebugRSModal(); });
     onAction("EraseMod", [] { HangUpModem(); });
+    onAction("N110", [this] {
+        // One call at a time: the line that is up must be dropped first.
+        if (St().ModemLinked) {
+            MsgBox(CorrText(CorrWindowRow::MsgBreakConnection), QString(), MsgIcon::Warning);
+            return;
+        }
+        St().ModemUsed = true;
+        PrepareClassicWindow();
+        TModC dlg(this);
+        RunCorrModal(dlg);
+    });
     onAction("N27", [] { LaunchWindow(s("ShowHhs_cr")); });
     onAction("N28", [] { LaunchWindow(s("ShowAboutForm")); });
     onAction("K3001", [] { LaunchWindow(s("ShowMet_K300")); });
