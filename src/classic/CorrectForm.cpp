@@ -9,6 +9,8 @@
 #include "classic/CorrectState.h"
 #include "classic/CorrectWindow.h"
 #include "classic/InReadCor.h"
+#include "classic/ParamEditKeys.h"
+#include "common/PortPresence.h"
 #include "common/Wait.h"
 #include "link/ClassicExchange.h"
 #include "link/ClassicFrames.h"
@@ -105,6 +107,7 @@ TCorrect::TCorrect(QWidget* parent) : QDialog(parent)
     buildForm();
     connectCommands();
     registerHooks();
+    InstallParamEditKeys(*this);
     m_prevListener = CorrWin().setListener([this](const QString& name) { applyField(name); });
     applyAll();
     g_correct = this;
@@ -506,6 +509,12 @@ void TCorrect::connectCommands()
     onAction("N33", [this] { ShowEditorAdrM(1, this); });
     onAction("RS2321", [] { ShowDebugRSModal(); });
     onAction("EraseMod", [] { HangUpModem(); });
+    onAction("N30", [] {
+        if (TestComPort(GetLinkPortName()))
+            LaunchWindow(s("ShowParolCr"));
+        else
+            ErrorBox(CorrText(CorrWindowRow::MsgPortOpenError) + GetLinkPortName());
+    });
     onAction("N27", [] { LaunchWindow(s("ShowHhs_cr")); });
     onAction("N28", [] { LaunchWindow(s("ShowAboutForm")); });
     onAction("K3001", [] { LaunchWindow(s("ShowMet_K300")); });
