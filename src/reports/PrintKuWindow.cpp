@@ -421,6 +421,10 @@ void TPrint_ku::ReadControls()
     c.groupAlarmForm = rbGrAl_Cor->isChecked() ? GroupAlarmForm::Separate : GroupAlarmForm::Table;
     c.groupName = ComboBox_Group->currentText();
     c.corIdent = DBText_IdCor->text();
+    c.filter = {CheckBox_TypeZept->isChecked(), CheckBox_SerNum->isChecked(), CheckBox_Org->isChecked(),
+                CheckBox_TelOrg->isChecked(),   CheckBox_Owner->isChecked(),  CheckBox_TelCor->isChecked(),
+                ComboBox_TypeZept->currentText(), Edit_SerNum->text(), Edit_Org->text(), Edit_Tel->text(),
+                Edit_Owner->text(), Edit_TelCor->text()};
 }
 
 void TPrint_ku::ShowChoices()

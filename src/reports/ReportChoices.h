@@ -17,6 +17,13 @@ enum class RepContent : std::uint8_t { None, General, Data, Interventions, Alarm
 enum class QuestChoice : std::uint8_t { LastPoll, LastConnection };
 enum class GroupAlarmForm : std::uint8_t { Table, Separate };
 
+// The directory filters of the report window; each narrows the selection
+// when its box is ticked and its text is not empty.
+struct RegistryFilter {
+    bool typeOn = false, serialOn = false, orgOn = false, telOrgOn = false, ownerOn = false, telCorOn = false;
+    QString type, serial, org, telOrg, owner, telCor;
+};
+
 struct ReportChoices {
     QDate begDate = QDate(2000, 1, 1), endDate = QDate(2000, 1, 1);
     QTime begTime = QTime(0, 0), endTime = QTime(0, 0);
@@ -40,6 +47,7 @@ struct ReportChoices {
     GroupAlarmForm groupAlarmForm = GroupAlarmForm::Table;
     QString groupName;                    // ComboBox_Group
     QString corIdent;                     // DBText_IdCor: the directory's current corrector
+    RegistryFilter filter;
     bool reportCsv = false;               // the report CSV export is on
 
     bool dataContent() const { return content == RepContent::Data || content == RepContent::General; }

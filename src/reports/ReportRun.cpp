@@ -1,6 +1,5 @@
 #include "reports/ReportRun.h"
 
-#include "classic/ArchiveGrid.h"
 #include "classic/ClassicState.h"
 #include "classic/ParamMemory.h"
 #include "reports/PageSetup.h"
@@ -11,6 +10,7 @@
 #include "reports/ReportHooks.h"
 #include "reports/ReportPaging.h"
 #include "reports/ReportSeams.h"
+#include "reports/ReportSelect.h"
 #include "reports/ReportTexts.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
@@ -157,20 +157,6 @@ RunEnd statisticsRun()
 
 } // namespace
 
-bool GridHoldsPeriodRecords()
-{
-    const ArchiveGrids& grids = CorrectGrids();
-    const auto has = [&](ArchiveKind k) { return grids.grid(k).recordCount() > 0; };
-    if (St().TotalsFromHourly)
-        return has(ArchiveKind::Hourly);
-    switch (RepChoices().period) {
-    case RepPeriod::Day: return has(ArchiveKind::Daily);
-    case RepPeriod::Month: return has(ArchiveKind::Monthly);
-    case RepPeriod::Period: return has(ArchiveKind::Daily);
-    default: return false;
-    }
-}
-
 bool CheckGridReport(int mode)
 {
     St().ReportOutput = static_cast<std::uint8_t>(mode);
@@ -264,8 +250,7 @@ void PrintCorrectorReport()
         seam("PrintProgParams");
         return;
     }
-    s.SumVWork = s.SumVWorkAlarm = s.SumVStd = s.SumVStdAlarm = 0;
-    s.MeterReadingSum = 0;
+    ClearReportSums();
     // The intro loads the reported corrector's parameters into the same texts.
     const auto savedRows = Cls().ParRowTexts;
     PrintReportTitle();

@@ -8,10 +8,6 @@
 // true when RepDay is open and the run may start.
 bool CheckGridReport(int mode);
 
-// The stand-in data check of the grids: the grid that the chosen period
-// reads holds records.
-bool GridHoldsPeriodRecords();
-
 // Footer (corrector reports), RepDay closed, then preview, paging, or paging
 // and the print timer of the report window, by ReportOutput.
 void FinishReport();

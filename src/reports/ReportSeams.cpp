@@ -1,6 +1,7 @@
 #include "reports/ReportSeams.h"
 
 #include "reports/ReportRun.h"
+#include "reports/ReportSelectSeams.h"
 
 #include <QHash>
 
@@ -20,6 +21,7 @@ const char* const kSeamNames[] = {
     "PrintAlarmSummaryHead", "PrintAlarmSummary",        // alarm reports of the newer devices
     "PrintAlarmSectionHead", "PrintAlarmsFromBD", "PrintAlarmsFromGrid",   // alarm section
     "PrintVolumeTotals",                                 // totals block
+    "PrintVstdEndLine", "PrintVstdEndLineExt",           // standard-volume totals lines
     "PrintAlarmLegend", "PrintAlarmLegend21",            // alarm-code legends of the footer
     "ClearAlarmTotals",
     // reports from the database
@@ -32,8 +34,8 @@ const char* const kSeamNames[] = {
     "FindGroup", "WriteGroupTitleLine", "LoadGroupCorrectors", "ShowAlarmMask",
     "LoadFirstGroupCorrectorParams", "PrintGroupAlarmStats",
     "PrintMaskLegend", "PrintGroupAlarmHead", "PrintGroupAlarmTable",
+    "GridDataPresent",          // the grids hold data of the chosen period
     // checks with a stand-in
-    "GridDataPresent",          // stand-in: the grid the period needs holds records
     "ShowWaitProc",             // stand-in: FinishReport
     // report window commands and database views
     "UpdatePrintDialogMode", "PresetReportObject", "CloseAllTables", "CloseDatabaseOnExit",
@@ -46,7 +48,8 @@ QHash<QString, ReportSeam> initial()
     QHash<QString, ReportSeam> seams;
     for (const char* name : kSeamNames)
         seams.insert(QString::fromLatin1(name), ReportSeam());
-    seams[QStringLiteral("GridDataPresent")] = &GridHoldsPeriodRecords;
+    for (auto& [name, seam] : ReportTableSeams())
+        seams[QString::fromLatin1(name)] = std::move(seam);
     seams[QStringLiteral("ShowWaitProc")] = [] {
         FinishReport();
         return true;

@@ -108,13 +108,6 @@ std::uint16_t userLptBase(const QString& text)
     return (v >= 0 && v <= 0xFFFF) ? std::uint16_t(v) : std::uint16_t(0x378);
 }
 
-bool lptCheckSkipped(std::uint8_t edition)
-{
-    switch (edition) {
-    case 3: case 5: case 6: case 8: case 9: case 10: return true;
-    default: return false;
-    }
-}
 } // namespace
 
 LinkSettings& LinkCfg() { return g_link; }
@@ -210,10 +203,9 @@ void SetupLptPort()
     if (s.CheckBox_EraseLPT) {
         CallHook(Hooks().HideLptMenu);
     } else {
-        if (!lptCheckSkipped(st.Edition) && !ParportAvailable()) {
-            ErrorBox(QStringLiteral("Нет файла для работы LPT порта - ") + ParportDevicePath());
-            return;
-        }
+        // The printer-port layer is built into the program, so the check for
+        // its driver always passes here; a machine without a parallel port is
+        // told so when the printer-port unit is used (LptMissingText).
         st.LptBitDelay = s.SpinEdit6;
         st.LptAckDelay = s.SpinEdit6;
         static constexpr std::array<std::uint16_t, 3> bases = {0x378, 0x278, 0x3BC};
@@ -229,4 +221,9 @@ void SetupLptPort()
         g_link.CheckBox_ModemYes = g_link.cbModem_MB;
         CallHook(Hooks().ShowModemMenu, g_link.CheckBox_ModemYes);
     }
+}
+
+QString LptMissingText()
+{
+    return QStringLiteral("Нет файла для работы LPT порта - ") + ParportDevicePath();
 }

@@ -96,3 +96,6 @@ void ReadMaxComPort();
 
 // Applies the printer-port, serial and modem switches.
 void SetupLptPort();
+// The message of a machine whose parallel port cannot be opened; the
+// printer-port unit shows it when it is used.
+QString LptMissingText();

@@ -71,6 +71,7 @@ enum : int {
     FilePrefix = 99, FileExists = 102, FileRecorded = 105, CannotCreate = 108,
     ReportFileNotOpen = 111, ReportWriteError = 114, PrintError = 117,
     DateFormatError = 120, BeginAfterEnd = 123, TimeFormatError = 126,
+    HourRowsExceeded = 129,
 };
 }
 namespace CorrAuxRow { enum : int { ExeFile = 72, LptError = 75 }; }

@@ -86,10 +86,9 @@ protected:
     void ExpectExactlyTheSimulatorsRecords()
     {
         EXPECT_EQ(Stored(Kind::Hour, 9, 9), Expected(expect.hourly, 9));
-        // Daily and monthly: columns 3..13; the auxiliary column fits its field.
-        const auto cutAux = [](QStringList& cells) { cells[13] = cells[13].left(20); };
-        EXPECT_EQ(Stored(Kind::Day, 9, 11), Expected(expect.daily, 11, cutAux));
-        EXPECT_EQ(Stored(Kind::Mon, 9, 11), Expected(expect.monthly, 11, cutAux));
+        // Daily and monthly: columns 3..13, the 32-character day parameters whole.
+        EXPECT_EQ(Stored(Kind::Day, 9, 11), Expected(expect.daily, 11));
+        EXPECT_EQ(Stored(Kind::Mon, 9, 11), Expected(expect.monthly, 11));
         EXPECT_EQ(Stored(Kind::Alarm, 9, 4), Expected(expect.alarm, 4));
         // The daily energy goes to its own table.
         const auto energyOnly = [](QStringList& cells) { cells = cells.mid(0, 3) << cells[14]; };

@@ -89,6 +89,7 @@ TEST_F(ReportTest, NoPrinterStopsPagedRunsButNotThePreview)
     EXPECT_TRUE(St().StoredPrinterName.isEmpty());
 
     fillGrid(int(ArchiveKind::Monthly), 1);
+    RepChoices().begDate = QDate(2024, 3, 1);   // the grid's month
     EXPECT_FALSE(CheckGridReport(2));
     EXPECT_FALSE(folder.exists("RepDay"));
     EXPECT_TRUE(CheckGridReport(1));

@@ -44,6 +44,8 @@ protected:
             WriteReportLine(QStringLiteral("| 01.03.2024 | 12.5 |"));
             return true;
         });
+        // The grids carry no corrector parameters: no period for the interventions.
+        SetReportSeam(QStringLiteral("PrintChangesFromGrid"), [] { return true; });
     }
     // The report window as ShowPrint_ku opens it, after its start tick.
     TPrint_ku& open()

@@ -141,14 +141,15 @@ TEST_F(ExchangeResetTest, ValuesTakenFromTheSettings)
     }
 }
 
-TEST_F(ExchangeResetTest, MissingPrinterPortIsReportedAndTheResetGoesOn)
+TEST_F(ExchangeResetTest, MachineWithoutAParallelPortStartsWithoutAMessage)
 {
+    // No /dev/parport0 here: the reset says nothing and sets the port up; the
+    // printer-port unit reports the missing port when it is used.
     St().Edition = 1;
     LinkCfg().CheckBox_PermitBD = false;
     EXPECT_TRUE(ResetExchangeState());
-    ASSERT_EQ(msgs.boxes.size(), 1u);
-    EXPECT_TRUE(
-        msgs.boxes[0].text.startsWith(QString::fromUtf8("Нет файла для работы LPT порта - ")));
+    EXPECT_TRUE(msgs.boxes.empty());
+    EXPECT_EQ(St().LptPortBase, 0x378);
     EXPECT_EQ(St().Retries, 6);
     EXPECT_TRUE(St().DBEnabled);
 }

@@ -284,7 +284,7 @@ TEST_F(LptSetupTest, PortBaseFromTheChoice)
     EXPECT_TRUE(msgs.boxes.empty());
 }
 
-TEST_F(LptSetupTest, MissingPortStopsTheSetupWithAMessage)
+TEST_F(LptSetupTest, MissingPortIsNoMessageAtSetUp)
 {
     QStringList calls;
     Hooks().ShowReadMenus = [&](bool on) { calls << (on ? "read+" : "read-"); };
@@ -292,13 +292,12 @@ TEST_F(LptSetupTest, MissingPortStopsTheSetupWithAMessage)
     LinkCfg().LptChoice = 1;
     LinkCfg().cbModem_MB = true;
     SetupLptPort();
-    ASSERT_EQ(msgs.boxes.size(), 1u);
-    EXPECT_EQ(msgs.boxes[0].text,
+    EXPECT_TRUE(msgs.boxes.empty());
+    EXPECT_EQ(St().LptPortBase, 0x278);
+    EXPECT_EQ(calls, QStringList{"read+"});
+    EXPECT_TRUE(LinkCfg().CheckBox_ModemYes);
+    EXPECT_EQ(LptMissingText(),
               QString::fromUtf8("Нет файла для работы LPT порта - ") + folder.path("no-parport"));
-    EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Error);
-    EXPECT_EQ(St().LptPortBase, 0x378);
-    EXPECT_TRUE(calls.isEmpty());
-    EXPECT_FALSE(LinkCfg().CheckBox_ModemYes);
 }
 
 TEST_F(LptSetupTest, SwitchedOffLinks)
