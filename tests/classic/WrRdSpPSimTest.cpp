@@ -63,6 +63,21 @@ TEST_F(OneParamOnTheLine, EnterpriseTextGoesAsThirtyEightBytes)
     EXPECT_EQ(CorrWin().text("LabeledEdit29"), "ABC");
 }
 
+TEST_F(OneParamOnTheLine, TheSimulatorTakesATextOnlyWithItsMarker)
+{
+    openDeviceAccess(5);
+    const QByteArray chars = QByteArray("XYZ").leftJustified(32, ' ');
+    for (const auto& [marker, status] : {std::pair{"00000080", 0x00}, std::pair{"00000000", 0x08}}) {
+        sim::RequestSplitter line;
+        const auto parsed =
+            line.feed(sim::BuildWriteRequest(1, 0xFC, QByteArray::fromHex("e110") + QByteArray::fromHex(marker) + chars))
+                .requests;
+        ASSERT_EQ(parsed.size(), 1u);
+        EXPECT_EQ(std::uint8_t(device().answer(parsed.front()).at(0)), status) << marker;
+    }
+    EXPECT_EQ(device().image().text(121), chars);
+}
+
 TEST_F(OneParamOnTheLine, ALockedFieldIsReadBackAndAnotherCorrectorResetsTheWindow)
 {
     readParams();
