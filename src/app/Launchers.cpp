@@ -5,6 +5,7 @@
 #include "app/WaitPanels.h"
 #include "app/Forms.h"
 #include "classic/ParolCrForm.h"
+#include "classic/SelectiveWindow.h"
 #include "link/PhoneBookEditor.h"
 #include "link/TerminalWindow.h"
 #include "reports/ReportLaunch.h"
@@ -54,6 +55,7 @@ std::map<QString, Launcher>& registry()
             RunModal(win);
         };
         r[QStringLiteral("ShowParolCr")] = [](const QVariant&) { ShowParolCr(MainOwner()); };
+        r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());

@@ -1,6 +1,7 @@
 #include "classic/CorrectForm.h"
 
 #include "classic/ArchiveGrid.h"
+#include "classic/ClassicArchiveGaps.h"
 #include "classic/CorrTexts.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectGridView.h"
@@ -499,6 +500,7 @@ void TCorrect::connectCommands()
         onAction(r.name, [kind] { StartCorrRead(kind); });
     }
     onAction("N13", [] { ShowInReadCor(); });
+    onAction("N1", [] { WriteGapReport(CorrectGrids()); });
     onAction("N5", [this] { N5Click(); });
     onAction("RS2322", [] { ReinitPortModal(); });
     onAction("N14", [] {
