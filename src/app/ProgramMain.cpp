@@ -27,6 +27,9 @@
 #include "classic/ClassicState.h"
 #include "classic/CorrectForm.h"
 #include "classic/CorrView.h"
+#include "classic/ParamEdit.h"
+#include "classic/WrRdSpP.h"
+#include "classic/WrRdSpPForm.h"
 #include "classic/Units.h"
 #include "database/WaitWrBD.h"
 #include "platform/ProgramDir.h"
@@ -200,6 +203,10 @@ void InstallAppHooks()
     });
 
     InstallCorrectorHooks();
+    // One-parameter reads and writes, their dialog and the field editing.
+    RegisterParamCmdHooks();
+    InstallParamCmdDialog();
+    ParamEditHook().clockCorrectionText = [](int correction) { return ClockCorrectionText(correction); };
 }
 
 QString StateReport()

@@ -10,6 +10,8 @@
 #include "classic/CorrectState.h"
 #include "classic/CorrectWindow.h"
 #include "classic/InReadCor.h"
+#include "classic/ParamEditKeys.h"
+#include "common/PortPresence.h"
 #include "common/Wait.h"
 #include "link/ClassicExchange.h"
 #include "link/ClassicFrames.h"
@@ -107,6 +109,7 @@ TCorrect::TCorrect(QWidget* parent) : QDialog(parent)
     buildForm();
     connectCommands();
     registerHooks();
+    InstallParamEditKeys(*this);
     m_prevListener = CorrWin().setListener([this](const QString& name) { applyField(name); });
     applyAll();
     g_correct = this;
@@ -519,6 +522,12 @@ void TCorrect::connectCommands()
         PrepareClassicWindow();
         TModC dlg(this);
         RunCorrModal(dlg);
+    });
+    onAction("N30", [] {
+        if (TestComPort(GetLinkPortName()))
+            LaunchWindow(s("ShowParolCr"));
+        else
+            ErrorBox(CorrText(CorrWindowRow::MsgPortOpenError) + GetLinkPortName());
     });
     onAction("N27", [] { LaunchWindow(s("ShowHhs_cr")); });
     onAction("N28", [] { LaunchWindow(s("ShowAboutForm")); });
