@@ -15,17 +15,16 @@
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectWindow.h"
 #include "classic/InitPort.h"
-#include "classic/ParamTable.h"
 #include "classic/PrParForm.h"
 #include "classic/Units.h"
 #include "classic/VersRSForm.h"
 #include "database/DbHolder.h"
+#include "database/DbJob.h"
 #include "database/DbQueries.h"
 #include "database/DbStore.h"
 #include "database/ParamFile.h"
 #include "database/TableKinds.h"
 #include "database/DbState.h"
-#include "link/LinkHooks.h"
 #include "link/LinkPort.h"
 
 #include <QAction>
@@ -88,16 +87,12 @@ void InstallCorrectorHooks()
     c.startTransferUnitWindow = [] { CorrTimer().Timer_StartQVU.start(); };
     c.canLaunch = [](const QString& name) { return LauncherAvailable(name); };
     c.reloadDbViews = [] { ReloadDbViews(); };
-    c.resetPollAttempts = [] { CallHook(Seams().resetPollAttempts); };
+    c.resetPollAttempts = [] { CallHook(DbJobHook().ResetPollAttempts); };
     c.showManual = [] {
         if (TMenuCorr* main = Forms().MenuCorr)
             main->N2Click();
     };
     wirePrParDirectory();
-    // The access level an acknowledged password opens, unless the password
-    // window's unit has taken this over.
-    if (!LinkHook().OpenAccessLevel)
-        LinkHook().OpenAccessLevel = [](int level) { SetParamEditability(std::uint8_t(level)); };
     SetLauncher(QStringLiteral("ShowPrPar"), [](const QVariant&) { ShowPrPar(MainOwner()); });
     c.closeMainWindow = [] {
         if (TMenuCorr* main = Forms().MenuCorr)

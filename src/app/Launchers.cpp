@@ -4,6 +4,8 @@
 #include "app/AppTexts.h"
 #include "app/WaitPanels.h"
 #include "app/Forms.h"
+#include "classic/ParolCrForm.h"
+#include "classic/SelectiveWindow.h"
 #include "link/PhoneBookEditor.h"
 #include "link/TerminalWindow.h"
 #include "reports/ReportLaunch.h"
@@ -52,6 +54,8 @@ std::map<QString, Launcher>& registry()
             TfTesMod win(MainOwner());
             RunModal(win);
         };
+        r[QStringLiteral("ShowParolCr")] = [](const QVariant&) { ShowParolCr(MainOwner()); };
+        r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());

@@ -14,14 +14,22 @@
 #include "app/MenuCorr.h"
 #include "app/Splash.h"
 #include "database/DbHolder.h"
-#include "database/DbStore.h"
+#include "database/DbJob.h"
 #include "database/DbState.h"
+#include "database/DbStore.h"
+#include "database/EdCorBD.h"
+#include "database/EdGas.h"
 #include "database/TableKinds.h"
+#include "database/WrBD.h"
 #include "link/InRS232.h"
 #include "link/LinkHooks.h"
 #include "link/ModemLine.h"
 #include "classic/ClassicState.h"
+#include "classic/CorrectForm.h"
 #include "classic/CorrView.h"
+#include "classic/ParamEdit.h"
+#include "classic/WrRdSpP.h"
+#include "classic/WrRdSpPForm.h"
 #include "classic/Units.h"
 #include "database/WaitWrBD.h"
 #include "platform/ProgramDir.h"
@@ -32,6 +40,7 @@
 #include "shell/StateTables.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
@@ -154,6 +163,31 @@ void InstallAppHooks()
             main->close();
     };
 
+    // Database windows: modal through the program's one routine, owned by the
+    // main window, launched by name.
+    SetDbModalRunner([](QDialog& dlg) { return RunModal(dlg); });
+    DbJobHook().WindowOwner = MainOwner;
+    SetLauncher(QStringLiteral("ShowEdCorBD"), [](const QVariant& v) { ShowEdCorBDWindow(v.toInt()); });
+    SetLauncher(QStringLiteral("ShowEdGas"), [](const QVariant&) { ShowEdGasWindow(); });
+    DbHook().ShowEdCorBD = [](int mode) { Launch(QStringLiteral("ShowEdCorBD"), mode); };
+    DbHook().ShowEdGas = [] { Launch(QStringLiteral("ShowEdGas")); };
+    EdCorHook().ReadOverModem = [] {
+        const TCorrect* window = Correct();
+        return window && !window->Label_ConnectModem->isHidden();
+    };
+    // What the database start-up does to the program block and its windows.
+    DbJobHooks& job = DbJobHook();
+    job.InitProgram = InitProgram;
+    job.SetupViewerEdition = SetupViewerEdition;
+    job.HideMainWindow = [] {
+        if (QWidget* main = MainOwner())
+            main->hide();
+    };
+    job.ShowDbMenus = [](bool on) { CallHook(Seams().showDbMenus, on); };
+    job.HideCorrectorWindow = [] { CallHook(Seams().hideCorrectorWindow); };
+    job.ApplySynchModeControls = [] { CallHook(Seams().applySynchModeControls); };
+    job.StartCycleTimer = [] { CallHook(Seams().startCycleTimer); };
+
     // Reports: their modal windows open through the program's one modal
     // routine, their launchers and seams through the program's registry.
     SetReportModalRunner([](QDialog& dlg) { return RunModal(dlg); });
@@ -169,6 +203,10 @@ void InstallAppHooks()
     });
 
     InstallCorrectorHooks();
+    // One-parameter reads and writes, their dialog and the field editing.
+    RegisterParamCmdHooks();
+    InstallParamCmdDialog();
+    ParamEditHook().clockCorrectionText = [](int correction) { return ClockCorrectionText(correction); };
 }
 
 QString StateReport()

@@ -37,12 +37,7 @@ struct AppSeams {
     std::function<void(std::uint8_t edition)> dressForEdition;    // banner, labels, menus by edition
     std::function<void(std::uint8_t edition)> showCorrectorModal; // the long-lived window; unset: not available
 
-    // Database start-up and polling window.
-    std::function<void()> resetPollAttempts;
-    std::function<void()> clearDataFileAttrs;
-    std::function<void()> writeRebuildDirList;
-    std::function<int(int step)> dbStartupStep;      // one start-up step, answers the next; unset: 30
-    std::function<void(int kind)> runShortDbJob;     // jobs 3, 4 and 5
+    // Polling window (the database start-up's own steps: database/DbJob.h).
     std::function<void()> viewerPollingWindow;       // Panel_TimeJ hidden
     std::function<void()> applySynchModeControls;
     std::function<bool()> synchBusy;                 // the synchronisation window started one; default false

@@ -1,5 +1,7 @@
 #include "classic/ClassicArchiveDecoder.h"
 
+#include "classic/ClassicDecodeSetup.h"
+#include "classic/CorrectState.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
@@ -89,6 +91,10 @@ bool ClassicArchiveDecoder::PageDecodeDayMonth(ClassicArchive dailyOrMonthly, co
     return DecodePage(dailyOrMonthly, page);
 }
 
+bool ClassicArchiveDecoder::EmptyRecordStop() { return St().EmptyRecordStop; }
+
+void ClassicArchiveDecoder::ClearEmptyRecordStop() { St().EmptyRecordStop = false; }
+
 int ClassicArchiveDecoder::recordsInPage(ClassicArchive archive) const
 {
     const ClassicArchiveArea& a = ArchiveArea(archive);
@@ -105,17 +111,18 @@ bool ClassicArchiveDecoder::DecodePage(ClassicArchive archive, const QByteArray&
 {
     const int size = ArchiveArea(archive).recordSize;
     const int n = recordsInPage(archive);
+    bool& emptyStop = St().EmptyRecordStop;
     m_savedRowCounter = m_rowCounter;
-    m_emptyStop = false;
+    emptyStop = false;
     int empties = 0;
     for (int i = 0; i < n; ++i) {
-        if (m_emptyStop)
+        if (emptyStop)
             continue;
         if (archive == ClassicArchive::Service && m_rowCounter > m_ctx.serviceRecordLimit)
             continue;
         QByteArray rec = page.mid(qsizetype(i) * size, size);
         if (m_ctx.readUntilEmpty && stampEmpty(rec) && ++empties == 3)
-            m_emptyStop = true;
+            emptyStop = true;
         if (rec.size() != size || !ClassicRecordOk(rec)) {
             if (!m_giveUp) {
                 if (--m_retriesLeft <= 0)
@@ -252,29 +259,6 @@ void ClassicArchiveDecoder::writeServiceRecord(ArchiveGrid& g, int row, const QB
     g.setCell(row, 4, hex4(BytesToWord(rec, 5)));
 }
 
-// ---- ClassicArchiveReader -------------------------------------------------------
-
-ClassicReadRequest ClassicArchiveReader::Start(ClassicArchive archive, std::uint8_t servicePagesMore)
-{
-    m_archive = archive;
-    m_request = m_decoder.StartArchiveRead(archive, servicePagesMore);
-    return m_request;
-}
-
-ClassicArchiveReader::Outcome ClassicArchiveReader::OnPage(const QByteArray& page)
-{
-    if (!m_decoder.DecodePage(m_archive, page))
-        return {Step::RepeatPage, m_request, false};
-    if (m_decoder.EmptyRecordStop()) {
-        m_decoder.ClearEmptyRecordStop();
-        return {Step::Finished, m_request, true};
-    }
-    if (m_request.blocksLeft == 0)
-        return {Step::Finished, m_request, false};
-    m_request = NextPageRequest(m_request);
-    return {Step::NextPage, m_request, false};
-}
-
 // ---- images ---------------------------------------------------------------------
 
 void DecodeImageArchive(ClassicArchiveDecoder& decoder, const QByteArray& image,
@@ -284,7 +268,7 @@ void DecodeImageArchive(ClassicArchiveDecoder& decoder, const QByteArray& image,
     const bool selective = ctx.selectiveRead;
     ctx.selectiveRead = false;
     decoder.ClearEmptyRecordStop();
-    decoder.setRowCounter(0);
+    decoder.StartArchiveRead(archive, servicePagesMore);
     const int bank = ArchiveArea(archive).kind == PageKindBank1 ? 1 : 0;
     for (const ClassicReadRequest& r : FullReadPlan(archive, servicePagesMore)) {
         const QByteArray block = image.mid(qsizetype(bank * ClassicBankPages + r.page) * ClassicPageSize,
@@ -295,6 +279,8 @@ void DecodeImageArchive(ClassicArchiveDecoder& decoder, const QByteArray& image,
         if (decoder.EmptyRecordStop())
             break;
     }
+    // Left set, the flag would end the next live read's first block.
+    decoder.ClearEmptyRecordStop();
     ctx.selectiveRead = selective;
 }
 
@@ -302,4 +288,28 @@ ClassicArchiveDecoder& ClassicDecoder()
 {
     static ClassicArchiveDecoder decoder(CorrectGrids());
     return decoder;
+}
+
+void PrepareArchiveDecoder()
+{
+    ClassicDecodeContext& ctx = ClassicDecoder().context();
+    FillDecodeContextFromParams(ctx);
+    ctx.readUntilEmpty = Corr().ReadUntilEmpty;
+}
+
+ClassicPageCursors& PageCursors()
+{
+    return ClassicDecoder().context().cursors;
+}
+
+bool DecodeArchivePage(std::uint8_t kind, int readItem)
+{
+    const auto archive = ArchiveOfReply(kind, readItem);
+    if (!archive)
+        return true;
+    ProgramState& st = St();
+    st.ReadDone = true;
+    ClassicArchiveDecoder& d = ClassicDecoder();
+    d.context().selectiveRead = st.SelectiveRead;
+    return d.DecodePage(*archive, st.RxData);
 }

@@ -79,10 +79,11 @@ public:
     bool PageDecodeOperative(const QByteArray& page) { return DecodePage(ClassicArchive::Operative, page); }
     bool PageDecodeService(const QByteArray& page) { return DecodePage(ClassicArchive::Service, page); }
 
-    // Set by the page that showed the third empty record; the reader of the
-    // archive clears it when it ends the archive.
-    bool EmptyRecordStop() const { return m_emptyStop; }
-    void ClearEmptyRecordStop() { m_emptyStop = false; }
+    // St().EmptyRecordStop: set by the page that showed the third empty
+    // record; whoever ends the archive (the receive dispatcher, the image
+    // reader) clears it.
+    static bool EmptyRecordStop();
+    static void ClearEmptyRecordStop();
 
     std::uint16_t rowCounter() const { return m_rowCounter; }
     void setRowCounter(std::uint16_t rows) { m_rowCounter = rows; }
@@ -108,31 +109,6 @@ private:
     std::uint16_t m_savedRowCounter = 0;
     int m_retriesLeft = ClassicRecordRetries;
     bool m_giveUp = false;
-    bool m_emptyStop = false;
-};
-
-// The archive side of a page-by-page read: what to send after each page.
-class ClassicArchiveReader {
-public:
-    enum class Step { RepeatPage, NextPage, Finished };
-    struct Outcome {
-        Step step = Step::Finished;
-        ClassicReadRequest request;   // the request to send (repeat or next page)
-        bool pollReadOk = false;      // the archive ended at its empty records
-    };
-
-    explicit ClassicArchiveReader(ClassicArchiveDecoder& decoder) : m_decoder(decoder) {}
-
-    ClassicReadRequest Start(ClassicArchive archive, std::uint8_t servicePagesMore);
-    // A good page reply to the current request.
-    Outcome OnPage(const QByteArray& page);
-    const ClassicReadRequest& current() const { return m_request; }
-    ClassicArchive archive() const { return m_archive; }
-
-private:
-    ClassicArchiveDecoder& m_decoder;
-    ClassicArchive m_archive = ClassicArchive::Hourly;
-    ClassicReadRequest m_request;
 };
 
 // Decodes one archive out of a transfer unit's image (512 blocks of 256
@@ -143,3 +119,18 @@ void DecodeImageArchive(ClassicArchiveDecoder& decoder, const QByteArray& image,
 
 // The decoder the receive path and the image readers share, on CorrectGrids().
 ClassicArchiveDecoder& ClassicDecoder();
+// The program's page cursors (those of the shared decoder), which the
+// page-by-page reads set and the decoder numbers their rows by.
+ClassicPageCursors& PageCursors();
+
+// Before the first page of a read: the shared decoder's context from the
+// parameters and units of the corrector in work, and the read window's box
+// "ЧИТАТЬ ДО ПУСТОЙ СТРОКИ".
+void PrepareArchiveDecoder();
+
+// The receive dispatcher's archive-page step (LinkHook().DecodeArchivePage):
+// decodes the page in RxData with the shared decoder when the reply kind and
+// the read task name one of its archives (rows numbered by the page cursors
+// while SelectiveRead is on); false when the page must be asked for again.
+// The dispatcher then requests the next page or ends the task.
+bool DecodeArchivePage(std::uint8_t kind, int readItem);

@@ -14,6 +14,8 @@ void FillDecodeContextFromParams(ClassicDecodeContext& ctx)
     ctx.qDel = st.QDel;
     ctx.pulseFactor = ShownPulseFactor();
     ctx.model101or201 = st.Model101 || st.Model201;
+    // 32768 / Qmax of the parameter set; 1 until the parameters give one.
+    ctx.flowDivisor = Cls().FlowScale > 0 ? double(Cls().FlowScale) : 1.0;
     ctx.fw47bFeatures = st.Fw47bFeatures;
     ctx.heatUnitGJ = St().EnergyFromFile != 0;
     ctx.serviceRecordLimit = Cls().ServiceRecordLimit;

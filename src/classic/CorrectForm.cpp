@@ -1,6 +1,7 @@
 #include "classic/CorrectForm.h"
 
 #include "classic/ArchiveGrid.h"
+#include "classic/ClassicArchiveGaps.h"
 #include "classic/CorrTexts.h"
 #include "classic/CorrTimers.h"
 #include "classic/CorrView.h"
@@ -10,6 +11,7 @@
 #include "classic/CorrectRead.h"
 #include "classic/CorrectState.h"
 #include "classic/CorrectWindow.h"
+#include "classic/ParamEditKeys.h"
 #include "classic/VersRS.h"
 #include "common/Wait.h"
 #include "link/ClassicExchange.h"
@@ -18,6 +20,7 @@
 #include "link/DebugRS.h"
 #include "link/LinkPort.h"
 #include "link/ModemLine.h"
+#include "link/ModemWindow.h"
 #include "link/PhoneBookEditor.h"
 #include "link/ReceiveDispatch.h"
 #include "link/SerialPort.h"
@@ -107,6 +110,7 @@ TCorrect::TCorrect(QWidget* parent) : QDialog(parent)
     buildForm();
     connectCommands();
     registerHooks();
+    InstallParamEditKeys(*this);
     m_prevListener = CorrWin().setListener([this](const QString& name) { applyField(name); });
     applyAll();
     g_correct = this;

@@ -8,6 +8,7 @@
 #include "classic/ParamChoices.h"
 #include "classic/ParamMemory.h"
 #include "classic/ParamTable.h"
+#include "classic/WrRdSpP.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
@@ -90,8 +91,6 @@ const Step kSteps[PrParLastStep + 1] = {
     {16, OwnClock, nullptr, Skip::None},
 };
 
-constexpr int TextChars = 32;
-constexpr int MaxCorrNumberDigits = 6;
 constexpr double CmWaterPerKgf = 1000;
 constexpr double KgfPerMmHg = 0.0013595;
 
@@ -129,20 +128,19 @@ QString sourceText(const Step& s)
     return CorrWin().text(QLatin1String(s.field));
 }
 
-std::optional<double> number(const QString& text)
-{
-    bool ok = false;
-    const double v = StripSpaces(text).toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 QByteArray byteValue(int v)
 {
     QByteArray b(4, '\0');
     b[0] = char(v & 0xFF);
     return b;
+}
+
+std::optional<qint64> whole(const QString& text)
+{
+    const std::optional<double> v = TypedNumber(text);
+    if (!v || *v != std::trunc(*v))
+        return std::nullopt;
+    return qint64(*v);
 }
 
 // The pulses of a volume: typed volume times the pulse factor, cut to a whole
@@ -156,21 +154,6 @@ std::optional<QByteArray> pulses(double volume)
     if (factor <= 0 || volume < 0 || product > double(std::numeric_limits<quint32>::max()))
         return std::nullopt;
     return UInt32ToBytes(quint32(std::trunc(product)));
-}
-
-QByteArray choiceValue(int n, const QString& text)
-{
-    switch (n) {
-    case 5: return EncodeMethodChoice(text);
-    case 15: return EncodePulseFactorChoice(text);
-    case 22:
-    case 41: return EncodeOnOffChoice(text);
-    case 23: return St().Edition == 8 ? EncodeFullWriteIntervalChoice(text) : EncodeWriteIntervalChoice(text);
-    case 29: return EncodeSensorsChoice(text);
-    case 38: return EncodePressureUnitChoice(text);
-    case 65: return EncodeK300SizeChoice(text);
-    default: return NoChoice;
-    }
 }
 
 // Pressures the T and 2.01 lines show in a unit of their own, in kgf/cm2.
@@ -201,41 +184,35 @@ std::optional<QByteArray> clockValue()
 
 std::optional<QByteArray> buildValue(const Step& s)
 {
-    const QString text = sourceText(s);
-    const ParKind kind = ParamInfo(s.n).kind;
-    std::optional<QByteArray> value;
     if (s.n == 16)
         return clockValue();
+    const QString text = sourceText(s);
+    std::optional<QByteArray> value;
     if (s.n == 11 || s.n == 62) {
-        if (const auto v = number(text))
+        if (const auto v = TypedNumber(text))
             value = pulses(*v);
-    } else if (s.n == 20) {
-        if (const auto v = number(StripSpaces(text).left(2)))
-            value = byteValue(int(*v));
     } else {
-        switch (kind) {
+        switch (ParamInfo(s.n).kind) {
         case ParKind::Real:
-            if (const auto v = number(text))
+            if (const auto v = TypedNumber(text))
                 value = SingleToBytes(float(s.n == 6 || s.n == 43 ? toKgf(s.n, *v) : *v));
             break;
         case ParKind::Integer:
-            if (const auto v = number(text); v && *v == std::trunc(*v))
+            if (const auto v = whole(text))
                 value = byteValue(int(*v));
             break;
         case ParKind::Long:
-            if (const auto v = number(text); v && *v >= 0 && *v == std::trunc(*v))
+            if (const auto v = whole(text); v && *v >= 0 && *v <= std::numeric_limits<quint32>::max())
                 value = UInt32ToBytes(quint32(*v));
             break;
-        case ParKind::Text:
-            value = ToCp1251(PadRight(u' ', text, TextChars).left(TextChars));
+        default: {
+            // Texts, choices, switches and the hour take no range check anyway.
+            bool shown = false;
+            value = BuildParamValue(s.n, text, &shown);
+            if (shown)
+                return std::nullopt;
             break;
-        case ParKind::Choice:
-        case ParKind::Switch:
-            if (const QByteArray v = choiceValue(s.n, text); v != NoChoice)
-                value = v;
-            break;
-        default:
-            break;
+        }
         }
     }
     // A value the field does not hold is never written in its place.
@@ -298,19 +275,6 @@ bool PrParStepSkipped(int step)
 
 std::optional<QByteArray> PrParStepValue(int step) { return buildValue(stepAt(step)); }
 
-std::optional<QByteArray> ParamWriteData(int n, const QByteArray& value)
-{
-    const QString number = StripSpaces(CorrWin().text(QStringLiteral("StaticText1")));
-    if (number.size() > MaxCorrNumberDigits) {
-        ErrorBox(CorrText(CorrWindowRow::MsgBadCorrNumber));
-        return std::nullopt;
-    }
-    QByteArray data = Int16ToBytes(quint16(number.toUInt() & 0xFFFF));
-    if (ParamInfo(n).kind == ParKind::Text)
-        data += QByteArray::fromHex("00000080");
-    return data + value;
-}
-
 bool WriteParamSetStep()
 {
     PrParState& p = g_state;
@@ -320,15 +284,18 @@ bool WriteParamSetStep()
         return false;
     }
     const Step& s = stepAt(step);
-    const std::optional<QByteArray> value = buildValue(s);
-    const std::optional<QByteArray> data = value ? ParamWriteData(s.n, *value) : std::nullopt;
-    if (!data) {
+    const std::optional<QByteArray> number = CorrNumberBytes(CorrWin().text(QStringLiteral("StaticText1")));
+    if (!number)
+        ErrorBox(CorrText(CorrWindowRow::MsgBadCorrNumber));
+    const std::optional<QByteArray> value = number ? buildValue(s) : std::nullopt;
+    if (!value) {
         p.failed = true;
         return false;
     }
     p.progressText = PrParStepCaption(step) + QStringLiteral(" = ") + sourceText(s);
     const bool text = ParamInfo(s.n).kind == ParKind::Text;
-    SendWriteRequest({.kind = ReqKind::Write, .command = ParamInfo(s.n).code, .data = *data,
+    const QByteArray data = text ? TextWriteData(*number, FromCp1251(*value)) : *number + *value;
+    SendWriteRequest({.kind = ReqKind::Write, .command = ParamInfo(s.n).code, .data = data,
                       .retries = St().Retries, .blocksLeft = std::uint16_t(text ? 38 : 0)});
     return true;
 }
@@ -353,21 +320,9 @@ bool OpenConfiguratorAccess(const QString& password)
     if (ClassicSeam().clearNewCorPasswordFlags)
         ClassicSeam().clearNewCorPasswordFlags();
     Cls().OpenLevelFlags[Configurator] = true;
-    if (!IsPasswordText(password)) {
-        ErrorBox(CorrText(CorrWindowRow::MsgBadPassword));
-        return false;
-    }
-    const std::optional<QByteArray> data =
-        ParamWriteData(ConfiguratorEntry, UInt32ToBytes(quint32(StripSpaces(password).toUInt())));
-    if (!data)
-        return false;
+    // A refused text sends nothing (the write says why); the user may try again.
+    const bool sent = IsPasswordText(password);
     // The acknowledgement opens the level through the one-parameter follow-up.
-    ProgramState& st = St();
-    st.ParIndex = ConfiguratorEntry;
-    st.ReadItem = 25;
-    st.ParTableRead = true;
-    st.ParTableClose = false;
-    SendWriteRequest({.kind = ReqKind::Write, .command = ParamInfo(ConfiguratorEntry).code, .data = *data,
-                      .retries = St().Retries});
-    return true;
+    WriteOneParam(password, ConfiguratorEntry, QStringLiteral("Пароль конфигуратора"));
+    return sent;
 }

@@ -41,11 +41,6 @@ bool PrParStepSkipped(int step);
 // the field holds no value of its kind.
 std::optional<QByteArray> PrParStepValue(int step);
 
-// The data of a classic parameter write: the low 16 bits of the window's
-// corrector number (little-endian), then the value; a text goes after
-// 00 00 00 80.  Nothing, after its message, for a number of 7 digits or more.
-std::optional<QByteArray> ParamWriteData(int n, const QByteArray& value);
-
 // Performs the current step: true when a write was sent, false when the step
 // is skipped (or, with `failed` set, when its value could not be built).
 bool WriteParamSetStep();
@@ -53,5 +48,5 @@ bool WriteParamSetStep();
 void FinishParamSetWrite();
 
 // "Пароль": with parameters in the window, the configurator password goes to
-// parameter 53; true when the write was sent.
+// parameter 53 as a one-parameter write; true when the write was sent.
 bool OpenConfiguratorAccess(const QString& password);

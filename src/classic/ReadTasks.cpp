@@ -3,12 +3,12 @@
 #include "classic/ArchiveGrid.h"
 #include "classic/ClassicArchive.h"
 #include "classic/ClassicArchiveDecoder.h"
-#include "classic/ClassicDecodeSetup.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrectCurrent.h"
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectState.h"
 #include "classic/ParamMemory.h"
+#include "classic/SelectiveRead.h"
 #include "link/ClassicExchange.h"
 #include "link/ClassicFrames.h"
 #include "link/LinkHooks.h"
@@ -46,31 +46,14 @@ void mark(int task)
 
 int startArchive(ClassicArchive archive)
 {
-    ClassicArchiveDecoder& d = ClassicDecoder();
-    FillDecodeContextFromParams(d.context());
-    d.context().readUntilEmpty = Corr().ReadUntilEmpty;
-    d.context().selectiveRead = St().SelectiveRead;
-    const ClassicReadRequest r = d.StartArchiveRead(archive, Cls().ServicePagesMore);
+    PrepareArchiveDecoder();
+    const ClassicReadRequest r = ClassicDecoder().StartArchiveRead(archive, Cls().ServicePagesMore);
     St().ReadItem = r.task;
     SendReadRequest({.kind = r.kind, .start = r.page, .count = r.count, .retries = St().Retries,
                      .blocksLeft = r.blocksLeft});
     return r.blocksLeft;
 }
 
-bool decodeArchivePage(std::uint8_t kind, int item)
-{
-    const auto archive = ArchiveOfReply(kind, item);
-    if (!archive)
-        return true;
-    ClassicArchiveDecoder& d = ClassicDecoder();
-    if (!d.DecodePage(*archive, St().RxData))
-        return false;
-    if (d.EmptyRecordStop()) {
-        d.ClearEmptyRecordStop();
-        St().EmptyRecordStop = true;
-    }
-    return true;
-}
 } // namespace
 
 QString ReadTaskTitle(int item)
@@ -164,8 +147,9 @@ void RegisterReadTaskHooks()
 {
     LinkHooks& l = LinkHook();
     l.CurrentValueReply = [] { DecodeCurrentReply(); };
-    l.DecodeArchivePage = [](std::uint8_t kind, int item) { return decodeArchivePage(kind, item); };
+    l.DecodeArchivePage = DecodeArchivePage;
     l.ClearArchiveGrids = [] { CorrectGrids().ClearArchiveGrids(St().IsNewCor); };
+    RegisterSelectiveReadHooks();
     ShellHooks& h = Hooks();
     h.SetArchiveGridHeaders = [] { CorrectGrids().SetArchiveGridHeaders(); };
     h.ClearReadTasks = [] { ClearReadTasks(); };

@@ -101,7 +101,10 @@ QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int r
 
 void DbGridModel::reload()
 {
-    clear();
+    // Not clear(): a cleared model keeps a result of the old connection's
+    // driver, and clearing it again after the store has removed that
+    // connection crashes.
+    setQuery(QSqlQuery());
     const DatasetView view = DataSourceView(m_kind);
     if (view.connection.isEmpty())
         return;
@@ -223,7 +226,7 @@ TBDzept::~TBDzept()
 {
     SetDatasetObserver(nullptr);
     for (auto& [kind, g] : m_grids)
-        g.model->clear();
+        g.model->setQuery(QSqlQuery());
 }
 
 QWidget* TBDzept::makePage(int kind, const QString& gridName, const QString& navName, const QString& hint)
@@ -275,7 +278,7 @@ void TBDzept::onDatasetEvent(int kind, bool closing)
     if (closing) {
         // The store's connection may go right after this: let go of it now
         // and look again once the store has settled.
-        m->clear();
+        m->setQuery(QSqlQuery());
         QTimer::singleShot(0, this, [this, kind] {
             if (DbGridModel* again = model(kind)) {
                 again->reload();

@@ -279,18 +279,11 @@ void coefficientReply()
     st.RxBuf.clear();
 }
 
-bool archiveItemOf(std::uint8_t kind, int item)
-{
-    if (kind == ReqKind::PageA)
-        return item == 3 || item == 6;
-    return item == 4 || item == 5 || item == 7 || item == 9 || item == 10;
-}
-
+// The archive decoder knows which tasks' pages it decodes; others it accepts as they are.
 void archivePage()
 {
     ProgramState& st = s();
-    if (archiveItemOf(st.ReqCmd, st.ReadItem) &&
-        !AskHook(hk().DecodeArchivePage, true, st.ReqCmd, int(st.ReadItem))) {
+    if (!AskHook(hk().DecodeArchivePage, true, st.ReqCmd, int(st.ReadItem))) {
         SendReadRequest({.kind = st.ReqCmd, .start = st.ReqBlock, .count = st.ReqCount,
                          .retries = st.Retries, .blocksLeft = st.ReqBlocksLeft});
         return;

@@ -18,9 +18,9 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
     const QStringList names = LauncherNames();
     for (const char* name : {"ShowWrRd_Tixa", "ShowInitPort", "ShowChargBDModal", "ShowJoin",
                              "StartReportPrint", "ShowHhs_DGF", "ShowAboutForm", "ShowWaitPdf",
-                             "ShowWaitProc"})
+                             "ShowWaitProc", "ShowEdCorBD", "ShowEdGas"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
-    EXPECT_EQ(names.size(), 74);
+    EXPECT_EQ(names.size(), 76);
 
     Launch(QStringLiteral("ShowTIXA"));
     Launch(QStringLiteral("NoSuchWindow"));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -126,10 +127,10 @@ TEST_F(MainProcess, FileNameChoosesTheEdition)
     };
     const Case cases[] = {
         {"nSorn_B", "0", "Базовое ПО \"Sorn (b)\"", "0", "0"},
-        {"nSorn_D", "1", "Диспетчер ПО \"Sorn (d)\"", "1", "0"},   // a base build keeps the database forbidden
+        {"nSorn_D", "1", "Диспетчер ПО \"Sorn (d)\"", "1", "1"},   // the name makes a dispatcher with its database
         {"nSorn_V", "2", "Просмотрщик ПО \"Sorn (v)\"", "1", "1"},
         {"nSorn_T", "3", "ПО \"Sorn (t)\"", "0", "0"},
-        {"nSorn_D.exe", "1", "Диспетчер ПО \"Sorn (d)\"", "1", "0"},
+        {"nSorn_D.exe", "1", "Диспетчер ПО \"Sorn (d)\"", "1", "1"},
         {"nsorn_d", "0", "Базовое ПО \"nSorn (b)\"", "0", "0"},
         {"sorn-other", "0", "Базовое ПО \"nSorn (b)\"", "0", "0"},
     };
@@ -173,4 +174,13 @@ TEST_F(MainProcess, SecondCopyEndsAtOnceAndWritesNothing)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(QDir(otherHome.path()).isEmpty()) << "the second copy wrote into its program folder";
+}
+
+TEST_F(MainProcess, DispatcherInAnEmptyFolderSetsUpItsDatabase)
+{
+    const Report r = run(programNamed(QStringLiteral("nSorn_D")));
+    EXPECT_EQ(r.value("DBEnabled"), "1");
+    for (const char* rel : {"Work/Bd_Zept.txt", "Work/Bd_Gas.txt", "Work/Bd_Hour.txt",
+                            "Work/Bd_nDay.txt", "Data/Bd_Zept.DB", "Data/Bd_Gas.DB"})
+        EXPECT_TRUE(QFileInfo::exists(home.filePath(QString::fromLatin1(rel)))) << rel;
 }

@@ -1,6 +1,10 @@
 #include "support/Support.h"
 #include "classic/ClassicArchive.h"
 #include "classic/ClassicArchiveDecoder.h"
+#include "common/Checksum.h"
+#include "link/ClassicExchange.h"
+#include "link/LinkHooks.h"
+#include "link/ReceiveDispatch.h"
 #include "shell/ProgramState.h"
 
 #include <cstring>
@@ -129,19 +133,93 @@ TEST(ClassicReadPlan, FirstRequestsMatchTheFramesTheLinkSends)
 
 // ---- the record rules --------------------------------------------------------
 
-TEST_F(ClassicArchiveTest, ThreeEmptyRecordsEndTheArchiveWhenTheBoxIsTicked)
+// ---- the read through the receive dispatcher -----------------------------------
+
+namespace {
+
+// The receive dispatcher with the shared decoder and no port: a request only
+// lands in LastRequest (ExchAbort), replies are fed as the port delivers them.
+class ArchiveDispatchTest : public SornTest {
+protected:
+    void SetUp() override
+    {
+        clean();
+        CorrectGrids().SetArchiveGridHeaders(2);
+        LinkHook().DecodeArchivePage = DecodeArchivePage;
+        LinkHook().StepProgressBar2 = [this] { ++sends; };
+        LinkHook().ReadGaugeMax = [this] { ++gaugeMax; };
+        St().ExchAbort = true;
+    }
+    void TearDown() override { clean(); }
+    static void clean()
+    {
+        ReplyTimer().stop();
+        LinkHook() = LinkHooks{};
+        ClassicDecoder().context() = ClassicDecodeContext{};
+        CorrectGrids() = ArchiveGrids{};
+    }
+
+    void start(ClassicArchive archive)
+    {
+        const ClassicReadRequest r = ClassicDecoder().StartArchiveRead(archive, 15);
+        St().ReadItem = r.task;
+        SendReadRequest({.kind = r.kind, .start = r.page, .count = r.count, .retries = 2,
+                         .blocksLeft = r.blocksLeft});
+    }
+    // Status 0, the page and the frame check.
+    static void reply(const QByteArray& page)
+    {
+        QByteArray r(1, '\0');
+        r += page;
+        r.append(char(ByteChecksum(r)));
+        ReceiveDispatch(r);
+    }
+    static QByteArray lastFrame() { return St().LastRequest.toHex(); }
+    static bool taskDone(int task) { return St().ReadItemFlags[task - 1] == 1; }
+
+    ClassicDecodeContext& ctx = ClassicDecoder().context();
+    ArchiveGrid& G(ArchiveKind k) { return CorrectGrids().grid(k); }
+    int sends = 0;
+    int gaugeMax = 0;
+};
+
+} // namespace
+
+TEST_F(ArchiveDispatchTest, HourlyReadAsksForEveryPageThenEnds)
+{
+    start(ClassicArchive::Hourly);
+    EXPECT_EQ(lastFrame(), "223400a9");
+    EXPECT_EQ(St().ReqBlocksLeft, 203);
+    for (int p = 52; p <= 255; ++p) {
+        ASSERT_EQ(St().ReqBlock, p);
+        ASSERT_FALSE(taskDone(3)) << p;
+        reply(DatedPage(8, 32, p));
+    }
+    EXPECT_EQ(sends, 204);
+    EXPECT_TRUE(taskDone(3));
+    EXPECT_FALSE(St().PollReadOk);
+    EXPECT_EQ(G(ArchiveKind::Hourly).recordCount(), 1632);
+    EXPECT_EQ(G(ArchiveKind::Hourly).cell(1632, 0), "01631");
+
+    start(ClassicArchive::Daily);
+    EXPECT_EQ(lastFrame(), "23c0001c");
+    EXPECT_EQ(St().ReqBlocksLeft, 31);
+}
+
+TEST_F(ArchiveDispatchTest, ThreeEmptyRecordsEndTheArchiveWhenTheBoxIsTicked)
 {
     const QByteArray rec = Rec(32, Minutes("01.03.2024", 5));
     const QByteArray empty = Rec(32, 0);
     const QByteArray page = Page({rec, rec, empty, rec, empty, empty, rec, rec});
 
     ctx.readUntilEmpty = true;
-    ClassicArchiveReader reader(decoder);
-    reader.Start(ClassicArchive::Hourly, 15);
-    const auto out = reader.OnPage(page);
-    EXPECT_EQ(out.step, ClassicArchiveReader::Step::Finished);
-    EXPECT_TRUE(out.pollReadOk);
-    EXPECT_FALSE(decoder.EmptyRecordStop());   // cleared when the archive ends
+    start(ClassicArchive::Hourly);
+    reply(page);
+    EXPECT_EQ(sends, 1);                       // no further page
+    EXPECT_TRUE(taskDone(3));
+    EXPECT_TRUE(St().PollReadOk);
+    EXPECT_EQ(gaugeMax, 1);
+    EXPECT_FALSE(St().EmptyRecordStop);        // cleared when the archive ends
     ArchiveGrid& g = G(ArchiveKind::Hourly);
     EXPECT_EQ(g.recordCount(), 6);             // up to and including the third empty record
     EXPECT_EQ(g.cell(6, 0), "00005");
@@ -150,32 +228,37 @@ TEST_F(ClassicArchiveTest, ThreeEmptyRecordsEndTheArchiveWhenTheBoxIsTicked)
     EXPECT_EQ(g.cell(4, 2), "05:00");
 
     // The same page with the box clear: every record, and the read goes on.
-    grids.ClearArchiveGrids(false);
+    CorrectGrids().ClearArchiveGrids(false);
+    St().ReadItemFlags.fill(0);
+    St().PollReadOk = false;
     ctx.readUntilEmpty = false;
-    reader.Start(ClassicArchive::Hourly, 15);
-    const auto on = reader.OnPage(page);
-    EXPECT_EQ(on.step, ClassicArchiveReader::Step::NextPage);
-    EXPECT_EQ(on.request, (ClassicReadRequest{0x20, 0x35, 0, 202, 3}));
-    EXPECT_FALSE(on.pollReadOk);
+    start(ClassicArchive::Hourly);
+    reply(page);
+    EXPECT_EQ(sends, 3);
+    EXPECT_EQ(lastFrame(), "223500a8");
+    EXPECT_EQ(St().ReqBlocksLeft, 202);
+    EXPECT_FALSE(taskDone(3));
+    EXPECT_FALSE(St().PollReadOk);
     EXPECT_EQ(g.recordCount(), 8);
     EXPECT_EQ(g.cell(8, 0), "00007");
 }
 
-TEST_F(ClassicArchiveTest, TheLastPageEndsTheRead)
+TEST_F(ArchiveDispatchTest, TheLastPageEndsTheRead)
 {
-    ClassicArchiveReader reader(decoder);
-    reader.Start(ClassicArchive::Monthly, 15);
+    start(ClassicArchive::Monthly);
     for (int k = 0; k < 7; ++k)
-        ASSERT_EQ(reader.OnPage(DatedPage(4, 64)).step, ClassicArchiveReader::Step::NextPage);
-    EXPECT_EQ(reader.current().page, 231);
-    const auto out = reader.OnPage(DatedPage(4, 64));
-    EXPECT_EQ(out.step, ClassicArchiveReader::Step::Finished);
-    EXPECT_FALSE(out.pollReadOk);
+        reply(DatedPage(4, 64));
+    EXPECT_EQ(St().ReqBlock, 231);
+    EXPECT_FALSE(taskDone(5));
+    reply(DatedPage(4, 64));
+    EXPECT_EQ(sends, 8);
+    EXPECT_TRUE(taskDone(5));
+    EXPECT_FALSE(St().PollReadOk);
     EXPECT_EQ(G(ArchiveKind::Monthly).recordCount(), 32);
     EXPECT_EQ(G(ArchiveKind::Monthly).cell(32, 0), "00031");
 }
 
-TEST_F(ClassicArchiveTest, ABadRecordIsAskedForThreeTimesMoreThenBlanked)
+TEST_F(ArchiveDispatchTest, ABadRecordIsAskedForThreeTimesMoreThenBlanked)
 {
     std::vector<QByteArray> recs;
     for (int k = 0; k < 8; ++k)
@@ -183,18 +266,19 @@ TEST_F(ClassicArchiveTest, ABadRecordIsAskedForThreeTimesMoreThenBlanked)
     recs[3][10] = char(recs[3][10] + 1);
     const QByteArray page = Page(recs);
 
-    ClassicArchiveReader reader(decoder);
-    const ClassicReadRequest first = reader.Start(ClassicArchive::Hourly, 15);
+    start(ClassicArchive::Hourly);
+    const QByteArray first = lastFrame();
     ArchiveGrid& g = G(ArchiveKind::Hourly);
     for (int k = 0; k < 3; ++k) {
-        const auto out = reader.OnPage(page);
-        ASSERT_EQ(out.step, ClassicArchiveReader::Step::RepeatPage) << k;
-        EXPECT_EQ(out.request, first);
-        EXPECT_EQ(decoder.rowCounter(), 0);   // the page's rows are written again
+        reply(page);
+        ASSERT_EQ(lastFrame(), first) << k;   // the same page again
+        EXPECT_EQ(St().ReqBlocksLeft, 203);
+        EXPECT_EQ(ClassicDecoder().rowCounter(), 0);   // the page's rows are written again
     }
-    EXPECT_TRUE(decoder.giveUp());
-    const auto out = reader.OnPage(page);
-    EXPECT_EQ(out.step, ClassicArchiveReader::Step::NextPage);
+    EXPECT_EQ(sends, 4);
+    EXPECT_TRUE(ClassicDecoder().giveUp());
+    reply(page);
+    EXPECT_EQ(lastFrame(), "223500a8");
     EXPECT_EQ(g.recordCount(), 8);
     EXPECT_EQ(g.cell(4, 0), "00003");
     for (int c = 1; c < g.colCount(); ++c)
@@ -204,9 +288,20 @@ TEST_F(ClassicArchiveTest, ABadRecordIsAskedForThreeTimesMoreThenBlanked)
     EXPECT_EQ(g.cell(5, 3), "1.00");
 
     // The rule starts afresh with the next page.
-    EXPECT_FALSE(decoder.giveUp());
-    EXPECT_EQ(decoder.retriesLeft(), 3);
-    EXPECT_EQ(reader.OnPage(page).step, ClassicArchiveReader::Step::RepeatPage);
+    EXPECT_FALSE(ClassicDecoder().giveUp());
+    EXPECT_EQ(ClassicDecoder().retriesLeft(), 3);
+    reply(page);
+    EXPECT_EQ(lastFrame(), "223500a8");
+}
+
+TEST_F(ArchiveDispatchTest, RepliesOfOtherTasksAreNoArchivePages)
+{
+    // A bank-1 page while the hourly task runs is taken as it is, undecoded.
+    start(ClassicArchive::Hourly);
+    St().ReqCmd = PageKindBank1;
+    reply(DatedPage(8, 32));
+    EXPECT_EQ(G(ArchiveKind::Hourly).recordCount(), 0);
+    EXPECT_EQ(G(ArchiveKind::Daily).recordCount(), 0);
 }
 
 TEST_F(ClassicArchiveTest, AShortPageCountsAsDamaged)

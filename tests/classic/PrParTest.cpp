@@ -1,7 +1,7 @@
 // Programming a classic corrector from a saved parameter set: the steps each
 // line of correctors leaves out, the values built from the window's fields,
 // and the whole write against the simulator.
-#include "CorrectSimFixture.h"
+#include "ParamEditSimFixture.h"
 
 #include "classic/ParamMemory.h"
 #include "classic/ParamTable.h"
@@ -106,12 +106,9 @@ TEST_F(ParamSetSteps, ValuesComeFromTheFieldsByTheirKind)
     EXPECT_EQ(PrParStepValue(0), SingleToBytes(0.6865f));
     EXPECT_EQ(PrParStepValue(6), QByteArray::fromHex("0a000000"));
     EXPECT_EQ(PrParStepValue(7), QByteArray::fromHex("ff000000"));
-    const QByteArray text = *PrParStepValue(19);
-    EXPECT_EQ(text, QByteArray("ABC") + QByteArray(29, ' '));
-    const QByteArray data = *ParamWriteData(45, text);
-    EXPECT_EQ(data.size(), 38);
-    EXPECT_EQ(data.left(6), QByteArray::fromHex("e11000000080"));
-    EXPECT_EQ(*ParamWriteData(1, SingleToBytes(1)), Int16ToBytes(4321) + SingleToBytes(1));
+    EXPECT_EQ(PrParStepValue(19), QByteArray("ABC") + QByteArray(29, ' '));
+    v.setText("LabeledEdit13", "10.5");
+    EXPECT_FALSE(PrParStepValue(5)) << "a display time is a whole number";
 }
 
 TEST_F(ParamSetSteps, PressuresOfTheTLineGoInKgfPerCm2)
@@ -155,31 +152,19 @@ TEST_F(ParamSetSteps, AFieldWithoutItsValueStopsTheWrite)
 
 // The write against the simulator: parameters read into the window first,
 // then "ЗАПИСЬ ПРОГРАММИРУЕМЫХ ПАРАМЕТРОВ" opens the window.
-class ParamSetWrite : public CorrectSimTest {
+class ParamSetWrite : public ParamEditSimTest {
 protected:
     void SetUp() override
     {
-        CorrectSimTest::SetUp();
-        // As the exchange-state reset leaves it: no dispatcher-modem call
-        // waits for its answers, so a write acknowledgement "00 FF" is the
-        // corrector's.
-        St().DispModemCall = true;
-        LinkHook().OpenAccessLevel = [](int level) { SetParamEditability(std::uint8_t(level)); };
+        ParamEditSimTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CorrHook().launch = [this](const QString& name, const QVariant&) {
             launched << name;
             if (name == "ShowPrPar")
                 ShowPrPar(window.get());
         };
-        pick("N18");
-        ASSERT_TRUE(ParamsAreRead());
-    }
-
-    // The verifier's access on the device itself, for the parameters only it may change.
-    void openVerifierOnTheDevice()
-    {
-        SendWriteRequest({.kind = 0x80, .command = 0xB6, .data = Int16ToBytes(4321) + UInt32ToBytes(0),
-                          .retries = 2});
-        ASSERT_TRUE(WaitUntil([this] { return device().accessLevel() == 4 && !ReplyTimer().isActive(); }));
+        readParams();
     }
 
     // The codes of the writes from request `from` on (the password writes left out).
@@ -209,6 +194,7 @@ protected:
             EXPECT_EQ(Cls().AccessLevel, 3);
             if (beforeWrite)
                 beforeWrite(*w);
+            EXPECT_EQ(opened.count("WrRd_SpP"), 1) << "the password went as a one-parameter write";
             w->Timer_WrPar->setInterval(40);   // the steps quicker than a user needs them
             writesFrom = requests.size();
             click(w->Button_Wr);
@@ -238,7 +224,7 @@ TEST_F(OneOhTwoWrite, TheSetIsWrittenStepByStepWithTheClockLast)
             EXPECT_EQ(w.LabeledEdit_Meter->text(), CorrWin().text("LabeledEdit7"));
             w.LabeledEdit_Meter->setText("5000");
             w.MaskEdit_Date->setText("15.03.26");
-            openVerifierOnTheDevice();
+            openDeviceAccess(6);   // the verifier, for what only the verifier may change
         },
         [&](TfPrPar& w) {
             // The steps run one per acknowledgement; the window closes after the last.

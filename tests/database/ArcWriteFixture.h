@@ -98,14 +98,7 @@ protected:
     QString Path(int kind) const { return KindTablePath(kind, id); }
 
     // Stored records (placeholder left out), in table order.
-    std::vector<QSqlRecord> Rows(int kind) const
-    {
-        if (!QFileInfo::exists(Path(kind)))
-            return {};
-        const TableKind* k = KindInfo(kind);
-        return RawRows(Path(kind), QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" <> '0' ORDER BY rowid")
-                                       .arg(QString::fromLatin1(k->sqlTable), FieldName(kind, 2)));
-    }
+    std::vector<QSqlRecord> Rows(int kind) const { return CorrectorRows(kind, id); }
 
     // One field of every stored record, by field number.
     QStringList Column(int kind, int n) const

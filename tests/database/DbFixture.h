@@ -2,6 +2,7 @@
 // A program folder with the shipped structure files loaded, a key folder of
 // its own, and direct access to a table file beside the program's store.
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,9 +15,41 @@
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/PasswordVault.h"
+#include "database/TableKinds.h"
 #include "database/TableSchema.h"
 #include "shell/ProgramState.h"
 #include "support/Support.h"
+
+// Rows of a table file, read past the program's store; each row as texts.
+inline std::vector<QSqlRecord> RawRows(const QString& path, const QString& sql = QString())
+{
+    std::vector<QSqlRecord> rows;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            const QString table = db.tables().value(0);
+            q.exec(sql.isEmpty() ? QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table) : sql);
+            while (q.next())
+                rows.push_back(q.record());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+// Records of one of a corrector's tables, the placeholder left out, in table order.
+inline std::vector<QSqlRecord> CorrectorRows(int kind, const QString& id)
+{
+    const QString path = KindTablePath(kind, id);
+    if (!QFileInfo::exists(path))
+        return {};
+    return RawRows(path, QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\" <> '0' ORDER BY rowid")
+                             .arg(QString::fromLatin1(KindInfo(kind)->sqlTable), FieldName(kind, 2)));
+}
 
 class DbTest : public SornTest {
 protected:
@@ -42,26 +75,5 @@ protected:
         DbHook() = DbHooks{};
         ClearTableSchemas();
         SetPasswordKeyDir(QString());
-    }
-
-    // Rows of a table file, read past the program's store; each row as texts.
-    static std::vector<QSqlRecord> RawRows(const QString& path, const QString& sql = QString())
-    {
-        std::vector<QSqlRecord> rows;
-        const QString name = QUuid::createUuid().toString();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            if (db.open()) {
-                QSqlQuery q(db);
-                const QString table = db.tables().value(0);
-                q.exec(sql.isEmpty() ? QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table) : sql);
-                while (q.next())
-                    rows.push_back(q.record());
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return rows;
     }
 };

@@ -165,6 +165,9 @@ QByteArray ClassicDevice::writeReply(const ClassicRequest& r)
         return BuildReply(StatusBadValue);
     if (GetLe(r.data, 0, 2) != (m_image.serial() & 0xFFFF))
         return BuildReply(StatusWrongNumber);
+    // A text write carries 00 00 00 80 between the number and the characters.
+    if (p->store == ParStore::Text && GetLe(r.data, 2, 4) != 0x80000000u)
+        return BuildReply(StatusBadValue);
     const QByteArray value = r.data.mid(2);
     if (p->store == ParStore::PasswordEntry) {
         if (GetLe(value, 0, 4) != m_image.word(p->word)) {

@@ -1,5 +1,7 @@
 #include "sim/lib/ClassicSim.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -21,10 +23,16 @@ void ClassicSim::sendAlarmNotice()
     emit sentUnasked(AlarmNotice());
 }
 
-void ClassicSim::put(const QByteArray& bytes, int delayMs, int byteGapMs)
+void ClassicSim::setLinePace(int baud, qint64 turnaroundUs)
+{
+    m_line.setLinePace(baud);
+    m_turnaroundNs = baud > 0 ? std::max<qint64>(0, turnaroundUs) * 1000 : 0;
+}
+
+void ClassicSim::put(const QByteArray& bytes, int delayMs, int byteGapMs, qint64 leadNs)
 {
     if (m_line.isOpen())
-        m_line.send(bytes, delayMs, byteGapMs);
+        m_line.send(bytes, delayMs, byteGapMs, leadNs);
     else
         emit output(bytes, delayMs, byteGapMs);
 }
@@ -58,7 +66,13 @@ void ClassicSim::onReceived(const QByteArray& bytes)
             emit exchanged(r.raw, {}, {FaultName(Fault::Silent)});
             continue;
         }
-        put(out->bytes, out->delayMs, out->byteGapMs);
+        // On a paced line the request is whole only after its own wire time.
+        const qint64 leadNs = m_line.linePace() > 0 ? m_line.wireNs(r.raw.size()) + m_turnaroundNs : 0;
+        if (m_line.linePace() > 0) {
+            m_lineNs += leadNs + m_line.wireNs(out->bytes.size());
+            ++m_pacedReplies;
+        }
+        put(out->bytes, out->delayMs, out->byteGapMs, leadNs);
         emit exchanged(r.raw, out->bytes, out->applied);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QElapsedTimer>
+#include <atomic>
 
 #include "sim/lib/ClassicData.h"
 #include "sim/lib/ClassicDevice.h"
@@ -36,6 +37,15 @@ public:
 
     int requests() const { return m_requests; }
 
+    // Pace as a real line would: 10 bits a byte at `baud` both ways, and the
+    // device's turnaround between a request's last byte and the reply's
+    // first.  0 baud answers at once (the default).
+    void setLinePace(int baud, qint64 turnaroundUs = 0);
+    // The time the replies sent so far take on such a line: requests and
+    // replies on the wire and the turnarounds (ns; 0 without a pace).
+    qint64 lineNs() const { return m_lineNs.load(); }
+    int pacedReplies() const { return m_pacedReplies.load(); }
+
 signals:
     // Every request frame taken, and what went out for it (empty when the
     // device kept silent); `notes` names the faults applied.
@@ -46,7 +56,7 @@ signals:
 
 private:
     void onReceived(const QByteArray& bytes);
-    void put(const QByteArray& bytes, int delayMs = 0, int byteGapMs = 0);
+    void put(const QByteArray& bytes, int delayMs = 0, int byteGapMs = 0, qint64 leadNs = 0);
 
     ClassicDevice m_device;
     PtyLine m_line;
@@ -54,6 +64,10 @@ private:
     RequestSplitter m_splitter;
     QElapsedTimer m_lastByte;
     int m_requests = 0;
+    qint64 m_turnaroundNs = 0;
+    // Read by a benchmark while the simulator runs on its own thread.
+    std::atomic<qint64> m_lineNs{0};
+    std::atomic<int> m_pacedReplies{0};
 };
 
 }  // namespace sim

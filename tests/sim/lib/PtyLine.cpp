@@ -1,6 +1,7 @@
 #include "sim/lib/PtyLine.h"
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -73,23 +74,82 @@ void PtyLine::readMaster()
         emit received(got);
 }
 
-void PtyLine::send(const QByteArray& bytes, int delayMs, int byteGapMs)
+void PtyLine::send(const QByteArray& bytes, int delayMs, int byteGapMs, qint64 leadNs)
 {
     if (m_master < 0 || bytes.isEmpty())
         return;
-    m_queue.push_back({bytes, delayMs, byteGapMs});
+    m_queue.push_back({bytes, delayMs, byteGapMs, leadNs});
     if (m_queue.size() == 1)
         pump();
+}
+
+void PtyLine::setLinePace(int bitsPerSecond, int bitsPerByte)
+{
+    m_bitsPerSecond = std::max(0, bitsPerSecond);
+    m_bitsPerByte = std::max(1, bitsPerByte);
+    if (m_bitsPerSecond > 0) {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        if (!m_clock.isValid())
+            m_clock.start();
+    }
+}
+
+qint64 PtyLine::wireNs(qint64 n) const
+{
+    if (m_bitsPerSecond <= 0)
+        return 0;
+    return n * m_bitsPerByte * 1'000'000'000LL / m_bitsPerSecond;
+}
+
+bool PtyLine::pumpPaced(Chunk& c)
+{
+    const qint64 now = m_clock.nsecsElapsed();
+    if (!c.started) {
+        c.started = true;
+        c.startNs = now + c.delayMs * 1'000'000LL + c.leadNs;
+    }
+    // Byte k has arrived once k + 1 byte times have passed since the start.
+    const qint64 arrived = now < c.startNs ? 0 : std::min<qint64>(wireNs(1) ? (now - c.startNs) / wireNs(1) : 0,
+                                                                     c.written + c.bytes.size());
+    const qint64 due = arrived - c.written;
+    if (due > 0) {
+        const ssize_t w = ::write(m_master, c.bytes.constData(), size_t(due));
+        if (w < 0 && errno != EAGAIN && errno != EINTR) {
+            m_queue.clear();
+            return false;
+        }
+        if (w > 0) {
+            ++m_writes;
+            c.bytes.remove(0, qsizetype(w));
+            c.written += w;
+        }
+        if (w <= 0) {   // the line is full: the program is not reading yet
+            m_timer.start(1);
+            return false;
+        }
+    }
+    if (c.bytes.isEmpty())
+        return true;
+    const qint64 next = c.startNs + (c.written + 1) * wireNs(1);
+    m_timer.start(int(std::max<qint64>(0, (next - m_clock.nsecsElapsed() + 999'999) / 1'000'000)));
+    return false;
 }
 
 void PtyLine::pump()
 {
     while (!m_queue.empty() && m_master >= 0) {
         Chunk& c = m_queue.front();
+        if (m_bitsPerSecond > 0 && c.byteGapMs <= 0) {
+            if (!pumpPaced(c))
+                return;
+            m_queue.pop_front();
+            continue;
+        }
         if (!c.started) {
             c.started = true;
-            if (c.delayMs > 0) {
-                m_timer.start(c.delayMs);
+            const int delayMs = c.delayMs + int((c.leadNs + 999'999) / 1'000'000);
+            if (delayMs > 0) {
+                m_timer.start(delayMs);
                 return;
             }
         }

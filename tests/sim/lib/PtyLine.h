@@ -5,6 +5,7 @@
 // program may close and reopen its port without the master seeing a hang-up.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -25,9 +26,17 @@ public:
     bool isOpen() const { return m_master >= 0; }
     QString slavePath() const { return m_slavePath; }
 
-    // Queues bytes for the line: after delayMs, and with byteGapMs between
-    // bytes when that is not 0.  Queued chunks go out in order.
-    void send(const QByteArray& bytes, int delayMs = 0, int byteGapMs = 0);
+    // Queues bytes for the line: after delayMs (and leadNs), and with
+    // byteGapMs between bytes when that is not 0.  Queued chunks go out in order.
+    void send(const QByteArray& bytes, int delayMs = 0, int byteGapMs = 0, qint64 leadNs = 0);
+
+    // A real line's pace for the chunks without a byte gap: each byte takes
+    // bitsPerByte bits at bitsPerSecond and reaches the other end when its
+    // last bit has; 0 bits per second sends at once (the default).
+    void setLinePace(int bitsPerSecond, int bitsPerByte = 10);
+    int linePace() const { return m_bitsPerSecond; }
+    // Nanoseconds that n bytes take on the line at its pace (0 without one).
+    qint64 wireNs(qint64 n) const;
     bool busy() const { return !m_queue.empty(); }
     int writes() const { return m_writes; }   // write calls so far
 
@@ -39,10 +48,15 @@ private:
         QByteArray bytes;
         int delayMs;
         int byteGapMs;
+        qint64 leadNs = 0;
         bool started = false;
+        qint64 startNs = 0;   // paced: when the first byte's first bit goes
+        qint64 written = 0;   // paced: bytes out so far
     };
     void readMaster();
     void pump();
+    // One step of a paced chunk; false when it waits for its time.
+    bool pumpPaced(Chunk& c);
 
     int m_master = -1;
     int m_slave = -1;
@@ -51,6 +65,9 @@ private:
     std::deque<Chunk> m_queue;
     QTimer m_timer;
     int m_writes = 0;
+    int m_bitsPerSecond = 0;
+    int m_bitsPerByte = 10;
+    QElapsedTimer m_clock;
 };
 
 }  // namespace sim

@@ -1,0 +1,203 @@
+// Reading 40 days of classic archives (parameters, hourly, daily, monthly,
+// alarm, interventions) from the classic simulator on a line paced as a real
+// one: 10 bits a byte at the link speed and a device turnaround per reply.
+// The simulator runs on a thread of its own; the program's read runs on the
+// main thread as the read tasks, the receive dispatcher and the decoders do
+// in the program (the read window's 200 ms step between tasks left out).
+//
+// Counters: program_s (first request to last page decoded), line_s (what the
+// line itself needs: requests and replies on the wire and the turnarounds),
+// ratio = program_s / line_s, cpu_ms (main-thread CPU over the read),
+// decode_cpu_ms (of it inside the page decoders), wait_cpu_ms (the rest: the
+// waits for bytes and the dispatch of arriving bytes) and wait_cpu_share
+// (wait CPU over program time).
+//
+//   build/bench/sorn_bench --benchmark_filter=ArchiveRead
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <ctime>
+
+#include "classic/ArchiveGrid.h"
+#include "classic/ClassicArchiveDecoder.h"
+#include "classic/ClassicHooks.h"
+#include "classic/ReadTasks.h"
+#include "link/ClassicExchange.h"
+#include "link/LinkHooks.h"
+#include "link/LinkPort.h"
+#include "link/SerialPort.h"
+#include "shell/LinkSettings.h"
+#include "shell/Messages.h"
+#include "shell/ProgramState.h"
+#include "sim/lib/ClassicSim.h"
+
+namespace {
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The simulator with 40 days of data on its own thread and event loop.
+class SimThread : public QThread {
+public:
+    SimThread(int baud, qint64 turnaroundUs) : m_baud(baud), m_turnaroundUs(turnaroundUs) {}
+    ~SimThread() override
+    {
+        quit();
+        wait();
+    }
+    QString portPath() const { return m_path; }
+    qint64 lineNs() const
+    {
+        const sim::ClassicSim* s = m_sim.load();
+        return s ? s->lineNs() : 0;
+    }
+    int replies() const
+    {
+        const sim::ClassicSim* s = m_sim.load();
+        return s ? s->pacedReplies() : 0;
+    }
+    bool startAndWait()
+    {
+        start();
+        m_ready.acquire();
+        return !m_path.isEmpty();
+    }
+
+protected:
+    void run() override
+    {
+        sim::ClassicDataOptions o;
+        o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
+        o.days = 40;
+        auto s = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o));
+        if (s->start()) {
+            s->setLinePace(m_baud, m_turnaroundUs);
+            m_path = s->portPath();
+            m_sim = s.get();
+        }
+        m_ready.release();
+        exec();
+        m_sim = nullptr;
+    }
+
+private:
+    int m_baud;
+    qint64 m_turnaroundUs;
+    QString m_path;
+    std::atomic<sim::ClassicSim*> m_sim{nullptr};
+    QSemaphore m_ready;
+};
+
+void ReadFortyDays(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "sorn_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)app;
+    const int baud = int(state.range(0));
+    const qint64 turnaroundUs = state.range(1);
+
+    const QString keptExeDir = St().ExeDir;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        SimThread simThread(baud, turnaroundUs);
+        if (!simThread.startAndWait()) {
+            state.SkipWithError("no pseudo-terminal");
+            return;
+        }
+        ResetProgramState();
+        St().ExeDir = dir.path() + u'/';
+        SetMsgBoxHandler([](const QString&, const QString&, MsgIcon, MsgButtons) { return MsgResult::Ok; });
+        QDir().mkpath(dir.path() + "/Ports");
+        QFile::link(simThread.portPath(), dir.path() + "/Ports/COM1");
+
+        LinkSettings& cfg = LinkCfg();
+        cfg.ComboBox_nRS232 = QStringLiteral("COM1");
+        cfg.ComboBox1 = QString::number(baud);
+        cfg.SpinEdit4 = QStringLiteral("2000");
+        cfg.SpinEdit1 = QStringLiteral("3");
+        cfg.eTM_WaitWr = QStringLiteral("0");
+        cfg.ReadAllChoices = {true, true, true, true, true};
+        SetSendDelay(false);
+        RegisterClassicLayoutHooks();
+        RegisterClassicParamHooks();
+        RegisterReadTaskHooks();
+        double decodeCpu = 0;
+        LinkHook().DecodeArchivePage = [&decodeCpu](std::uint8_t kind, int item) {
+            const double t0 = ThreadCpuSeconds();
+            const bool done = DecodeArchivePage(kind, item);
+            decodeCpu += ThreadCpuSeconds() - t0;
+            return done;
+        };
+        if (!OpenLinkFromSettings()) {
+            state.SkipWithError("the link port does not open");
+            return;
+        }
+
+        // The read tasks one after the other, as the read window chains them;
+        // the wait is the program's event loop, as under its modal window.
+        QEventLoop loop;
+        const double cpu0 = ThreadCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        SelectReadTasks(ReadAllRequest);
+        bool failed = false;
+        for (int task = FirstPendingTask(); task != 0 && !failed; task = FirstPendingTask()) {
+            St().ReadItem = std::uint8_t(task);
+            StartReadTask();
+            while (St().ReadTaskPending[task - 1] != 0) {
+                if (!ReplyTimer().isActive() && St().ReadTaskPending[task - 1] != 0 && St().ReplyWait <= 0) {
+                    failed = true;
+                    break;
+                }
+                loop.processEvents(QEventLoop::WaitForMoreEvents);
+            }
+        }
+        const double programSeconds = double(wall.nsecsElapsed()) / 1e9;
+        const double cpu = ThreadCpuSeconds() - cpu0;
+        ReplyTimer().stop();
+        CloseLinkPort();
+        for (SerialComponent* c : {&XComm_SpCab(), &BComPort_Corr()})
+            c->close();
+        if (failed) {
+            state.SkipWithError("the read stopped");
+            return;
+        }
+
+        const double lineSeconds = double(simThread.lineNs()) / 1e9;
+        state.SetIterationTime(programSeconds);
+        state.counters["program_s"] = programSeconds;
+        state.counters["line_s"] = lineSeconds;
+        state.counters["ratio"] = programSeconds / lineSeconds;
+        state.counters["replies"] = simThread.replies();
+        state.counters["hourly_rows"] = CorrectGrids().grid(ArchiveKind::Hourly).recordCount();
+        state.counters["cpu_ms"] = cpu * 1e3;
+        state.counters["decode_cpu_ms"] = decodeCpu * 1e3;
+        state.counters["wait_cpu_ms"] = (cpu - decodeCpu) * 1e3;
+        state.counters["wait_cpu_share"] = (cpu - decodeCpu) / programSeconds;
+        LinkHook() = LinkHooks{};
+    }
+    St().ExeDir = keptExeDir;
+}
+
+} // namespace
+
+BENCHMARK(ReadFortyDays)
+    ->Name("ArchiveRead/FortyDays")
+    ->ArgNames({"baud", "turnaround_us"})
+    ->Args({9600, 5000})
+    ->Args({19200, 5000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
