@@ -15,7 +15,6 @@
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectWindow.h"
 #include "classic/InitPort.h"
-#include "classic/PrParForm.h"
 #include "classic/Units.h"
 #include "classic/VersRSForm.h"
 #include "database/DbHolder.h"
@@ -93,7 +92,6 @@ void InstallCorrectorHooks()
             main->N2Click();
     };
     wirePrParDirectory();
-    SetLauncher(QStringLiteral("ShowPrPar"), [](const QVariant&) { ShowPrPar(MainOwner()); });
     c.closeMainWindow = [] {
         if (TMenuCorr* main = Forms().MenuCorr)
             main->close();

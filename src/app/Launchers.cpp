@@ -5,6 +5,7 @@
 #include "app/WaitPanels.h"
 #include "app/Forms.h"
 #include "classic/ParolCrForm.h"
+#include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
 #include "link/PhoneBookEditor.h"
 #include "link/TerminalWindow.h"
@@ -56,6 +57,7 @@ std::map<QString, Launcher>& registry()
         };
         r[QStringLiteral("ShowParolCr")] = [](const QVariant&) { ShowParolCr(MainOwner()); };
         r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };
+        r[QStringLiteral("ShowPrPar")] = [](const QVariant&) { ShowPrPar(MainOwner()); };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());
