@@ -1,5 +1,7 @@
 #include "classic/PrPar.h"
 
+#include "common/TextFile.h"
+
 #include "classic/ClassicSeams.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrTexts.h"
@@ -306,6 +308,18 @@ void FinishParamSetWrite()
     MsgBox(QStringLiteral("ПАРАМЕТРЫ ЗАПИСАНЫ!!!"), QString(), MsgIcon::Information);
     St().RxToPrPar = false;
     SetParamEditability(0);
+}
+
+QString ConfiguratorPasswordDefault()
+{
+    const QString path = ProgramPath(QString::fromLatin1(ConfiguratorPasswordFileRel));
+    const std::optional<QStringList> lines = ReadTextLines(path);
+    if (!lines) {
+        const QString shipped = QStringLiteral("2958");
+        WriteTextLines(path, {shipped});
+        return shipped;
+    }
+    return lines->value(0).trimmed();
 }
 
 bool OpenConfiguratorAccess(const QString& password)

@@ -50,3 +50,9 @@ void FinishParamSetWrite();
 // "Пароль": with parameters in the window, the configurator password goes to
 // parameter 53 as a one-parameter write; true when the write was sent.
 bool OpenConfiguratorAccess(const QString& password);
+
+// The text the configurator-password field starts with: an installation
+// setting kept in Work/ParolCf.000 (first line), written with the shipped
+// "2958" when missing.
+inline constexpr char ConfiguratorPasswordFileRel[] = "Work/ParolCf.000";
+QString ConfiguratorPasswordDefault();

@@ -93,6 +93,8 @@ TfPrPar::TfPrPar(QWidget* parent) : QDialog(parent)
     MaskEdit_Time = labeled(fields, 3, "Время", this);
     MaskEdit_Time->setInputMask(QStringLiteral("99:99;_"));
     LabeledEdit_Parol = labeled(fields, 4, "Пароль конфигуратора", this);
+    LabeledEdit_Parol->setEchoMode(QLineEdit::Password);
+    LabeledEdit_Parol->setText(ConfiguratorPasswordDefault());
     root->addLayout(fields);
 
     Label_NameParam = new QLabel(this);

@@ -291,3 +291,12 @@ TEST_F(OtherLineWrite, ARefusedWriteStopsTheSequenceAndTheWindowStays)
 }
 
 } // namespace
+
+TEST(PrParSetting, ConfiguratorPasswordComesFromTheInstallationSetting)
+{
+    ProgramFolder folder;
+    EXPECT_EQ(ConfiguratorPasswordDefault(), QStringLiteral("2958"));
+    EXPECT_EQ(folder.read(QString::fromLatin1(ConfiguratorPasswordFileRel)), QByteArray("2958\r\n"));
+    folder.write(QString::fromLatin1(ConfiguratorPasswordFileRel), "4711\r\n");
+    EXPECT_EQ(ConfiguratorPasswordDefault(), QStringLiteral("4711"));
+}
