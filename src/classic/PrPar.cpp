@@ -146,16 +146,14 @@ std::optional<qint64> whole(const QString& text)
 }
 
 // The pulses of a volume: typed volume times the pulse factor, cut to a whole
-// number.  Rounded to a millionth first, so that a product such as
-// 1234.56 × 100 is not cut to one pulse less.  Without a factor there is no
-// count to write.
+// number (ScaledWhole).  Without a factor there is no count to write.
 std::optional<QByteArray> pulses(double volume)
 {
     const double factor = ShownPulseFactor();
-    const double product = std::round(volume * factor * 1e6) / 1e6;
+    const double product = ScaledWhole(volume, factor);
     if (factor <= 0 || volume < 0 || product > double(std::numeric_limits<quint32>::max()))
         return std::nullopt;
-    return UInt32ToBytes(quint32(std::trunc(product)));
+    return UInt32ToBytes(quint32(product));
 }
 
 // Pressures the T and 2.01 lines show in a unit of their own, in kgf/cm2.

@@ -157,7 +157,7 @@ std::optional<QByteArray> scaledLong(const QString& valueText, double factor, bo
         *shown = true;
         return std::nullopt;
     }
-    return UInt32ToBytes(quint32(qint64(std::trunc(*typed * factor))));
+    return UInt32ToBytes(quint32(qint64(ScaledWhole(*typed, factor))));
 }
 
 std::optional<QByteArray> dateTimeValue(bool* shown)
@@ -661,4 +661,9 @@ void RegisterParamCmdHooks()
     l.ParamReply = [] { HandleParamReply(); };
     l.EndParamDialog = [] { CloseParamCmdDialog(); };
     l.OpenAccessLevel = [](int level) { SetParamEditability(std::uint8_t(level)); };
+}
+
+double ScaledWhole(double value, double factor)
+{
+    return std::trunc(std::round(value * factor * 1e6) / 1e6);
 }

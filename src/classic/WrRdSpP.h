@@ -91,3 +91,8 @@ ParamCmdDialogHooks& ParamCmdDialog();
 // The receive dispatcher's one-parameter reply, the end of the dialog and
 // the access level after an accepted password (link hooks).
 void RegisterParamCmdHooks();
+
+// A typed amount times its factor as the whole count a device keeps: rounded
+// to a millionth first, so that 1.13 x 100 gives 113 and not 112 through
+// binary fractions, then cut.
+double ScaledWhole(double value, double factor);

@@ -274,3 +274,14 @@ TEST_F(ParamReply, AReadBackLeavesNoRoutingBehind)
 }
 
 } // namespace
+
+TEST(ScaledWholeTest, ProductsAreNotCutBelowTheirDecimalValue)
+{
+    struct Case { double value, factor, whole; };
+    const Case cases[] = {
+        {123, 10, 1230}, {1.13, 100, 113}, {1234.56, 100, 123456}, {5000, 0.1, 500},
+        {0.29, 100, 29}, {2.5, 1, 2}, {0, 1000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaledWhole(c.value, c.factor), c.whole) << c.value << " x " << c.factor;
+}
