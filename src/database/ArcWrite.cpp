@@ -159,7 +159,7 @@ ArchiveKind ArchiveKindOf(int kind)
     case Kind::AlarmD: return ArchiveKind::Alarm;
     case Kind::AlarmH: return ArchiveKind::HourlyAlarm;
     case Kind::Oper: return ArchiveKind::Operative;
-    case Kind::Spec: return ArchiveKind::Service;
+    case Kind::Special: return ArchiveKind::Service;
     default: return ArchiveKind::Hourly;
     }
 }
@@ -372,7 +372,7 @@ bool DropStoredMonRows(const QDateTime& from, const QDateTime& to) { return Drop
 bool DropStoredChangRows(const QDateTime& from, const QDateTime& to) { return DropStoredRows(Kind::Chang, from, to); }
 bool DropStoredAlarmRows(const QDateTime& from, const QDateTime& to) { return DropStoredRows(Kind::Alarm, from, to); }
 bool DropStoredOperRows(const QDateTime& from, const QDateTime& to) { return DropStoredRows(Kind::Oper, from, to); }
-bool DropStoredSpecRows(const QDateTime& from, const QDateTime& to) { return DropStoredRows(Kind::Spec, from, to); }
+bool DropStoredSpecRows(const QDateTime& from, const QDateTime& to) { return DropStoredRows(Kind::Special, from, to); }
 
 WriteOutcome WriteArchivesToDb()
 {
@@ -427,7 +427,7 @@ WriteOutcome WriteArchivesToDb()
     if (!end)
         end = RunKind(Kind::Oper, {StoreOperRows}, id);
     if (!end)
-        end = RunKind(Kind::Spec, {StoreSpecRows}, id);
+        end = RunKind(Kind::Special, {StoreSpecRows}, id);
     if (end == WriteOutcome::Failed)
         return EndFailed();
     if (end)

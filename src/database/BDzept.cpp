@@ -57,11 +57,11 @@ const std::map<int, std::vector<int>> kHiddenFields = {
 
 // Grids whose device type and serial columns follow DbTypeC.
 const int kTypeSerialKinds[] = {Kind::Hour, Kind::Day, Kind::Mon, Kind::Chang, Kind::Alarm, Kind::Oper,
-                                Kind::Meas, Kind::Spec, Kind::BookQ, Kind::Ed, Kind::Em};
+                                Kind::Meas, Kind::Special, Kind::BookQ, Kind::Ed, Kind::Em};
 
 // Record selection window kind of each archive grid.
 const std::map<int, int> kSelectionKinds = {{Kind::Hour, 2}, {Kind::Day, 3}, {Kind::Mon, 4}, {Kind::Chang, 5},
-                                            {Kind::Alarm, 6}, {Kind::Oper, 7}, {Kind::Spec, 8}};
+                                            {Kind::Alarm, 6}, {Kind::Oper, 7}, {Kind::Special, 8}};
 
 int FieldOfColumn(int kind, const QSqlRecord& rec, int column)
 {
@@ -204,7 +204,7 @@ TBDzept::TBDzept(QWidget* parent) : QWidget(parent)
     LowerPages->addTab(AlarmPage, QStringLiteral("Внештатный"));
     LowerPages->addTab(makePage(Kind::Oper, "DBGrOper", "DBNavOper", graphHint), QStringLiteral("Оперативный"));
     LowerPages->addTab(makePage(Kind::Meas, "DBGrMeas", "DBNavMeas", QString()), QStringLiteral("Мгновенный"));
-    LowerPages->addTab(makePage(Kind::Spec, "DBGridSpec", "DBNavSpec", "Архив \"служебный\""),
+    LowerPages->addTab(makePage(Kind::Special, "DBGridSpec", "DBNavSpec", "Архив \"служебный\""),
                        QStringLiteral("Служебный"));
     LowerPages->addTab(makePage(Kind::BookQ, "DBGridBookQ", "DBNavBookQ", "Архив \"журнал запросов\""),
                        QStringLiteral("Журнал запросов"));
@@ -328,7 +328,7 @@ void TBDzept::SetDbWindowHints(bool on)
 {
     std::vector<QWidget*> widgets = {ToolButton_EditCor, ToolButton_EditGas, ToolButton_Graf,
                                      ToolButton_Print, ToolButton_Help, ToolButton_Exit};
-    for (int k : {Kind::Zept, Kind::Spec, Kind::Meas, Kind::Gas, Kind::Hour, Kind::Day, Kind::Mon, Kind::Chang,
+    for (int k : {Kind::Zept, Kind::Special, Kind::Meas, Kind::Gas, Kind::Hour, Kind::Day, Kind::Mon, Kind::Chang,
                   Kind::Alarm, Kind::Oper, Kind::Ed, Kind::Em})
         widgets.push_back(grid(k));
     for (QWidget* w : widgets) {

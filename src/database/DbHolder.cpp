@@ -55,7 +55,7 @@ std::uint32_t CorrectorViewMask()
 {
     std::uint32_t mask = 0;
     for (int k : {Kind::BookQ, Kind::Hour, Kind::Day, Kind::Mon, Kind::Alarm, Kind::AlarmD, Kind::AlarmH,
-                  Kind::Chang, Kind::Oper, Kind::Spec, Kind::Meas, Kind::Ed, Kind::Em})
+                  Kind::Chang, Kind::Oper, Kind::Special, Kind::Meas, Kind::Ed, Kind::Em})
         mask |= KindMask(k);
     return mask;
 }

@@ -230,7 +230,7 @@ bool OpenMonQuery(const QString& id) { return OpenCorrectorQuery(Kind::Mon, id);
 bool OpenChangQuery(const QString& id) { return OpenCorrectorQuery(Kind::Chang, id); }
 bool OpenAlarmQuery(const QString& id) { return OpenCorrectorQuery(Kind::Alarm, id); }
 bool OpenOperQuery(const QString& id) { return OpenCorrectorQuery(Kind::Oper, id); }
-bool OpenSpecQuery(const QString& id) { return OpenCorrectorQuery(Kind::Spec, id); }
+bool OpenSpecQuery(const QString& id) { return OpenCorrectorQuery(Kind::Special, id); }
 bool OpenMeasQuery(const QString& id) { return OpenCorrectorQuery(Kind::Meas, id); }
 bool OpenBookQQuery(const QString& id) { return OpenCorrectorQuery(Kind::BookQ, id); }
 bool OpenEdQuery(const QString& id) { return OpenCorrectorQuery(Kind::Ed, id); }
@@ -263,7 +263,7 @@ bool OpenMeasRange(const QString& id, const QDateTime& from, const QDateTime& to
 }
 bool OpenSpecRange(const QString& id, const QDateTime& from, const QDateTime& to)
 {
-    return OpenRangeQuery(Kind::Spec, 11, id, from, to);
+    return OpenRangeQuery(Kind::Special, 11, id, from, to);
 }
 bool OpenOperRange(const QString& id, const QDateTime& from, const QDateTime& to)
 {
@@ -298,7 +298,7 @@ void ReadLastMonRecord(const QString& id) { ReadLastRecord(Kind::Mon, LastRow::M
 void ReadLastAlarmRecord(const QString& id) { ReadLastRecord(Kind::Alarm, LastRow::Alarm, id); }
 void ReadLastChangRecord(const QString& id) { ReadLastRecord(Kind::Chang, LastRow::Chang, id); }
 void ReadLastOperRecord(const QString& id) { ReadLastRecord(Kind::Oper, LastRow::Oper, id); }
-void ReadLastSpecRecord(const QString& id) { ReadLastRecord(Kind::Spec, LastRow::Spec, id); }
+void ReadLastSpecRecord(const QString& id) { ReadLastRecord(Kind::Special, LastRow::Special, id); }
 
 void ReadLastMeasRecord(const QString& id)
 {

@@ -35,7 +35,7 @@ DbState& Db();
 void ResetDbState();
 
 namespace LastRow {
-enum : int { Hour = 0, Day, Mon, Chang, Alarm, Oper, Spec, Meas };
+enum : int { Hour = 0, Day, Mon, Chang, Alarm, Oper, Special, Meas };
 }
 
 struct DbHooks {

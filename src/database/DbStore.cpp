@@ -196,7 +196,7 @@ int NameKind(int t)
     case Kind::OldMon: return Kind::Mon;
     case Kind::OldChang: return Kind::Chang;
     case Kind::OldOper: return Kind::Oper;
-    case Kind::OldSpec: return Kind::Spec;
+    case Kind::OldSpec: return Kind::Special;
     case Kind::OldMeas: return Kind::Meas;
     default: return t;
     }

@@ -61,7 +61,7 @@ bool BindMonTable(const QString& id) { return BindCorrectorTable(Kind::Mon, id);
 bool BindChangTable(const QString& id) { return BindCorrectorTable(Kind::Chang, id); }
 bool BindAlarmTable(const QString& id) { return BindCorrectorTable(Kind::Alarm, id); }
 bool BindOperTable(const QString& id) { return BindCorrectorTable(Kind::Oper, id); }
-bool BindSpecTable(const QString& id) { return BindCorrectorTable(Kind::Spec, id); }
+bool BindSpecTable(const QString& id) { return BindCorrectorTable(Kind::Special, id); }
 bool BindMeasTable(const QString& id) { return BindCorrectorTable(Kind::Meas, id); }
 bool BindEdTable(const QString& id) { return BindCorrectorTable(Kind::Ed, id); }
 bool BindEmTable(const QString& id) { return BindCorrectorTable(Kind::Em, id); }
@@ -82,7 +82,7 @@ bool CreateMonTable() { return CreateIfMissing(Kind::Mon); }
 bool CreateChangTable() { return CreateIfMissing(Kind::Chang); }
 bool CreateAlarmTable() { return CreateIfMissing(Kind::Alarm); }
 bool CreateOperTable() { return CreateIfMissing(Kind::Oper); }
-bool CreateSpecTable() { return CreateIfMissing(Kind::Spec); }
+bool CreateSpecTable() { return CreateIfMissing(Kind::Special); }
 bool CreateMeasTable() { return CreateIfMissing(Kind::Meas); }
 bool CreateEdTable() { return CreateIfMissing(Kind::Ed); }
 bool CreateEmTable() { return CreateIfMissing(Kind::Em); }

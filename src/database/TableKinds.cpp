@@ -15,7 +15,7 @@ constexpr std::array<TableKind, TableKindCount> kKinds = {{
     {Kind::Chang, "nChang/", "nc_", "Work/Bd_nChang.txt", 15, "c", "Bd_nChang", {5, 14}},
     {Kind::Alarm, "Alarm/", "a_", "Work/Bd_Alarm.txt", 17, "a", "Bd_Alarm", {5, 13}},
     {Kind::Oper, "nOper/", "no_", "Work/Bd_nOper.txt", 18, "o", "Bd_nOper", {5, 14}},
-    {Kind::Spec, "nSpec/", "ns_", "Work/Bd_nSpec.txt", 12, "s", "Bd_nSpec", {5, 11}},
+    {Kind::Special, "nSpec/", "ns_", "Work/Bd_nSpec.txt", 12, "s", "Bd_nSpec", {5, 11}},
     {Kind::Meas, "nMeas/", "ni_", "Work/Bd_nMeas.txt", 15, "i", "Bd_nMeas", {5}},
     {Kind::Gas, "Data/", "Bd_Gas.DB", "Work/Bd_Gas.txt", 7, "g", "Bd_Gas", {2}},
     {Kind::BookQ, "BookQ/", "b_", "Work/Bd_BookQ.txt", 47, "b", "Bd_BookQ", {5}},

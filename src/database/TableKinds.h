@@ -10,7 +10,7 @@ inline constexpr int TableKindCount = 23;
 
 namespace Kind {
 enum : int {
-    Zept = 1, Hour = 2, Day = 3, Mon = 4, Chang = 5, Alarm = 6, Oper = 7, Spec = 8, Meas = 9,
+    Zept = 1, Hour = 2, Day = 3, Mon = 4, Chang = 5, Alarm = 6, Oper = 7, Special = 8, Meas = 9,
     Gas = 10, BookQ = 11, Join = 12, Ed = 13, Em = 14,
     OldHour = 15, OldDay = 16, OldMon = 17, OldChang = 18, AlarmD = 19, AlarmH = 20,
     OldOper = 21, OldSpec = 22, OldMeas = 23,

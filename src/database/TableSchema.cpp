@@ -158,7 +158,7 @@ bool LoadNewCorSchema(std::uint32_t mask, int count, const QString& fileName)
 void CheckTableStructures()
 {
     static constexpr int kMainOrder[] = {Kind::Zept, Kind::Mon, Kind::Hour, Kind::Day, Kind::Alarm,
-                                         Kind::Oper, Kind::Chang, Kind::Spec, Kind::Meas, Kind::Gas,
+                                         Kind::Oper, Kind::Chang, Kind::Special, Kind::Meas, Kind::Gas,
                                          Kind::BookQ, Kind::Join, Kind::Ed, Kind::Em};
     static constexpr int kNewCorOrder[] = {Kind::OldHour, Kind::OldDay, Kind::OldMon, Kind::OldChang,
                                            Kind::AlarmD, Kind::OldOper, Kind::OldSpec, Kind::OldMeas};

@@ -285,14 +285,14 @@ bool StoreOperRows(const QString& id)
 
 bool StoreSpecRows(const QString& id)
 {
-    return StorePlainRows(id, {Kind::Spec, 9, 11, 0, 0}, 4, [](RecordValues& rec, const ArchiveGrid&, const OrderedRow& r) {
+    return StorePlainRows(id, {Kind::Special, 9, 11, 0, 0}, 4, [](RecordValues& rec, const ArchiveGrid&, const OrderedRow& r) {
         SetField(rec, 11, r.dt);
         SetField(rec, 12, kZero);
         // The classic correctors' special archive is kept only as placeholder
         // records, which no selection shows.
         if (!St().IsNewCor)
             for (int n = 2; n <= 12; ++n)
-                SetField(rec, n, PlaceholderValue(Kind::Spec, n));
+                SetField(rec, n, PlaceholderValue(Kind::Special, n));
     });
 }
 

@@ -401,7 +401,7 @@ void TPrint_ku::ReadControls()
     c.statArchive = checkedCode<StatArchive>(
         {{StatArchive::Day, RadioButton_SumDay}, {StatArchive::Hour, RadioButton_SumHour},
          {StatArchive::Alarm, RadioButton_Alar}, {StatArchive::Oper, RadioButton_Oper},
-         {StatArchive::Spec, RadioButton_Spec}, {StatArchive::Meas, RadioButton_Meas}},
+         {StatArchive::Special, RadioButton_Spec}, {StatArchive::Meas, RadioButton_Meas}},
         StatArchive::None);
     c.content = checkedCode<RepContent>({{RepContent::General, RadioButton7}, {RepContent::Data, RadioButton3},
                                          {RepContent::Interventions, RadioButton5},
@@ -451,7 +451,7 @@ void TPrint_ku::ShowChoices()
     checkCode<ListForm>({{ListForm::Short, RadioButton_Short}, {ListForm::Full, RadioButton_Full}}, c.listForm);
     checkCode<StatArchive>({{StatArchive::Day, RadioButton_SumDay}, {StatArchive::Hour, RadioButton_SumHour},
                             {StatArchive::Alarm, RadioButton_Alar}, {StatArchive::Oper, RadioButton_Oper},
-                            {StatArchive::Spec, RadioButton_Spec}, {StatArchive::Meas, RadioButton_Meas}},
+                            {StatArchive::Special, RadioButton_Spec}, {StatArchive::Meas, RadioButton_Meas}},
                            c.statArchive);
     checkCode<RepContent>({{RepContent::General, RadioButton7}, {RepContent::Data, RadioButton3},
                            {RepContent::Interventions, RadioButton5}, {RepContent::Alarms, RadioButton4}},

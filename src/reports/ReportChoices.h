@@ -12,7 +12,7 @@ enum class RepKind : std::uint8_t { None = 0, Report = 1, StatD = 2, Index = 3, 
 enum class RepObject : std::uint8_t { None = 0, Cor = 1, Group = 2, Gas = 3 };
 enum class RepPeriod : std::uint8_t { None = 0, Month = 1, Period = 2, Day = 3, ProgParams = 4 };
 enum class ListForm : std::uint8_t { None = 0, Short = 1, Full = 2 };
-enum class StatArchive : std::uint8_t { None = 0, Day = 1, Hour = 2, Alarm = 3, Oper = 4, Spec = 5, Meas = 6 };
+enum class StatArchive : std::uint8_t { None = 0, Day = 1, Hour = 2, Alarm = 3, Oper = 4, Special = 5, Meas = 6 };
 enum class RepContent : std::uint8_t { None, General, Data, Interventions, Alarms };
 enum class QuestChoice : std::uint8_t { LastPoll, LastConnection };
 enum class GroupAlarmForm : std::uint8_t { Table, Separate };

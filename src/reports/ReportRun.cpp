@@ -48,7 +48,7 @@ constexpr Tri kArcDay = {"/добовий архів", "/суточный арх
 constexpr Tri kArcHour = {"/годинний архів", "/часовой архив", "/hour archive"};
 constexpr Tri kArcAlarm = {"/аварійний архів", "/аварийный архив", "/alarm archive"};
 constexpr Tri kArcOper = {"/оперативний архів", "/оперативный архив", "/operational archive"};
-constexpr Tri kArcSpec = {"/службовий архів", "/служебный архив", "/service archive"};
+constexpr Tri kArcSpecial = {"/службовий архів", "/служебный архив", "/service archive"};
 constexpr Tri kArcMeas = {"/миттєві", "/мгновенные", "/momentary"};
 constexpr Tri kIndexTitle = {"**ПРОТОКОЛ  - /Перелік", "**ПРОТОКОЛ  - /Перечень", "**PROTOCOL - /List"};
 constexpr Tri kIndexCorrectors = {"/все коректора БД", "/все корректора БД", "/all database correctors"};
@@ -113,13 +113,13 @@ void correctorStatistics()
         seam("PrintAlarmStats");
         break;
     case StatArchive::Oper:
-    case StatArchive::Spec:
+    case StatArchive::Special:
     case StatArchive::Meas: {
         WriteReportLine(QString());
         const auto field = [](int n) { return RepHooks().directoryField ? RepHooks().directoryField(n) : QString(); };
         WriteReportLine(Rep(kStatCorrector) + field(4) + QStringLiteral(" N ") + field(3));
         statWriter(c.statArchive == StatArchive::Oper   ? "PrintOperList"
-                   : c.statArchive == StatArchive::Spec ? "PrintServiceList"
+                   : c.statArchive == StatArchive::Special ? "PrintServiceList"
                                                         : "PrintMeasList");
         break;
     }
@@ -380,7 +380,7 @@ void PrintStatTitle()
     case StatArchive::Hour: line += Rep(kArcHour); break;
     case StatArchive::Alarm: line += Rep(kArcAlarm); break;
     case StatArchive::Oper: line += Rep(kArcOper); break;
-    case StatArchive::Spec: line += Rep(kArcSpec); break;
+    case StatArchive::Special: line += Rep(kArcSpecial); break;
     case StatArchive::Meas: line += Rep(kArcMeas); break;
     case StatArchive::None: break;
     }

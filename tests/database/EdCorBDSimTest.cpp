@@ -22,7 +22,7 @@ TEST_F(EdCorBDSimTest, FirstReadOfAnUnknownCorrectorRegistersItAndStoresTheRead)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_TRUE(IsCorrectorInDb(id));
     for (int kind : {Kind::BookQ, Kind::Hour, Kind::Day, Kind::Mon, Kind::Alarm, Kind::Chang, Kind::Oper,
-                     Kind::Spec, Kind::Meas, Kind::Ed, Kind::Em})
+                     Kind::Special, Kind::Meas, Kind::Ed, Kind::Em})
         EXPECT_TRUE(QFileInfo::exists(KindTablePath(kind, id))) << kind;
 
     ASSERT_FALSE(expected.hourly.isEmpty());

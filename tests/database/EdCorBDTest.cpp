@@ -122,7 +122,7 @@ TEST_F(EdCorBDTest, ReadOverATelephoneLineIsRegisteredWithItsTablesAndWritten)
     EXPECT_NE(r.value("kPassword").toString(), "1234") << "the password is kept sealed";
 
     for (int kind : {Kind::BookQ, Kind::Hour, Kind::Day, Kind::Mon, Kind::Alarm, Kind::Chang, Kind::Oper,
-                     Kind::Spec, Kind::Meas, Kind::Ed, Kind::Em})
+                     Kind::Special, Kind::Meas, Kind::Ed, Kind::Em})
         EXPECT_TRUE(QFileInfo::exists(KindTablePath(kind, id))) << kind;
 
     // The registration handed the read over again: this time to the write.

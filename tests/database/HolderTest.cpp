@@ -102,7 +102,7 @@ TEST_F(HolderTest, SelectingARecordOpensItsTablesAndTheAlarmKind)
     EXPECT_FALSE(Db().SplitAlarmShown);
     EXPECT_TRUE(IsQueryOpen(Kind::Alarm));
     EXPECT_FALSE(IsQueryOpen(Kind::AlarmD));
-    for (int k : {Kind::BookQ, Kind::Hour, Kind::Day, Kind::Mon, Kind::Chang, Kind::Oper, Kind::Spec,
+    for (int k : {Kind::BookQ, Kind::Hour, Kind::Day, Kind::Mon, Kind::Chang, Kind::Oper, Kind::Special,
                   Kind::Meas, Kind::Ed, Kind::Em})
         EXPECT_TRUE(IsQueryOpen(k)) << k;
 

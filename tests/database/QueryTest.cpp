@@ -89,12 +89,12 @@ TEST_F(QueryTest, MeasurementAndSpecialRangesUseTheirOwnDateTimeFields)
     const QString id = "Nr123456";
     Append(Kind::Meas, id, {{5, "31.12.2023 23:59:59"}, {6, "1.5"}});
     Append(Kind::Meas, id, {{5, "01.01.2024 00:00:00"}, {6, "1.6"}});
-    Append(Kind::Spec, id, {{11, "01.01.2024 00:10:00"}, {9, "7"}});
+    Append(Kind::Special, id, {{11, "01.01.2024 00:10:00"}, {9, "7"}});
     EXPECT_TRUE(OpenMeasRange(id, QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
                               QDateTime(QDate(2024, 1, 2), QTime(0, 0))));
     EXPECT_EQ(Walk(Kind::Meas, 6), QStringList("1.6"));
     EXPECT_TRUE(OpenSpecRange(id, "01.01.2024", "01.01.2024 00:10"));
-    EXPECT_EQ(Walk(Kind::Spec, 9), QStringList("7"));
+    EXPECT_EQ(Walk(Kind::Special, 9), QStringList("7"));
 }
 
 TEST_F(QueryTest, CorrectorLookUpsNeedTheWholeIdentifier)

@@ -69,7 +69,7 @@ inline void ExpectTheSimulatorsRecords(const QString& id, const sim::ClassicExpe
     EXPECT_EQ(StoredCells(Kind::Alarm, id, 9, 4), ExpectedCells(expect.alarm, 4));
     const auto energyOnly = [](QStringList& cells) { cells = cells.mid(0, 3) << cells[14]; };
     EXPECT_EQ(StoredCells(Kind::Ed, id, 10, 1), ExpectedCells(expect.daily, 12, energyOnly));
-    for (int kind : {Kind::Chang, Kind::Oper, Kind::Spec})
+    for (int kind : {Kind::Chang, Kind::Oper, Kind::Special})
         EXPECT_TRUE(CorrectorRows(kind, id).empty()) << kind;
 }
 

@@ -32,7 +32,7 @@ protected:
 };
 
 const std::vector<int> kCorrectorKinds = {Kind::Hour,   Kind::Day,    Kind::Mon,     Kind::Chang,
-                                          Kind::Alarm,  Kind::Oper,   Kind::Spec,    Kind::Meas,
+                                          Kind::Alarm,  Kind::Oper,   Kind::Special,    Kind::Meas,
                                           Kind::BookQ,  Kind::Ed,     Kind::Em,      Kind::AlarmD,
                                           Kind::AlarmH, Kind::OldHour, Kind::OldDay, Kind::OldMon,
                                           Kind::OldChang, Kind::OldOper, Kind::OldSpec, Kind::OldMeas};

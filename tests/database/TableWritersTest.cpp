@@ -164,8 +164,8 @@ TEST_F(TableWritersTest, TheClassicSpecialArchiveIsKeptAsPlaceholders)
     AddRow(ArchiveKind::Service, {"00001", "01.03.2024", "10:00", "0004", "0000"});
     AddRow(ArchiveKind::Service, {"00002", "01.03.2024", "11:00", "0000", "0004"});
     ASSERT_EQ(Store(), WriteOutcome::Done);
-    EXPECT_TRUE(Rows(Kind::Spec).empty());
-    const auto all = RawRows(Path(Kind::Spec));
+    EXPECT_TRUE(Rows(Kind::Special).empty());
+    const auto all = RawRows(Path(Kind::Special));
     ASSERT_EQ(all.size(), 3u);   // the table's own placeholder and one per row
     EXPECT_EQ(all[2].value("sDate").toString(), "2024-03-20");
     EXPECT_EQ(all[2].value("sCodeCur").toString(), "0");
@@ -176,7 +176,7 @@ TEST_F(TableWritersTest, TheClassicSpecialArchiveIsKeptAsPlaceholders)
     id = CurrentCorrectorId();
     ASSERT_TRUE(AddDirectoryRecord());
     ASSERT_EQ(Store(), WriteOutcome::Done);
-    EXPECT_EQ(Column(Kind::Spec, 9), QStringList({"0004", "0000"}));
+    EXPECT_EQ(Column(Kind::Special, 9), QStringList({"0004", "0000"}));
 }
 
 TEST_F(TableWritersTest, EnergyRecordsOnlyForRowsWithEnergy)

@@ -243,7 +243,7 @@ TEST(ReportRunTitles, StatisticsAndListTitles)
          "**PROTOCOL - /Stat.data/period/separate entry/alarm archive/"},
         {2, RepObject::Gas, StatArchive::Meas, GroupAlarmForm::Table, RepPeriod::Day,
          "**ПРОТОКОЛ - /Стат.данные/сутки/мгновенные/"},
-        {2, RepObject::Group, StatArchive::Spec, GroupAlarmForm::Table, RepPeriod::Period,
+        {2, RepObject::Group, StatArchive::Special, GroupAlarmForm::Table, RepPeriod::Period,
          "**ПРОТОКОЛ - /Стат.данные/период/группа корректоров/служебный архив/"},
     };
     for (const Case& c : cases) {

@@ -101,7 +101,7 @@ TEST_F(ClassicSimTest, FaultCanAimAtOneKindOfRequest)
     expectLineQuiet();
 }
 
-TEST(FaultParseTest, SpecsAndTheirErrors)
+TEST(FaultParseTest, FaultTextsAndTheirErrors)
 {
     struct Case {
         const char* text;
