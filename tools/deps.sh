@@ -33,12 +33,12 @@ sorn_build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "${launcher[@]}" >/dev/null
   fi
-  if ! cmake --build "$dir" -j"$(nproc)"; then
+  if ! cmake --build "$dir" -j"${SORN_JOBS:-$(nproc)}"; then
     # Qt's automoc sometimes misses a header that a merge added to an existing
     # build folder; its generated files are rebuilt from scratch once.
     echo "Build failed; regenerating the moc files and trying once more." >&2
     find "$dir" -type d -name '*_autogen' -prune -exec rm -rf {} +
     cmake -S . -B "$dir" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    cmake --build "$dir" -j"${SORN_JOBS:-$(nproc)}"
   fi
 }
