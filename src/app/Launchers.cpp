@@ -14,9 +14,101 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <array>
 #include <map>
 
 namespace {
+// Each window's own caption (or, where it has none, what the window is), by
+// launcher or form name: what the user is told about a window not there yet.
+struct LauncherCaptionRow {
+    const char* name;
+    std::array<const char*, 3> caption;   // Ukrainian, Russian, English
+};
+constexpr LauncherCaptionRow LauncherCaptions[] = {
+    {"ShowWrRd_Tixa", {"Читання/запис модуля Tixa", "Чтение/запись модуля Tixa", "Tixa module read/write"}},
+    {"ShowContrMod", {"Контроль роботи модему", "Контроль работы модема", "Modem operation check"}},
+    {"ShowWrSIM_Ph", {"Запис SIM", "Запись SIM", "SIM write"}},
+    {"ShowTaskEEx", {"Читання архіву виконання завдань", "Чтение архива выполнения заданий", "Task execution archive read"}},
+    {"ShowTIXA", {"TIXA", "TIXA", "TIXA"}},
+    {"ShowSetQNS", {"ОПИТУВАННЯ", "ОПРОС", "POLL"}},
+    {"ShowWrRd_CSD_GPRS", {"CSD-GPRS", "CSD-GPRS", "CSD-GPRS"}},
+    {"ShowCSD_GPRS", {"CSD_GPRS", "CSD_GPRS", "CSD_GPRS"}},
+    {"ShowFlouT", {"ФЛОУТЕК", "ФЛОУТЕК", "FLOUTEK"}},
+    {"ShowSetRS", {"Порти Tixa", "Порты Tixa", "Tixa ports"}},
+    {"ShowDiagFlags", {"Прапорці й телеметрія", "Флаги и телеметрия", "Flags and telemetry"}},
+    {"ShowTesMod", {"ІНІЦІАЛІЗАЦІЯ МОДЕМУ", "ИНИЦИАЛИЗАЦИЯ МОДЕМА", "MODEM INITIALISATION"}},
+    {"ShowEditorAdrM", {"Редактор адрес коректорів", "Редактор адресов корректоров", "Corrector address editor"}},
+    {"ShowInitPort", {"ІНІЦІАЛІЗАЦІЯ ПОРТУ", "ИНИНИЦИАЛИЗАЦИЯ ПОРТА", "PORT INITIALISATION"}},
+    {"ShowVersRS", {"Контроль версії пристрою", "Контроль версии устройства", "Device version check"}},
+    {"ShowSelecRd", {"ВИБІРКОВЕ ЧИТАННЯ", "ВЫБОРОЧНОЕ ЧТЕНИЕ", "SELECTIVE READ"}},
+    {"ShowZag_Lpt", {"ЧИТАННЯ ЧЕРЕЗ LPT", "ЧТЕНИЕ ЧЕРЕЗ LPT", "READ THROUGH LPT"}},
+    {"ShowFlash", {"Тест ОКЛ-4", "Тест ОКЛ-4", "ОКЛ-4 test"}},
+    {"ShowQVU_8_16", {"ОКЛ-4-16", "ОКЛ-4-16", "ОКЛ-4-16"}},
+    {"ShowFZL", {"Коефіцієнти калібрування", "Коэффициенты калибровки", "Calibration coefficients"}},
+    {"ShowEditFZL", {"Редагування коефіцієнта калібрування", "Редактирование коэффициента калибровки", "Calibration coefficient editing"}},
+    {"ShowPassFZL", {"Пароль для калібрування ФЗЛ", "Пароль для калибровки ФЗЛ", "ФЗЛ calibration password"}},
+    {"ShowMet_K300", {"Коефіцієнти лічильника К-300", "Коэффициенты  счетчика К-300", "К-300 meter coefficients"}},
+    {"ShowParolCr", {"ПАРОЛЬ", "ПАРОЛЬ", "PASSWORD"}},
+    {"ShowPrPar", {"Програмування парам. з раніше збереженого файлу", "Программирование парам.  из ранее сохраненного файла", "Programming parameters from a saved file"}},
+    {"ShowRS_NewC", {"Обмін з коректорами нового протоколу", "Обмен с корректорами нового протокола", "Newer corrector exchange"}},
+    {"ShowWrRdEEp", {"Читання/запис пам'яті коректора", "Чтение/запись памяти корректора", "Corrector memory read/write"}},
+    {"ShowCFil_NC", {"Файл коректора нового протоколу", "Файл корректора нового протокола", "Newer corrector file"}},
+    {"ShowWrPP_DGF", {"Запис групи параметрів ДГФ", "Запись группы параметров ДГФ", "ДГФ parameter group write"}},
+    {"ShowWrAutoDGF", {"Запис параметрів ДГФ", "Запись параметров ДГФ", "ДГФ parameter write"}},
+    {"ShowListParDGF", {"Записані параметри", "Записанные параметры", "Written parameters"}},
+    {"ShowUpTap", {"Керування клапаном", "Управление клапаном", "Valve control"}},
+    {"ShowSelBD_Baz", {"Вибір записів архіву", "Выбор записей архива", "Archive record selection"}},
+    {"ShowSelect_C_Gr", {"Файл групи коректорів", "Файл группы корректоров", "Corrector group file"}},
+    {"ShowWrRd_Gr", {"Файли групи", "Файлы группы", "Group files"}},
+    {"ShowWR_fBD", {"Пакування бази даних", "Упаковка базы данных", "Database packing"}},
+    {"ShowSelRegC", {"Дії з коректором", "Действия с корректором", "Corrector actions"}},
+    {"ShowSelRegG", {"Дії з групою", "Действия с группой", "Group actions"}},
+    {"ShowListGr", {"Перелік групи", "Перечень группы", "Group list"}},
+    {"ShowLastWr", {"ОСТАННІ ЗАПИСИ В АРХІВАХ", "ПОСЛЕДНИЕ ЗАПИСИ В АРХИВАХ", "LAST ARCHIVE RECORDS"}},
+    {"ShowDirSynch", {"Синхронізація бази даних", "Синхронизация базы данных", "Database synchronisation"}},
+    {"ShowRefreshBD", {"Генерація таблиць БД коректора", "Генереция таблиц БД корректора", "Corrector database tables"}},
+    {"ShowStopQ", {"Стоп опитування", "Стоп опрос", "Stop polling"}},
+    {"ShowRadSil", {"Конфігуратор параметрів групового опитування", "Конфигуратор параметров группового опроса", "Group polling configurator"}},
+    {"ShowChargBDModal", {"БД: диспетчер опитування", "БД: диспетчер опроса", "DB: polling dispatcher"}},
+    {"ShowJoin", {"Журнал опитування", "Журнал опроса", "Polling journal"}},
+    {"ShowPrint_ku", {"ЗВІТ", "ОТЧЕТ", "REPORT"}},
+    {"ShowCSV", {"Зберегти звіт у форматі *.csv", "Сохранить отчет в формате *.csv", "Save the report as *.csv"}},
+    {"ShowColorG", {"Кольори графіка", "Цвета графика", "Graph colours"}},
+    {"ShowSet_Gr", {"Налаштування графіка", "Настройка графика", "Graph settings"}},
+    {"ShowSaveG", {"Зберегти графік у форматі jpg", "Сохранить график в формате jpg", "Save the graph as jpg"}},
+    {"ShowPutStat", {"Статистичні дані", "Статистические данные", "Statistical data"}},
+    {"ShowHhs_cr", {"АВАРІЇ", "АВАРИИ", "ALARMS"}},
+    {"ShowZagrFile", {"ЗАВАНТАЖЕННЯ ФАЙЛУ", "ЗАГРУЗКА ФАЙЛА", "FILE LOADING"}},
+    {"ShowViewDir", {"Огляд папок протоколів", "Обзор папок протоколов", "Protocol folders"}},
+    {"ShowSelectBD", {"Вибір даних групи", "Выбор данных группы", "Group data selection"}},
+    {"ShowMaskAl", {"Маска аварій", "Маска аварий", "Alarm mask"}},
+    {"StartReportPrint", {"Друк звіту", "Печать отчета", "Report printing"}},
+    {"ShowWaitProc", {"ЧЕКАЙТЕ", "ОЖИДАЙТЕ", "WAIT"}},
+    {"ShowWaitPdf", {"Інструкція ПЗ", "Инструкция ПО", "Software manual"}},
+    {"ShowAboutForm", {"Про програму", "О программе", "About the program"}},
+    {"ShowSost_YMC", {"ПОМИЛКИ", "ОШИБКИ", "ERRORS"}},
+    {"ShowStepSornM", {"Читання/Запис", "Чтение/Запись", "Read/Write"}},
+    {"ShowControllerArchives", {"АРХІВИ", "АРХИВЫ", "ARCHIVES"}},
+    {"ShowPPar_YMC", {"Читання/Запис параметрів", "Чтение/Запись параметров", "Parameter read/write"}},
+    {"ShowWinRd_TM", {"Записані параметри", "Записанные параметры", "Written parameters"}},
+    {"ShowSornTM_C", {"Контролер", "Контроллер", "Controller"}},
+    {"ShowParTM_TS", {"Редактор параметрів", "Редактор параметров", "Parameter editor"}},
+    {"ShowPar_TM", {"Редактор параметрів датчиків", "Редактор параметров датчиков", "Sensor parameter editor"}},
+    {"ShowCurMet_TM", {"Читання поточних замірів ТМ ГРС", "Чтение текущих замеров ТМ ГРС", "ТМ ГРС current measurements"}},
+    {"ShowTM", {"Датчики телеметрії", "Датчики телеметрии", "Telemetry sensors"}},
+    {"ShowWrAutoGRS", {"Запис параметрів", "Запись параметров", "Parameter write"}},
+    {"ShowSostYTM", {"СТАН", "СОСТОЯНИЕ", "STATE"}},
+    {"ShowHhs_DGF", {"НЕШТАТНІ СИТУАЦІЇ", "НЕШТАТНЫЕ СИТУАЦИИ", "ABNORMAL SITUATIONS"}},
+    {"ShowEdCorBD", {"Конфігуратор коректора", "Конфигуратор корректора", "Corrector configurator"}},
+    {"ShowEdGas", {"Таблиця газу", "Таблица газа", "Gas table"}},
+    {"ShowPrXls", {"Запис файлу у форматі \"Excel\"", "Запись файла в формате \"Excel\"", "Writing an \"Excel\" file"}},
+    {"WriteTextReport", {"ЗБЕРЕГТИ ЯК *.txt", "СОХРАНИТЬ КАК *.txt", "SAVE AS *.txt"}},
+    {"ChoosePackFileToOpen", {"ВІДКРИТИ ФАЙЛ *.ybd", "ОТКРЫТЬ ФАЙЛ *.ybd", "OPEN FILE *.ybd"}},
+    {"ChoosePrbFile", {"ВІДКРИТИ ФАЙЛ *.prb", "ОТКРЫТЬ ФАЙЛ *.prb", "OPEN FILE *.prb"}},
+    {"Correct", {"КОРЕКТОР", "КОРРЕКТОР", "CORRECTOR"}},
+    {"InRS232", {"НАЛАШТУВАННЯ", "УСТАНОВКИ", "SETTINGS"}},
+};
+
 ModalRunner g_runner;
 DesktopOpener g_opener;
 
@@ -111,9 +203,22 @@ Launcher SetLauncher(const QString& name, Launcher launcher)
     return launcher;
 }
 
+QString LauncherCaption(const QString& name)
+{
+    for (const LauncherCaptionRow& row : LauncherCaptions)
+        if (name == QLatin1String(row.name))
+            return Tx(row.caption, 0);
+    return QString();
+}
+
 void ReportNotAvailable(const QString& name)
 {
-    MsgBox(Tx(LauncherTexts, LauncherRow::NotAvailable) + name, QString(), MsgIcon::Warning);
+    const QString text = Tx(LauncherTexts, LauncherRow::NotAvailable);
+    const QString caption = LauncherCaption(name);
+    // A name of the code means nothing to the user: without a caption the
+    // message names no window.
+    MsgBox(caption.isEmpty() ? text.trimmed().chopped(1) : text + u'"' + caption + u'"', QString(),
+           MsgIcon::Warning);
 }
 
 DesktopOpener SetDesktopOpener(DesktopOpener opener)

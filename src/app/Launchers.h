@@ -29,7 +29,10 @@ bool LauncherAvailable(const QString& name);
 void Launch(const QString& name, const QVariant& value = {});
 // Fills (or with an empty launcher, empties) the entry of a name; answers the previous one.
 Launcher SetLauncher(const QString& name, Launcher launcher);
-// Tells the user that the named window is not available.
+// The window's caption in the interface language, by its launcher or form
+// name; empty for a name without one.
+QString LauncherCaption(const QString& name);
+// Tells the user, by its caption, that the named window is not available.
 void ReportNotAvailable(const QString& name);
 
 // Opens a file or address with the desktop's program for it.

@@ -2,6 +2,7 @@
 
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
+#include "reports/ReportDialogs.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportPrinter.h"
@@ -197,6 +198,15 @@ void PrintReportPages()
     const auto printer = MakeCurrentPrinter();
     if (!printer)
         return;
+    if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty()) {
+        // The PDF printer asks where its file goes, as a printer to a file does.
+        QString name = AskSaveFileName(nullptr, St().ExeDir, QStringLiteral("PDF (*.pdf)"));
+        if (name.isEmpty())
+            return;
+        if (QFileInfo(name).suffix().isEmpty())
+            name += QStringLiteral(".pdf");
+        printer->setOutputFileName(name);
+    }
     ProgramState& s = St();
     PrinterTextChannel channel(*printer);
     if (!channel.begin(ReportFont(Preview().fontName(), Preview().fontSize()))) {

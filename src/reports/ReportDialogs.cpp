@@ -1,6 +1,7 @@
 #include "reports/ReportDialogs.h"
 
 #include "reports/PageSetup.h"
+#include "reports/ReportPrinter.h"
 #include "shell/ProgramState.h"
 
 #include <QFileDialog>
@@ -43,10 +44,16 @@ std::optional<QString> AskPrinter(QWidget* parent, const QString& current)
     if (RepDialogs().choosePrinter)
         return RepDialogs().choosePrinter(parent, current);
     QPrinter printer;
-    printer.setPrinterName(current);
+    if (current == QLatin1String(PdfPrinterName))
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    else
+        printer.setPrinterName(current);
     QPrintDialog dlg(&printer, parent);
     if (RunReportModal(dlg) != QDialog::Accepted)
         return std::nullopt;
+    // Qt's own print to a file is the PDF printer of the program.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return QString::fromLatin1(PdfPrinterName);
     return printer.printerName();
 }
 

@@ -7,12 +7,19 @@
 
 namespace {
 
+bool isPdfPrinter(const QString& name) { return name == QLatin1String(PdfPrinterName); }
+
 PrinterBackend systemBackend()
 {
     return {
-        [] { return QPrinterInfo::availablePrinterNames(); },
+        [] { return QPrinterInfo::availablePrinterNames() << QString::fromLatin1(PdfPrinterName); },
         [] { return QPrinterInfo::defaultPrinterName(); },
-        [](QPrinter& p, const QString& name) { p.setPrinterName(name); },
+        [](QPrinter& p, const QString& name) {
+            if (isPdfPrinter(name))
+                p.setOutputFormat(QPrinter::PdfFormat);   // the file is chosen when a job prints
+            else
+                p.setPrinterName(name);
+        },
     };
 }
 

@@ -13,12 +13,16 @@
 class QPainter;
 class QPrinter;
 
+// The printer that every installation has: it writes PDF files.
+inline constexpr char PdfPrinterName[] = "PDF";
+
 struct PrinterBackend {
     std::function<QStringList()> printerNames;                  // installed printers
     std::function<QString()> defaultPrinter;                    // empty: the first one
     std::function<void(QPrinter&, const QString& name)> select; // point the printer at one
 };
 
+// The system's backend lists the system's printers and then the PDF printer.
 // Installs a backend (an empty one restores the system's); answers the previous one.
 PrinterBackend SetPrinterBackend(PrinterBackend backend);
 // One printer of the given name that writes every job into the PDF file.

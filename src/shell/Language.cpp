@@ -3,6 +3,16 @@
 #include "common/TextFile.h"
 #include "shell/ProgramState.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+// Qt's catalogue names of the interface languages, by language index − 1;
+// English needs none.
+constexpr std::array<const char*, 3> QtLanguageNames = {"uk", "ru", nullptr};
+} // namespace
+
 QString LanguageFilePath() { return St().ExeDir + LanguageFileRel; }
 
 std::uint8_t LanguageFromCode(const QString& code)
@@ -20,6 +30,37 @@ void LoadLanguage()
         return;
     for (const QString& line : *lines)
         St().LanguageIndex = LanguageFromCode(line);
+    ApplyQtTranslation();
+}
+
+void ApplyQtTranslation()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    static QTranslator* translator = nullptr;
+    static int loaded = 0;
+    const int lang = St().LanguageIndex >= 1 && St().LanguageIndex <= 3 ? St().LanguageIndex : 1;
+    if (translator && loaded == lang)
+        return;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    }
+    loaded = lang;
+    const char* name = QtLanguageNames[std::size_t(lang - 1)];
+    if (!name)
+        return;
+    auto* t = new QTranslator(app);
+    if (!t->load(QStringLiteral("qtbase_") + QLatin1String(name),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        // Without Qt's translations installed its dialogs stay in English.
+        delete t;
+        return;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
 }
 
 bool SaveLanguage(const QString& code)

@@ -21,8 +21,13 @@ QString LanguageFilePath();
 std::uint8_t LanguageFromCode(const QString& code);
 
 // Every line of the language file sets the language, so the last line decides.
-// A missing or unreadable file leaves St().LanguageIndex as it is.
+// A missing or unreadable file leaves St().LanguageIndex as it is.  Qt's own
+// dialogs and buttons then follow the language (ApplyQtTranslation).
 void LoadLanguage();
+
+// Loads Qt's own translation for St().LanguageIndex into the application
+// (none for English, Qt's own language); nothing without an application.
+void ApplyQtTranslation();
 
 // Rewrites the language file with the one line `code`; false when the file
 // cannot be written (nothing is shown: the caller keeps the old language).

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 
 using Launchers = AppTest;
 
@@ -25,10 +26,55 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
     Launch(QStringLiteral("ShowTIXA"));
     Launch(QStringLiteral("NoSuchWindow"));
     ASSERT_EQ(msgs.boxes.size(), 2u);
-    EXPECT_EQ(msgs.boxes[0].text, "Це вікно ще не входить до програми: ShowTIXA");
+    EXPECT_EQ(msgs.boxes[0].text, "Це вікно ще не входить до програми: \"TIXA\"");
+    EXPECT_EQ(msgs.boxes[1].text, "Це вікно ще не входить до програми");
     EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Warning);
     EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowTIXA")));
     EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowAboutForm")));
+}
+
+TEST_F(Launchers, NotAvailableNamesTheWindowByItsCaptionInTheLanguage)
+{
+    struct Case {
+        int lang;
+        const char* name;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{1, "ShowChargBDModal", "Це вікно ще не входить до програми: \"БД: диспетчер опитування\""},
+             Case{2, "ShowChargBDModal", "Это окно ещё не входит в программу: \"БД: диспетчер опроса\""},
+             Case{3, "ShowChargBDModal", "This window is not part of the program yet: \"DB: polling dispatcher\""},
+             Case{2, "ShowSetQNS", "Это окно ещё не входит в программу: \"ОПРОС\""},
+             Case{3, "ShowPrXls", "This window is not part of the program yet: \"Writing an \"Excel\" file\""},
+         }) {
+        SCOPED_TRACE(c.name);
+        St().LanguageIndex = std::uint8_t(c.lang);
+        msgs.boxes.clear();
+        Launch(QString::fromLatin1(c.name));
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.text)});
+    }
+}
+
+TEST_F(Launchers, EveryLauncherHasItsCaptionInThreeLanguages)
+{
+    // The registry and the names the windows launch or report outside it.
+    QStringList names = LauncherNames();
+    names << "ShowPrXls" << "WriteTextReport" << "ChoosePackFileToOpen" << "ChoosePrbFile" << "Correct"
+          << "InRS232";
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList captions;
+        for (int lang = 1; lang <= 3; ++lang) {
+            St().LanguageIndex = std::uint8_t(lang);
+            const QString caption = LauncherCaption(name);
+            EXPECT_FALSE(caption.trimmed().isEmpty()) << lang;
+            EXPECT_FALSE(caption.contains(name)) << lang;
+            captions << caption;
+        }
+        // The Ukrainian and Russian captions use Cyrillic where the English one does not.
+        EXPECT_FALSE(captions[2].contains(QRegularExpression(QStringLiteral("[а-яіїєґ]"))))
+            << captions[2].toStdString();
+    }
 }
 
 TEST_F(Launchers, AWindowJoinsUnderItsNameAndGetsItsValue)

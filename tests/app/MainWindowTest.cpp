@@ -4,12 +4,15 @@
 #include "classic/ArchiveGrid.h"
 #include "classic/CorrectForm.h"
 #include "database/BDzept.h"
+#include "link/InRS232.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -200,7 +203,7 @@ TEST_F(MainWindow, CorrectorCommandWithoutTheCorrectorWindowKeepsTheMainWindow)
     msgs.boxes.clear();
     main->noTuningClick();
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(msgs.texts(), QStringList{"Це вікно ще не входить до програми: Correct"});
+    EXPECT_EQ(msgs.texts(), QStringList{"Це вікно ще не входить до програми: \"КОРЕКТОР\""});
 }
 
 TEST_F(MainWindow, CorrectorCommandOpensTheCorrectorWindowAndLeavingItEndsTheProgram)
@@ -272,4 +275,31 @@ TEST_F(MainWindow, SettingsCommandKeepsTheDatabaseOnlyForTheDispatcher)
         EXPECT_EQ(St().LangAtPortInit, 3);
     }
     EXPECT_EQ(shown, 2);
+}
+
+TEST_F(MainWindow, QtsOwnButtonsFollowTheLanguageAtStartAndWhenItChanges)
+{
+    const auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text().remove(u'&');
+    };
+    folder.write("Work/Type_Leng.000", "RU\r\n");
+    TMenuCorr* main = startMainWindow();
+    EXPECT_EQ(cancelText(), "Отмена");
+
+    // The settings window's language choice.
+    for (const auto& [code, text] : {std::pair{"UA", "Скасувати"}, std::pair{"EN", "Cancel"},
+                                     std::pair{"RU", "Отмена"}}) {
+        SCOPED_TRACE(code);
+        SetModalRunner([code = QString::fromLatin1(code)](QDialog& d) {
+            if (auto* form = qobject_cast<TInRS232*>(&d)) {
+                form->show();
+                form->CB_LANGUAGE->setCurrentText(code);
+                form->accept();
+            }
+            return d.result();
+        });
+        main->rs232Click();
+        EXPECT_EQ(cancelText(), QString::fromUtf8(text));
+    }
 }

@@ -360,3 +360,33 @@ TEST_F(WindowTest, LauncherShowsTheWindowModally)
     EXPECT_EQ(St().PrintRepName, folder.path("RepDay"));
     EXPECT_EQ(PrintKuWindow(), nullptr);
 }
+
+TEST_F(WindowTest, ThePdfPrinterIsInstalledEverywhereSoPagedViewAndPrintWorkWithoutAPrinter)
+{
+    SetPrinterBackend({});   // the system's printers, whatever this machine has
+    EXPECT_TRUE(InstalledPrinters().contains(QStringLiteral("PDF")));
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    RepDialogs().choosePrinter = [](QWidget*, const QString&) -> std::optional<QString> {
+        return QStringLiteral("PDF");
+    };
+    RepDialogs().printRange = [](QWidget*, int) -> std::optional<std::pair<int, int>> { return std::make_pair(1, 1); };
+    QString askedIn;
+    RepDialogs().saveFileName = [&](QWidget*, const QString& dir, const QString&) {
+        askedIn = dir;
+        return folder.path("report");
+    };
+    TPrint_ku& w = open();
+    ClickMenu(w.MainMenu1, w.N3);   // printer set-up: the PDF printer
+    EXPECT_EQ(St().StoredPrinterName, QStringLiteral("PDF"));
+
+    ClickMenu(w.MainMenu1, w.N6);   // paged view
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+    EXPECT_FALSE(Preview().isEmpty());
+    EXPECT_GT(St().MeasuredLinesPerPage, 0);
+
+    ClickMenu(w.MainMenu1, w.N5);   // print: the PDF printer asks for its file
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(folder.path("report.pdf")).size() > 0; }));
+    EXPECT_EQ(QDir(askedIn).canonicalPath(), QDir(folder.path()).canonicalPath());
+    EXPECT_EQ(PdfPages(folder.path("report.pdf")).size(), 1);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+}
