@@ -9,6 +9,7 @@
 #include "shell/ProgramState.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>

@@ -10,6 +10,8 @@
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectWindow.h"
 #include "classic/RdWrCor.h"
+#include "link/PhoneBookEditor.h"
+#include "link/ClassicExchange.h"
 #include "link/LinkPort.h"
 #include "link/SerialPort.h"
 #include "shell/LinkSettings.h"
@@ -43,7 +45,7 @@ protected:
         QDir().mkpath(folder.path("Ports"));
         ASSERT_TRUE(QFile::link(m_sim->portPath(), folder.path("Ports/COM1")));
         QObject::connect(m_sim.get(), &sim::ClassicSim::exchanged,
-                         [this](const QByteArray& req, const QByteArray&, const QStringList&) { ++requests; });
+                         [this](const QByteArray&, const QByteArray&, const QStringList&) { ++requests; });
         main = startMainWindow();
         LinkSettings& cfg = LinkCfg();
         cfg.ComboBox_nRS232 = QStringLiteral("COM1");
@@ -133,6 +135,18 @@ protected:
                 [](QWidget* top) { return top == Correct(); }};
     }
 
+    // The dialog of the menu item closed with Escape, then a read-all to its end.
+    template <typename W>
+    void escapeThenReadAll(const char* item)
+    {
+        std::vector<Step> script = {pick(item), escape<W>()};
+        for (Step& s : readAll())
+            script.push_back(std::move(s));
+        runCorrector(script);
+        EXPECT_TRUE(finished) << item;
+        EXPECT_GE(CorrectGrids().grid(ArchiveKind::Hourly).recordCount(), expected.hourly.size()) << item;
+    }
+
     TMenuCorr* main = nullptr;
     sim::ClassicExpectation expected;
     int requests = 0;
@@ -146,10 +160,15 @@ private:
 
 TEST_F(ModalClose, ReadAllRunsToItsEndAfterTheAboutBoxClosedWithEscape)
 {
-    std::vector<Step> script = {pick("N28"), escape<TAboutForm>()};
-    for (Step& s : readAll())
-        script.push_back(std::move(s));
-    runCorrector(script);
-    EXPECT_TRUE(finished);
-    EXPECT_GE(CorrectGrids().grid(ArchiveKind::Hourly).recordCount(), expected.hourly.size()) << requests;
+    escapeThenReadAll<TAboutForm>("N28");
+}
+
+TEST_F(ModalClose, ReadAllRunsToItsEndAfterTheAddressEditorClosedWithEscape)
+{
+    escapeThenReadAll<TEditorAdrM>("N24");
+}
+
+TEST_F(ModalClose, ReadAllRunsToItsEndAfterThePhoneBookClosedWithEscape)
+{
+    escapeThenReadAll<TEditorAdrM>("N33");
 }
