@@ -162,6 +162,7 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     bdLay->setContentsMargins(0, 0, 0, 0);
     Panel_CorBD = panel(Panel_PrintBD, "Panel_CorBD");
     DBNavigator1 = add(Panel_CorBD, new DbNavigator(Kind::Zept, QStringLiteral("DBNavigator1"), Panel_CorBD));
+    DBNavigator1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     DBText_TypeZept = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_TypeZept"));
     add(Panel_CorBD, new QLabel(u8("сер.№"), Panel_CorBD));
     DBText_SerNum = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_SerNum"));
