@@ -40,6 +40,7 @@
 #include "shell/StateTables.h"
 
 #include <QApplication>
+#include <functional>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -201,6 +202,20 @@ void InstallAppHooks()
         Launch(QStringLiteral("ShowAboutForm"));
         return true;
     });
+    // The report window's other windows, by their launchers; one not built
+    // yet tells the user so.
+    const auto launches = [](const QString& seam, std::function<QString()> launcher) {
+        SetReportSeam(seam, [launcher] {
+            Launch(launcher());
+            return true;
+        });
+    };
+    launches(QStringLiteral("ShowPutStat"), [] { return QStringLiteral("ShowPutStat"); });
+    launches(QStringLiteral("ShowCSV"), [] { return QStringLiteral("ShowCSV"); });
+    launches(QStringLiteral("ShowAlarmCodes"),
+             [] { return St().Edition == 3 ? QStringLiteral("ShowHhs_DGF") : QStringLiteral("ShowHhs_cr"); });
+    launches(QStringLiteral("ShowCorrectorGraph"), [] { return QStringLiteral("ShowMakeGrafMK"); });
+    launches(QStringLiteral("ShowGroupGraph"), [] { return QStringLiteral("ShowMakeGrafGr"); });
 
     InstallCorrectorHooks();
     // One-parameter reads and writes, their dialog and the field editing.

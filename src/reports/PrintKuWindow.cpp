@@ -2,6 +2,11 @@
 
 #include "classic/ArchiveGrid.h"
 #include "common/Clock.h"
+#include "database/BDzept.h"
+#include "database/DbHolder.h"
+#include "database/DbQueries.h"
+#include "database/DbStore.h"
+#include "database/TableKinds.h"
 #include "reports/PagePrintWindow.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
@@ -13,6 +18,7 @@
 #include "reports/ReportPrinter.h"
 #include "reports/ReportSave.h"
 #include "reports/ReportSeams.h"
+#include "reports/ReportSelect.h"
 #include "shell/MainUnitFiles.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
@@ -32,6 +38,7 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -154,6 +161,8 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     auto* bdLay = new QVBoxLayout(Panel_PrintBD);
     bdLay->setContentsMargins(0, 0, 0, 0);
     Panel_CorBD = panel(Panel_PrintBD, "Panel_CorBD");
+    DBNavigator1 = add(Panel_CorBD, new DbNavigator(Kind::Zept, QStringLiteral("DBNavigator1"), Panel_CorBD));
+    DBNavigator1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     DBText_TypeZept = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_TypeZept"));
     add(Panel_CorBD, new QLabel(u8("сер.№"), Panel_CorBD));
     DBText_SerNum = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_SerNum"));
@@ -325,15 +334,19 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
             connect(c, &QCheckBox::toggled, this, changed);
     for (QCheckBox* c : {CheckBox_TypeZept, CheckBox_SerNum, CheckBox_Org, CheckBox_TelOrg, CheckBox_Owner,
                          CheckBox_TelCor, CheckBox_DataQuest})
-        connect(c, &QCheckBox::toggled, this, [modeChanged] {
+        connect(c, &QCheckBox::toggled, this, [this, modeChanged] {
             modeChanged();
-            RunSeam(QStringLiteral("ApplyRegistryFilter"));
+            ApplyRegistryFilter();
         });
     for (QLineEdit* e : {Edit_SerNum, Edit_Org, Edit_Tel, Edit_Owner, Edit_TelCor})
-        connect(e, &QLineEdit::textEdited, this, [modeChanged] {
+        connect(e, &QLineEdit::textEdited, this, [this, modeChanged] {
             modeChanged();
-            RunSeam(QStringLiteral("ApplyRegistryFilter"));
+            ApplyRegistryFilter();
         });
+    for (QToolButton* b : DBNavigator1->findChildren<QToolButton*>()) {
+        connect(b, &QToolButton::pressed, this, &TPrint_ku::OpenDirectoryAtShown);
+        connect(b, &QToolButton::clicked, this, &TPrint_ku::ShowDirectoryRecord);
+    }
     connect(CheckBox_PrintBD, &QCheckBox::toggled, this, &TPrint_ku::PrintBDClick);
     for (QDateEdit* d : {DatePickerBeg, DatePickerEnd})
         connect(d, &QDateEdit::dateChanged, this, changed);
@@ -524,6 +537,68 @@ void TPrint_ku::ResetGroupSummaryBox()
         cbSpecTab->setChecked(false);
 }
 
+void TPrint_ku::PresetReportObject()
+{
+    ProgramState& s = St();
+    switch (s.ReportSource) {
+    case 0: {
+        // Opened from the corrector window: its corrector when it is registered.
+        const QString number = CorText("StaticText1");
+        if (number.size() < 6) {
+            ReloadDbViews();
+        } else if (const QString id = CurrentCorrectorId(); !IsCorrectorInDb(id)) {
+            CheckBox_PrintBD->setChecked(false);
+        } else {
+            LocateCorrector(id);
+        }
+        break;
+    }
+    case 1:
+        RadioButton_Cor->setChecked(true);
+        break;
+    case 3:
+        ReloadDbViews();
+        RadioButton_Group->setChecked(true);
+        RadioButton_StatD->setChecked(true);
+        break;
+    case 4:
+        ReloadDbViews();
+        break;
+    default:
+        break;
+    }
+}
+
+void TPrint_ku::ShowDirectoryRecord()
+{
+    const std::pair<QLabel*, int> fields[] = {
+        {DBText_TypeZept, 4}, {DBText_SerNum, 3}, {DBText_nOrg, 9}, {DBText_Org, 6},
+        {DBText_NameTube, 7}, {DBText_tOrg, 10},  {DBText_IdCor, 2},
+    };
+    for (const auto& [label, n] : fields)
+        label->setText(ReadTableField(Kind::Zept, n));
+    ReadControls();
+}
+
+void TPrint_ku::ApplyRegistryFilter()
+{
+    if (!St().DBEnabled)
+        return;
+    SelectRegisteredCorrectors();
+    ShowDirectoryRecord();
+}
+
+void TPrint_ku::OpenDirectoryAtShown()
+{
+    if (!St().DBEnabled || IsQueryOpen(Kind::Zept) || IsTableOpen(Kind::Zept))
+        return;
+    ReadControls();
+    SelectRegisteredCorrectors();
+    const QString shown = DBText_IdCor->text();
+    if (!shown.isEmpty())
+        WalkSelection(Kind::Zept, [&] { return ReadTableField(Kind::Zept, 2) != shown; });
+}
+
 void TPrint_ku::UpdateDialogMode()
 {
     // Date pickers of the grid source: a range shows its end date.
@@ -576,7 +651,8 @@ void TPrint_ku::Timer_InitTimer()
         CheckBox_PrintBD->setEnabled(false);
     }
     if (s.DBEnabled) {
-        RunSeam(QStringLiteral("PresetReportObject"));
+        PresetReportObject();
+        ShowDirectoryRecord();
         CheckBox_PrintBD->show();
         RunSeam(QStringLiteral("CloseAllTables"));
         ComboBox_Group->clear();

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QRadioButton;
 class QTimeEdit;
 class QTimer;
+class DbNavigator;
 
 class TPrint_ku : public QDialog {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     // Database source: the current corrector, the report kind, object and forms, the filters
     QFrame *Panel_PrintBD, *Panel_CorBD;
     QLabel *DBText_TypeZept, *DBText_SerNum, *DBText_nOrg, *DBText_Org, *DBText_NameTube, *DBText_tOrg, *DBText_IdCor;
+    // The navigator over the directory's correctors.
+    DbNavigator* DBNavigator1;
     QFrame* Panel_TypeRep;
     QRadioButton *RadioButton_Report, *RadioButton_StatD, *RadioButton_Index, *RadioButton_Quest;
     QFrame* Panel_Index;
@@ -85,6 +88,12 @@ public:
     void SetReportCaptions();
     void SetEnergyUnitFromCombo();
     void ResetGroupSummaryBox();
+    // The report object from where the window was opened (ReportSource).
+    void PresetReportObject();
+    // The directory's current corrector into the DBText labels and the choices.
+    void ShowDirectoryRecord();
+    // The registered correctors narrowed by the filters; the first is shown.
+    void ApplyRegistryFilter();
     // Date pickers for the period until the dialog modes arrive; then those.
     void UpdateDialogMode();
 
@@ -104,6 +113,9 @@ private:
     void StepWinClick();
     void ExitClick();
     void SavePreview();
+    // The run and the opening close the directory: the navigator goes on
+    // from the corrector shown.
+    void OpenDirectoryAtShown();
     bool EnergyCheck();
 
     bool m_syncing = false;

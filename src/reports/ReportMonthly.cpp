@@ -21,11 +21,13 @@ namespace {
 const QString kDayFormat = QStringLiteral("dd.MM.yyyy");
 const QString kNoEnergy = QStringLiteral("---");
 
-// The calendar days from the date of PeriodBeg to PeriodEnd.
+// The gas days of the period by their dates: a daily record is dated on the
+// day its gas day starts, so the one dated on the day after a period that
+// ends at the contract hour belongs to the next period.
 void forEachDay(const std::function<bool(const QDate&)>& day)
 {
-    const ProgramState& s = St();
-    for (QDate d = s.PeriodBeg.date(); d.isValid() && NaiveDateTime(d, QTime(0, 0)) <= s.PeriodEnd; d = d.addDays(1))
+    const QDate last = LastGasDay(St().PeriodBeg.time());
+    for (QDate d = St().PeriodBeg.date(); d.isValid() && d <= last; d = d.addDays(1))
         if (!day(d))
             return;
 }

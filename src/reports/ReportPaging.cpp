@@ -114,7 +114,8 @@ bool CountReportPages()
             CloseReportFile();
             return false;
         }
-        if (pageIsFull()) {
+        // A report that ends on a full page has no page after it.
+        if (pageIsFull() && i + 1 < lines->size()) {
             ++s.PageNo;
             s.PageLine = 1;
         }
@@ -155,6 +156,8 @@ bool PaginateReport()
             for (int k = 0; k < s.BottomMargin + 2; ++k)
                 AppendPreviewLine(QString());
             pageFile().close();
+            if (i + 1 == lines->size())
+                break;
             ++s.PageNo;
             s.PageLine = 1;
             if (!pageFile().create(PageFilePath(s.PageNo))) {

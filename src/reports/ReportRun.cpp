@@ -1,7 +1,9 @@
 #include "reports/ReportRun.h"
 
 #include "classic/ClassicState.h"
+#include "classic/CorrectWindow.h"
 #include "classic/ParamMemory.h"
+#include "database/ParamFile.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportFiles.h"
@@ -15,6 +17,8 @@
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "shell/TextTables.h"
+
+#include <functional>
 
 namespace {
 
@@ -157,24 +161,47 @@ RunEnd statisticsRun()
 
 } // namespace
 
-bool CheckGridReport(int mode)
+namespace {
+
+// Output mode, printer page and RepDay, then the source's data; without data
+// RepDay is closed after the warning.
+bool checkReport(int mode, const std::function<bool()>& dataPresent)
 {
     St().ReportOutput = static_cast<std::uint8_t>(mode);
     if ((mode == 2 || mode == 3) && !MeasurePrinterPage())
         return false;
     if (!StartReportFile())
         return false;
-    bool present;
-    if (RepChoices().period != RepPeriod::ProgParams) {
-        present = seam("GridDataPresent");
-    } else {
-        present = CorFieldRead(newerEdition({4, 5, 6, 8, 9}) ? "lVersPO_TM" : "LabeledEdit1");
-    }
-    if (present)
+    if (dataPresent())
         return true;
     CloseReportFile();
     noArchiveData();
     return false;
+}
+
+} // namespace
+
+bool CheckGridReport(int mode)
+{
+    return checkReport(mode, [] {
+        if (RepChoices().period != RepPeriod::ProgParams)
+            return seam("GridDataPresent");
+        return CorFieldRead(newerEdition({4, 5, 6, 8, 9}) ? "lVersPO_TM" : "LabeledEdit1");
+    });
+}
+
+bool CheckBDReport(int mode)
+{
+    return checkReport(mode, [] {
+        const ReportChoices& c = RepChoices();
+        if (c.kind != RepKind::Report || c.period == RepPeriod::ProgParams)
+            return false;
+        // The period follows the reported corrector's contract hour and day,
+        // which its parameter file brings into the corrector window.
+        ResetCorrectWindow();
+        LoadCorrectorParamFile(c.corIdent);
+        return BDReportDataPresent();
+    });
 }
 
 void FinishReport()

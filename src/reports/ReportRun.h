@@ -8,6 +8,11 @@
 // true when RepDay is open and the run may start.
 bool CheckGridReport(int mode);
 
+// Pre-check of a report from the archive database (box "БД" ticked): the
+// reported corrector's parameters loaded into the corrector window and its
+// data present; true when RepDay is open and the run may start.
+bool CheckBDReport(int mode);
+
 // Footer (corrector reports), RepDay closed, then preview, paging, or paging
 // and the print timer of the report window, by ReportOutput.
 void FinishReport();

@@ -38,8 +38,8 @@ const char* const kSeamNames[] = {
     // checks with a stand-in
     "ShowWaitProc",             // stand-in: FinishReport
     // report window commands and database views
-    "UpdatePrintDialogMode", "PresetReportObject", "CloseAllTables", "CloseDatabaseOnExit",
-    "RestoreGridColumns", "ApplyRegistryFilter", "ShowCorrectorGraph", "ShowGroupGraph", "ShowCSV",
+    "UpdatePrintDialogMode", "CloseAllTables", "CloseDatabaseOnExit",
+    "RestoreGridColumns", "ShowCorrectorGraph", "ShowGroupGraph", "ShowCSV",
     "ShowPutStat", "ShowAlarmCodes", "ShowAboutForm", "ShowHelp",
 };
 

@@ -229,11 +229,17 @@ QDateTime DayWindowEnd() { return RepTables().DayWindowStart.addDays(-1) + St().
 
 void RestoreContractHour() { SetContractHourText(RepTables().SavedContractHour); }
 
+QDate LastGasDay(const QTime& contractHour)
+{
+    const QDateTime end = St().PeriodEnd;
+    return NaiveDateTime(end.date(), contractHour) > end ? end.date().addDays(-1) : end.date();
+}
+
 void WalkGasDays(DaySource source, const std::function<bool(const QDateTime&, const QDateTime&)>& day)
 {
     // A contract hour moved earlier would let one more day start before
     // PeriodEnd; the walk ends with the period's last gas day.
-    const QDate lastDay = (St().PeriodEnd - St().DayEnd).date();
+    const QDate lastDay = LastGasDay(hourOf(RepTables().SavedContractHour));
     QDateTime s = St().PeriodBeg;
     while (s.isValid() && s <= St().PeriodEnd && s.date() <= lastDay) {
         if (source == DaySource::Database)

@@ -104,6 +104,9 @@ void ShiftByContractHourFromGrid(const QDateTime& t);
 QDateTime DayWindowEnd();
 // SavedContractHour back into the corrector window.
 void RestoreContractHour();
+// The date of the period's last gas day: the last day whose gas day starts,
+// at the period's contract hour, no later than PeriodEnd.
+QDate LastGasDay(const QTime& contractHour);
 // The gas days of the period [PeriodBeg, PeriodEnd], each with its window;
 // `day` answers false to stop the walk.
 enum class DaySource { Database, Grid };

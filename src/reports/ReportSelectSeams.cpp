@@ -1,5 +1,11 @@
 #include "reports/ReportSelectSeams.h"
 
+#include "database/DbHolder.h"
+#include "database/DbQueries.h"
+#include "reports/ReportChoices.h"
+#include "reports/ReportRun.h"
+#include "shell/ProgramState.h"
+
 #include "reports/ReportDaily.h"
 #include "reports/ReportHourly.h"
 #include "reports/ReportInterv.h"
@@ -35,5 +41,11 @@ std::vector<std::pair<const char*, ReportSeam>> ReportTableSeams()
         {"PrintVolumeTotals", &wrote<PrintVolumeTotals>},
         {"GridDataPresent", &GridDataPresent},
         {"SelectRegisteredCorrectors", &SelectRegisteredCorrectors},
+        // Reports from the database: only the corrector report is built.
+        {"StartDatabaseReport",
+         [] { return RepChoices().kind == RepKind::Report && CheckBDReport(St().ReportOutput); }},
+        {"LocateCorrector", [] { return LocateCorrector(RepChoices().corIdent); }},
+        {"CloseAllTables", [] { return CloseAllTables(), true; }},
+        {"CloseDataTables", [] { return CloseDataTables(), true; }},
     };
 }

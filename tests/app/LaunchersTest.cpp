@@ -10,7 +10,16 @@
 
 #include <QFile>
 #include <QLabel>
+<<<<<<< HEAD
 #include <QRegularExpression>
+=======
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "reports/PrintKuWindow.h"
+>>>>>>> reports
 
 using Launchers = AppTest;
 
@@ -171,6 +180,45 @@ TEST_F(Launchers, PortScannerThatCannotStartIsReported)
     folder.write("Tamlo", "not a program");   // no execute permission
     RunPortScanner();
     EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Не вдалося запустити програму ") + folder.path("Tamlo")});
+}
+
+TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
+{
+    // Each item as a user clicks it: the menu bar, then the item of its menu.
+    const auto click = [](QMenuBar* bar, QAction* item) {
+        auto* menu = qobject_cast<QMenu*>(item->parent());
+        if (!menu) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+            return;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    };
+    St().Edition = 1;
+    QStringList said;
+    SetModalRunner([&](QDialog& dlg) {
+        auto* w = qobject_cast<TPrint_ku*>(&dlg);
+        if (!w)
+            return int(QDialog::Rejected);
+        w->show();
+        EXPECT_TRUE(WaitUntil([w] { return !w->Timer_Init->isActive(); }));
+        w->putStat->setVisible(true);
+        w->fExcel_csv->setVisible(true);
+        w->prGraf->menuAction()->setVisible(true);
+        w->DBText_IdCor->setText(QStringLiteral("004321"));
+        for (QAction* item : {w->putStat, w->fExcel_csv, w->cAlarm, w->N12, w->N13}) {
+            msgs.boxes.clear();
+            click(w->MainMenu1, item);
+            said << msgs.texts().join(u'|');
+        }
+        w->close();
+        return int(QDialog::Rejected);
+    });
+    Launch(QStringLiteral("ShowPrint_ku"));
+    const QString notYet = QStringLiteral("Це вікно ще не входить до програми: ");
+    EXPECT_EQ(said, (QStringList{notYet + "ShowPutStat", notYet + "ShowCSV", notYet + "ShowHhs_cr",
+                                 notYet + "ShowMakeGrafMK", notYet + "ShowMakeGrafGr"}));
 }
 
 TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)

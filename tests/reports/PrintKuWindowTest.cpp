@@ -390,3 +390,38 @@ TEST_F(WindowTest, ThePdfPrinterIsInstalledEverywhereSoPagedViewAndPrintWorkWith
     EXPECT_EQ(PdfPages(folder.path("report.pdf")).size(), 1);
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
 }
+
+TEST_F(WindowTest, AReportEndingOnAFullPagePrintsNoBlankSheet)
+{
+    // 20 lines a page measured on the PDF printer: page 1 holds 10 report
+    // lines, page 2 holds 9.
+    ASSERT_TRUE(WriteTextLines(folder.path("Work/FilePrn.000"),
+                               {"8", "Courier New", "5", "3", "3", "2", "20", "200", "Test PDF"}));
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    int extra = 0;
+    SetReportSeam(QStringLiteral("PrintMonthlyFromGrid"), [&] {
+        for (int i = 0; i < extra; ++i)
+            WriteReportLine(QStringLiteral("| строка %1 |").arg(i));
+        return true;
+    });
+    std::optional<int> offered;
+    RepDialogs().printRange = [&](QWidget*, int last) -> std::optional<std::pair<int, int>> {
+        offered = last;
+        return std::make_pair(1, last);
+    };
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton3, Qt::LeftButton);   // "Данные отчета"
+    ClickMenu(w.MainMenu1, w.N2);
+    const int written = int(fileLines("RepDay").size()) - 1;   // the title line is no page line
+    const int pages = 1 + (std::max(written - 10, 0) + 8) / 9;
+    extra = 10 + 9 * (pages - 1) - written;
+
+    ClickMenu(w.MainMenu1, w.N5);
+    ASSERT_TRUE(WaitUntil([&] { return offered.has_value(); }));
+    EXPECT_EQ(fileLines("RepDay").size(), 1 + 10 + 9 * (pages - 1));
+    EXPECT_EQ(*offered, pages);
+    EXPECT_FALSE(folder.exists(QStringLiteral("RpList%1").arg(pages + 1)));
+    EXPECT_TRUE(w.RichEdit1->toPlainText().startsWith(QStringLiteral("     Всего листов: %1").arg(pages)));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdfPath()).size() > 0; }));
+    EXPECT_EQ(PdfPages(pdfPath()).size(), pages);
+}

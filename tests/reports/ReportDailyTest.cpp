@@ -142,3 +142,19 @@ TEST_F(DailyTest, ShortRowsOfEditionsThreeAndFive)
     EXPECT_EQ(lines[2], QStringLiteral("| Итого :  |3.00      |0.50      |3.50      |   ---     |*|-|"));
     EXPECT_EQ(lines[1], TableRuleLine(int(lines[0].size())));
 }
+
+TEST_F(DailyTest, AMonthThatEndsAnHourBeforeMidnightKeepsItsLastDay)
+{
+    // Contract day 20 at 00:00: the month runs from 20.04 00:00 to 19.05 23:00.
+    corField("MaskEdit3", QStringLiteral("00:00"));
+    corField("LabeledEdit17", QStringLiteral("20"));
+    RepChoices().period = RepPeriod::Month;
+    St().RepBegDate = QStringLiteral("15.05.2024");
+    storeHours(at("19.05.2024 00:00"), 25, kMeasured);
+    for (bool database : {false, true}) {
+        QStringList dates;
+        for (const QString& row : dateRows(output(database ? PrintDailyFromBD : PrintDailyFromGrid)))
+            dates << row.mid(1, 10);
+        EXPECT_EQ(dates, QStringList{QStringLiteral("19.05.2024")}) << database;
+    }
+}

@@ -186,3 +186,46 @@ TEST_F(MonthlyTest, RowsOfTheDeviceEditions)
     table(false);
     EXPECT_DOUBLE_EQ(RepTables().SumVWorkAlarm, 2);
 }
+
+TEST_F(MonthlyTest, TheDayAfterThePeriodBelongsToTheNextOne)
+{
+    // The contract hour and day, the report kind and dates, the daily
+    // records stored, and the dates the table lists.
+    struct Case {
+        const char *hour, *contractDay;
+        RepPeriod period;
+        const char *first, *last;
+        QStringList stored, listed;
+    };
+    const Case cases[] = {
+        // March from 01.03 10:00 to 01.04 09:59: the record dated 01.04 is April's.
+        {"10:00", "1", RepPeriod::Month, "15.03.2024", "15.03.2024",
+         {"29.02.2024", "01.03.2024", "31.03.2024", "01.04.2024"}, {"01.03.2024", "31.03.2024"}},
+        // A period to 10.06 ends at 11.06 09:59.
+        {"10:00", "1", RepPeriod::Period, "01.06.2024", "10.06.2024",
+         {"01.06.2024", "10.06.2024", "11.06.2024"}, {"01.06.2024", "10.06.2024"}},
+        // From 20.04 00:00 to 19.05 23:00: the 19th is the last gas day.
+        {"00:00", "20", RepPeriod::Month, "15.05.2024", "15.05.2024",
+         {"19.04.2024", "20.04.2024", "19.05.2024", "20.05.2024"}, {"20.04.2024", "19.05.2024"}},
+    };
+    for (const Case& c : cases) {
+        // The months differ, so the stored records of one case stay out of the others.
+        CorrectGrids().grid(ArchiveKind::Daily).clearRecords();
+        corField("MaskEdit3", QString::fromLatin1(c.hour));
+        corField("LabeledEdit17", QString::fromLatin1(c.contractDay));
+        RepChoices().period = c.period;
+        St().RepBegDate = QString::fromLatin1(c.first);
+        St().RepEndDate = QString::fromLatin1(c.last);
+        for (const QString& date : c.stored)
+            storeDay(day(date.toLatin1().constData(), "1", "1"));
+        for (bool database : {false, true}) {
+            QStringList dates;
+            for (const QString& row : dateRows(table(database)))
+                dates << row.mid(1, 10);
+            EXPECT_EQ(dates, c.listed) << c.first << " " << c.hour << " database " << database;
+        }
+        if (c.period == RepPeriod::Period) {
+            EXPECT_TRUE(totalsRow(table(false)).startsWith(QStringLiteral("| Итого :  |2.00      |2.00      |1.00")));
+        }
+    }
+}

@@ -5,6 +5,8 @@
 #include "reports/ReportPreview.h"
 #include "shell/ProgramState.h"
 
+#include <QFile>
+
 namespace {
 
 QStringList bodyLines(int n)
@@ -140,10 +142,10 @@ TEST_F(PagingTest, TinyPagesEndAfterEveryLine)
     setGeometry(6, 80, 0, 3, 0);
     writeDayFile(bodyLines(3));
     ASSERT_TRUE(PaginateReport());
-    EXPECT_EQ(St().TotalPages, 4);
-    EXPECT_EQ(pageFileCount(), 4);
+    EXPECT_EQ(St().TotalPages, 3);
+    EXPECT_EQ(pageFileCount(), 3);
     EXPECT_EQ(fileLines("RpList2").size(), 2 + 1 + 5);   // heading pair, line, bottom
-    EXPECT_TRUE(fileLines("RpList4").isEmpty());
+    EXPECT_EQ(fileLines("RpList3").size(), 2 + 1 + 5);
 }
 
 TEST_F(PagingTest, NumeroSignPrintsAndPreviewsAsN)
@@ -169,4 +171,23 @@ TEST_F(PagingTest, MissingRepDayGivesNothing)
     EXPECT_FALSE(PaginateReport());
     PreviewReport();
     EXPECT_TRUE(Preview().isEmpty());
+}
+
+TEST_F(PagingTest, AReportEndingOnAFullPageHasNoPageAfterIt)
+{
+    // Page 1 holds 10 report lines, later pages 9 (see above).
+    setGeometry(20, 80, 3, 3, 5);
+    const std::pair<int, int> cases[] = {{9, 1}, {10, 1}, {11, 2}, {19, 2}, {20, 3}};
+    for (const auto& [lines, pages] : cases) {
+        for (int n = 1; n <= 3; ++n)
+            QFile::remove(folder.path(QStringLiteral("RpList%1").arg(n)));
+        Preview().clear();
+        writeDayFile(bodyLines(lines));
+        ASSERT_TRUE(PaginateReport());
+        EXPECT_EQ(St().TotalPages, pages) << lines;
+        EXPECT_EQ(St().PageNo, pages) << lines;
+        EXPECT_EQ(pageFileCount(), pages) << lines;
+        EXPECT_EQ(fileLines("RpList1").at(0), QStringLiteral("     Всего листов: %1").arg(pages)) << lines;
+        EXPECT_EQ(Preview().lines(), concatenatedPages()) << lines;
+    }
 }

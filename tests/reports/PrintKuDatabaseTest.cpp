@@ -1,0 +1,186 @@
+#include "ReportSelectFixture.h"
+
+#include "classic/ClassicState.h"
+#include "classic/CorrView.h"
+#include "database/BDzept.h"
+#include "database/ArcWrite.h"
+#include "database/DbHolder.h"
+#include "database/DbState.h"
+#include "database/DbTables.h"
+#include "database/PollBook.h"
+#include "database/ReportHooksPoll.h"
+#include "database/TableWriters.h"
+#include "reports/PrintKuWindow.h"
+#include "reports/ReportChoices.h"
+#include "reports/ReportDialogs.h"
+#include "reports/ReportPreview.h"
+#include "shell/ProgramState.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+// The dispatcher edition with two correctors read and stored: their
+// archives in the database and their parameter files, then the corrector
+// window emptied, so that a report can come from the database alone.
+class DatabaseWindowTest : public TableTest {
+protected:
+    DatabaseWindowTest()
+    {
+        St().Edition = 1;
+        St().ModelName = QStringLiteral("СОРН-1.02");
+        St().DataSourceKind = 5;
+        CorrWin().setVisible(QStringLiteral("ComboBox_TypeGas"), false);
+        EXPECT_TRUE(BindDirectoryTable());
+        storeRead(QStringLiteral("004321"), QStringLiteral("11.5"));
+        storeRead(QStringLiteral("005555"), QStringLiteral("77.25"));
+        CorrWin().clear();
+        for (int k = 0; k < ArchiveKindCount; ++k)
+            CorrectGrids().grid(static_cast<ArchiveKind>(k)).clearRecords();
+        CloseAllTables();
+        St().ReportSource = 0;
+    }
+    ~DatabaseWindowTest() override
+    {
+        window.reset();
+        ArcWr() = ArcWriteState{};
+        WriterHook() = WriterHooks{};
+        PollBookIn() = PollBookInputs{};
+        PollTrack::ClosePollCsv();
+    }
+
+    // A corrector with contract hour 10:00 and contract day 1 read and
+    // stored: March 2024 with the days 01.03, 31.03 and 01.04 (April's).
+    void storeRead(const QString& number, const QString& volume)
+    {
+        DbHook().ShownCorrectorNumber = [number] { return number; };
+        CorrWin().setText(QStringLiteral("StaticText1"), number);
+        CorrWin().setText(QStringLiteral("StaticText2"), QStringLiteral("Корректор  W44s 2264"));
+        Cls().ParRowTexts[1] = QByteArray("\x00\x00\x0A\x01", 4);
+        for (const char* date : {"01.03.2024", "31.03.2024", "01.04.2024"})
+            gridRow(ArchiveKind::Daily, {date, "10:00", volume, volume, "0", "0", "1.050", "5.00", "0.99", "0.97",
+                                         "100", "....", "", "", "99999.5"});
+        gridRow(ArchiveKind::Monthly, {"01.03.2024", "10:00", volume, volume, "0", "0", "1.050", "5.00", "", "", "100"});
+        ASSERT_TRUE(AddDirectoryRecord());
+        ArcWr() = ArcWriteState{};
+        ArcWr().GaugeMax = CountArchiveGridRows();
+        ASSERT_EQ(WriteArchivesToDb(), WriteOutcome::Done);
+        for (int k = 0; k < ArchiveKindCount; ++k)
+            CorrectGrids().grid(static_cast<ArchiveKind>(k)).clearRecords();
+    }
+
+    // The report window as the corrector window's "ОТЧЕТ" opens it.
+    TPrint_ku& open()
+    {
+        window = std::make_unique<TPrint_ku>();
+        window->show();
+        EXPECT_TRUE(WaitUntil([this] { return !window->Timer_Init->isActive(); }));
+        return *window;
+    }
+
+    // A button of the directory navigator by its text ("|<", "<", ">", ">|").
+    QToolButton* nav(const char* text) const
+    {
+        for (QToolButton* b : window->DBNavigator1->findChildren<QToolButton*>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return nullptr;
+    }
+
+    std::unique_ptr<TPrint_ku> window;
+};
+
+} // namespace
+
+TEST_F(DatabaseWindowTest, AChosenCorrectorsMonthIsPreviewedAndPrintedFromTheDatabase)
+{
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
+    ASSERT_TRUE(w.Panel_PrintBD->isVisible());
+    EXPECT_EQ(w.DBText_SerNum->text(), QStringLiteral("004321"));
+
+    // The navigator moves to the other corrector.
+    QTest::mouseClick(nav(">"), Qt::LeftButton);
+    EXPECT_EQ(w.DBText_SerNum->text(), QStringLiteral("005555"));
+    EXPECT_EQ(w.DBText_TypeZept->text(), QStringLiteral("СОРН-1.02"));
+    w.DatePickerBeg->setDate(QDate(2024, 3, 15));
+    QTest::mouseClick(w.RadioButton3, Qt::LeftButton);   // "Данные отчета"
+    ClickMenu(w.MainMenu1, w.N2);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+    const QString preview = w.RichEdit1->toPlainText();
+    EXPECT_TRUE(preview.startsWith(QStringLiteral("/месячный отчет *данные* за 03.2024"))) << preview.toStdString();
+    EXPECT_TRUE(preview.contains(QStringLiteral("|01.03.2024|77.25     |")));
+    EXPECT_TRUE(preview.contains(QStringLiteral("|31.03.2024|77.25     |")));
+    EXPECT_FALSE(preview.contains(QStringLiteral("|01.04.2024|")));
+    EXPECT_FALSE(preview.contains(QStringLiteral("11.5")));
+
+    // Printing gives the same report on its pages.
+    std::optional<int> offered;
+    RepDialogs().printRange = [&](QWidget*, int last) -> std::optional<std::pair<int, int>> {
+        offered = last;
+        return std::make_pair(1, last);
+    };
+    ClickMenu(w.MainMenu1, w.N5);
+    ASSERT_TRUE(WaitUntil([&] { return offered.has_value(); }));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdfPath()).size() > 0; }));
+    const QStringList pages = PdfPages(pdfPath());
+    EXPECT_EQ(pages.size(), *offered);
+    const QString printed = pages.join(u'\n');
+    EXPECT_TRUE(printed.contains(QStringLiteral("|01.03.2024|77.25")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("|31.03.2024|77.25")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("|01.04.2024|")));
+}
+
+TEST_F(DatabaseWindowTest, TheSerialFilterChoosesTheCorrector)
+{
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
+    QTest::mouseClick(w.CheckBox_SerNum, Qt::LeftButton);
+    QTest::keyClicks(w.Edit_SerNum, QStringLiteral("55"));
+    EXPECT_EQ(w.DBText_SerNum->text(), QStringLiteral("005555"));
+    EXPECT_EQ(RepChoices().corIdent, w.DBText_IdCor->text());
+    EXPECT_FALSE(RepChoices().corIdent.isEmpty());
+    QTest::mouseClick(nav("|<"), Qt::LeftButton);
+    EXPECT_EQ(w.DBText_SerNum->text(), QStringLiteral("005555"));   // the only one the filter lets through
+}
+
+TEST_F(DatabaseWindowTest, ACorrectorWithoutDataInTheMonthGivesTheArchiveWarning)
+{
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
+    w.DatePickerBeg->setDate(QDate(2024, 5, 15));
+    ClickMenu(w.MainMenu1, w.N2);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("В АРХИВЕ НЕТ ИНФОРМАЦИИ")});
+    EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
+    // The view closed the directory; the navigator goes on from the corrector shown.
+    QTest::mouseClick(nav(">"), Qt::LeftButton);
+    EXPECT_EQ(w.DBText_SerNum->text(), QStringLiteral("005555"));
+}
+
+TEST_F(DatabaseWindowTest, OpenedFromAnUnregisteredCorrectorTheSourceIsTheRead)
+{
+    CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("009999"));
+    DbHook().ShownCorrectorNumber = [] { return QStringLiteral("009999"); };
+    RepChoices().printBD = true;
+    SaveReportSettings(RepChoices());
+    TPrint_ku& w = open();
+    EXPECT_FALSE(w.CheckBox_PrintBD->isChecked());
+
+    window.reset();
+    CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("005555"));
+    DbHook().ShownCorrectorNumber = [] { return QStringLiteral("005555"); };
+    TPrint_ku& again = open();
+    EXPECT_TRUE(again.CheckBox_PrintBD->isChecked());
+    EXPECT_EQ(again.DBText_SerNum->text(), QStringLiteral("005555"));
+}
