@@ -10,6 +10,7 @@
 #include "reports/PageSetup.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportRun.h"
+#include "reports/ReportChoices.h"
 #include "reports/ReportSeams.h"
 #include "app/MenuCorr.h"
 #include "app/Splash.h"
@@ -216,6 +217,14 @@ void InstallAppHooks()
              [] { return St().Edition == 3 ? QStringLiteral("ShowHhs_DGF") : QStringLiteral("ShowHhs_cr"); });
     launches(QStringLiteral("ShowCorrectorGraph"), [] { return QStringLiteral("ShowMakeGrafMK"); });
     launches(QStringLiteral("ShowGroupGraph"), [] { return QStringLiteral("ShowMakeGrafGr"); });
+    launches(QStringLiteral("DatabaseReportNotBuilt"), [] {
+        switch (RepChoices().kind) {
+        case RepKind::StatD: return QStringLiteral("DbReportStat");
+        case RepKind::Index: return QStringLiteral("DbReportIndex");
+        case RepKind::Quest: return QStringLiteral("DbReportQuest");
+        default: return QStringLiteral("DbReportParams");
+        }
+    });
 
     InstallCorrectorHooks();
     // One-parameter reads and writes, their dialog and the field editing.

@@ -40,7 +40,7 @@ const char* const kSeamNames[] = {
     // report window commands and database views
     "UpdatePrintDialogMode", "CloseAllTables", "CloseDatabaseOnExit",
     "RestoreGridColumns", "ShowCorrectorGraph", "ShowGroupGraph", "ShowCSV",
-    "ShowPutStat", "ShowAlarmCodes", "ShowAboutForm", "ShowHelp",
+    "ShowPutStat", "ShowAlarmCodes", "ShowAboutForm", "ShowHelp", "DatabaseReportNotBuilt",
 };
 
 QHash<QString, ReportSeam> initial()

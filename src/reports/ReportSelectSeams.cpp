@@ -10,6 +10,7 @@
 #include "reports/ReportHourly.h"
 #include "reports/ReportInterv.h"
 #include "reports/ReportMonthly.h"
+#include "reports/ReportSeams.h"
 #include "reports/ReportSelect.h"
 #include "reports/ReportTotals.h"
 
@@ -41,9 +42,16 @@ std::vector<std::pair<const char*, ReportSeam>> ReportTableSeams()
         {"PrintVolumeTotals", &wrote<PrintVolumeTotals>},
         {"GridDataPresent", &GridDataPresent},
         {"SelectRegisteredCorrectors", &SelectRegisteredCorrectors},
-        // Reports from the database: only the corrector report is built.
+        // Reports from the database: only the corrector report is built; the
+        // other kinds say so.
         {"StartDatabaseReport",
-         [] { return RepChoices().kind == RepKind::Report && CheckBDReport(St().ReportOutput); }},
+         [] {
+             if (RepChoices().kind != RepKind::Report) {
+                 RunSeam(QStringLiteral("DatabaseReportNotBuilt"));
+                 return false;
+             }
+             return CheckBDReport(St().ReportOutput);
+         }},
         {"LocateCorrector", [] { return LocateCorrector(RepChoices().corIdent); }},
         {"CloseAllTables", [] { return CloseAllTables(), true; }},
         {"CloseDataTables", [] { return CloseDataTables(), true; }},

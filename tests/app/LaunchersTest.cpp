@@ -10,16 +10,13 @@
 
 #include <QFile>
 #include <QLabel>
-<<<<<<< HEAD
 #include <QRegularExpression>
-=======
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
 #include "reports/PrintKuWindow.h"
->>>>>>> reports
 
 using Launchers = AppTest;
 
@@ -217,8 +214,9 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
     });
     Launch(QStringLiteral("ShowPrint_ku"));
     const QString notYet = QStringLiteral("Це вікно ще не входить до програми: ");
-    EXPECT_EQ(said, (QStringList{notYet + "ShowPutStat", notYet + "ShowCSV", notYet + "ShowHhs_cr",
-                                 notYet + "ShowMakeGrafMK", notYet + "ShowMakeGrafGr"}));
+    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"",
+                                 notYet + "\"Зберегти звіт у форматі *.csv\"", notYet + "\"АВАРІЇ\"",
+                                 notYet + "\"Графік коректора\"", notYet + "\"Графік групи\""}));
 }
 
 TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)
