@@ -3,6 +3,7 @@
 #include "classic/ClassicSeams.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrView.h"
+#include "classic/CorrectState.h"
 #include "classic/ModelLayout.h"
 #include "classic/ParamMemory.h"
 #include "classic/ParamTable.h"
@@ -38,6 +39,11 @@ void RegisterClassicParamHooks()
     ShellHooks& h = Hooks();
     h.ClearParameterState = [] { ClearClassicParamState(); };
     h.LockParamFields = [] { SetParamEditability(0); };
+    h.ResetCorrectorAddress = [] {
+        St().CorAddr = 1;
+        Corr().CorAddrDefault = 1;
+        Corr().LastAddrText.clear();
+    };
 
     LinkHooks& l = LinkHook();
     l.DecodeParamBlock = [] { DecodeParamBlock(St().RxData); };

@@ -76,7 +76,7 @@
       "It is necessary to break the connection \"RESET MOD\"") \
     T(MsgModemDisconnecting, "Увага!!! Модем відключається від лінії.", \
       "Внимание!!! Модем отключается от линии.", "Attention!!! The modem is disconnected from the line.") \
-    T(MsgPortOpenError, "Помилка відкриття порту", "Ошибка открытия порта ", "Port open error") \
+    T(MsgPortOpenError, "Помилка відкриття порту ", "Ошибка открытия порта ", "Port open error ") \
     R(MsgBusy, "Занято !!!") \
     R(MsgReadParamsFzl, "прочитайте параметры корректора!!!") \
     T(MsgFileColon, "Файл:", "Файл: ", "File:") \

@@ -23,6 +23,7 @@
 #include "link/ModemWindow.h"
 #include "link/PhoneBookEditor.h"
 #include "link/SerialPort.h"
+#include "link/TerminalSession.h"
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"
 #include "shell/ModelFlags.h"
@@ -196,11 +197,7 @@ void ModemConnectCommand()
 
 void ModemInitCommand()
 {
-    ProgramState& st = St();
-    st.RxToTerminal = true;
-    st.ModemUsed = true;
-    if (portPresent(GetLinkPortName()))
-        ReinitPortModal();
+    PrepareModemTerminal();
     launch("ShowTesMod");
 }
 

@@ -90,6 +90,10 @@ void TfInitPort::Timer_InitTimer()
         }
     } else {
         st.ModemUsed = cfg.CheckBox_ModemYes;
+        // A poll leaves its corrector's bus address and its dispatcher-modem
+        // state behind; a link of the settings is the user's own.
+        st.CorAddr = Corr().CorAddrDefault;
+        st.DispModemCall = true;
         Label4->setText(AddressCaption + QString::number(st.CorAddr));
         Label2->setText(PortCaption + cfg.ComboBox_nRS232);
         Label3->setText(SpeedCaption + cfg.ComboBox1);

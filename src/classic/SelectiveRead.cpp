@@ -9,13 +9,40 @@
 #include "common/Clock.h"
 #include "link/ClassicExchange.h"
 #include "link/LinkHooks.h"
+#include "shell/Language.h"
+#include "shell/Messages.h"
 #include "shell/ProgramState.h"
+
+#include <array>
 
 namespace {
 
 constexpr int HourRingFirst = 52, HourRingEnd = 256, HourPerPage = 8;
 constexpr int DayRingFirst = 192, DayRingEnd = 224, DayPerPage = 4;
 constexpr int HourlyTask = 3, DailyTask = 4;
+
+// %1 is the write position; the hourly triple, then the daily one.
+const std::array<const char*, 6> kOutsideRingTexts = {
+    "Позиція запису годинного архіву %1 поза його областю: архів читається весь",
+    "Позиция записи часового архива %1 вне его области: архив читается весь",
+    "Hourly archive write position %1 is outside its area: the whole archive is read",
+    "Позиція запису добового архіву %1 поза його областю: архів читається весь",
+    "Позиция записи суточного архива %1 вне его области: архив читается весь",
+    "Daily archive write position %1 is outside its area: the whole archive is read",
+};
+constexpr int OutsideHourRing = 0, OutsideDayRing = 3;
+
+// A write position that is no record of its ring (a damaged or never set
+// pointer word) would plan pages of the neighbouring archives; the ring is
+// then read whole, and the user is told.
+RingPages planRing(int records, int pointer, int perPage, int ringFirst, int ringEnd, int textRow)
+{
+    const int ringPages = ringEnd - ringFirst;
+    if (pointer >= 0 && pointer < ringPages * perPage)
+        return PlanRingPages(records, pointer, perPage, ringFirst, ringEnd);
+    ReportError(Tx(kOutsideRingTexts, textRow).arg(pointer));
+    return {std::uint16_t(ringFirst), std::uint16_t(ringPages)};
+}
 
 std::uint16_t halfOf(int word, int half)
 {
@@ -140,13 +167,14 @@ void PlanSelectiveRead()
     const auto& p = St().PageIndex12;
     ClassicDecoder().setRowCounter(0);
 
-    const RingPages hours = PlanRingPages(HoursSinceSelStart(), p[2], HourPerPage, HourRingFirst, HourRingEnd);
+    const RingPages hours =
+        planRing(HoursSinceSelStart(), p[2], HourPerPage, HourRingFirst, HourRingEnd, OutsideHourRing);
     c.HourPageCursor = hours.first;
     s.HourPagesLeft = hours.count;
     gaugeMax(s.HourPagesLeft);
     Corr().SelPageProgress = 0;
 
-    const RingPages days = PlanRingPages(s.SelectiveDays, p[5], DayPerPage, DayRingFirst, DayRingEnd);
+    const RingPages days = planRing(s.SelectiveDays, p[5], DayPerPage, DayRingFirst, DayRingEnd, OutsideDayRing);
     c.DayPageCursor = days.first;
     s.DayPagesLeft = days.count;
 }

@@ -1,12 +1,14 @@
 #include "common/DateUtil.h"
 
 #include "common/Clock.h"
+#include "common/NumConv.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/TextTables.h"
 #include "shell/ProgramState.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -459,9 +461,9 @@ bool ReportPeriod(const QString& date)
 
 std::uint16_t HHmmToMinutes(const QString& text)
 {
-    const int hours = Digits(QStringView(text).mid(0, 2)).value_or(0);
-    const int minutes = Digits(QStringView(text).mid(3, 2)).value_or(0);
-    return std::uint16_t(hours * 60 + minutes);
+    // A field may pad with blanks (" 7:30"); a part that is no count gives 0.
+    const auto part = [&text](int from) { return std::max<qint64>(0, StrToInt64Def0(text.mid(from, 2))); };
+    return std::uint16_t(part(0) * 60 + part(3));
 }
 
 QString MinutesToHHmm(int minutes)

@@ -7,7 +7,7 @@
 QString ComPortPath(const QString& name)
 {
     const QString& dir = St().ExeDir;
-    return ResolveComPort(name, dir.isEmpty() ? ResolveProgramDir() : dir);
+    return ResolveComPort(name, dir.isEmpty() ? ResolveProgramDir() : dir, OnBoardPortFolder());
 }
 
 bool TestComPort(const QString& name) { return IsSerialDevicePresent(ComPortPath(name)); }

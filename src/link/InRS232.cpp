@@ -49,7 +49,7 @@ QStringList comPortItems()
     return l;
 }
 
-const QStringList kClassicSpeeds = {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"};
+const QStringList kClassicSpeeds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 const QStringList kGprsSpeeds = {"300",   "600",   "1200",   "2400",   "4800",   "9600",   "14400",
                                  "19200", "38400", "57600", "115200", "230000", "460000", "921000"};
 

@@ -8,7 +8,7 @@ namespace {
 // One triple per ModemMsg, in its order.
 const std::array<const char*, 12> kModemTexts = {
     "МОДЕМ", "МОДЕМ", "MODEM",
-    "Помилка відкриття порту", "Ошибка открытия порта ", "Port open error",
+    "Помилка відкриття порту ", "Ошибка открытия порта ", "Port open error ",
     // The dialog writes it in every language.
     "//справочник телефонов", "//справочник телефонов", "//справочник телефонов",
     "Помилка формату HEX: потрібні пари шістнадцяткових цифр",

@@ -242,14 +242,18 @@ void commonTail()
         }
         return;
     }
-    st.ReqBlocksLeft -= 1;
-    st.ReqBlock = static_cast<std::uint8_t>(st.ReqBlock + 1);
     if (st.PollRegime == 0)
         CallHook(hk().ReadGaugeStep);
+    // The block decoder has already asked for its next block: that request is
+    // the one in flight, and a repeat after a time-out must send it unchanged.
+    if (!st.ReqIsWrite && st.ReqCmd == ReqKind::ParamBlock)
+        return;
+    st.ReqBlocksLeft -= 1;
+    st.ReqBlock = static_cast<std::uint8_t>(st.ReqBlock + 1);
     if (st.ReqIsWrite)
         SendWriteRequest({.kind = st.ReqCmd, .command = st.ReqBlock, .data = st.ReqWriteData,
                           .retries = st.Retries, .blocksLeft = st.ReqBlocksLeft});
-    else if (st.ReqCmd != ReqKind::ParamBlock)   // the block decoder asks for its next block
+    else
         SendReadRequest({.kind = st.ReqCmd, .start = st.ReqBlock, .count = st.ReqCount,
                          .retries = st.Retries, .blocksLeft = st.ReqBlocksLeft});
 }
@@ -338,6 +342,8 @@ void writeAcknowledged()
         commonTail();
 }
 
+// Takes the notice off the front of RxBuf.  Bytes behind it in the same
+// chunk are the reply in flight, whose time-out keeps running.
 void alarmNotice()
 {
     ProgramState& st = s();
@@ -345,9 +351,11 @@ void alarmNotice()
     if (!st.ParReadActive)
         CallHook(hk().StartAlarmRead);
     st.ParReadActive = false;
-    ReplyTimer().stop();
-    CallHook(hk().ShowNoLink, false);
-    st.RxBuf.clear();
+    st.RxBuf.remove(0, kAlarmNotice.size());
+    if (st.RxBuf.isEmpty()) {
+        ReplyTimer().stop();
+        CallHook(hk().ShowNoLink, false);
+    }
 }
 
 Then toClassic(const QByteArray&)
@@ -355,10 +363,12 @@ Then toClassic(const QByteArray&)
     ProgramState& st = s();
     if (st.RxBuf.isEmpty())
         return Then::Stop;
-    const int m = MatchAlarmNotice();
-    if (m == kAlarmNotice.size()) {
+    int m = MatchAlarmNotice();
+    while (m == kAlarmNotice.size()) {
         alarmNotice();
-        return Then::Stop;
+        if (st.RxBuf.isEmpty())
+            return Then::Stop;
+        m = MatchAlarmNotice();
     }
     if (m >= 3)   // maybe the start of a notice: wait for the rest
         return Then::Stop;

@@ -34,7 +34,13 @@ QString ComPortLinkPath(const QString& programDir, int n)
     return dir + QStringLiteral("Ports/COM") + QString::number(n);
 }
 
-QString ResolveComPort(const QString& name, const QString& programDir)
+QString OnBoardPortFolder()
+{
+    const QString dir = qEnvironmentVariable("SORN_DEV_DIR");
+    return dir.isEmpty() ? QStringLiteral("/dev") : dir;
+}
+
+QString ResolveComPort(const QString& name, const QString& programDir, const QString& devFolder)
 {
     const int n = ComPortNumber(name);
     if (n == 0)
@@ -43,7 +49,10 @@ QString ResolveComPort(const QString& name, const QString& programDir)
     const QFileInfo info(link);
     if (info.isSymLink() || info.exists())
         return link;
-    return QStringLiteral("/dev/ttyS") + QString::number(n - 1);
+    QString dir = devFolder;
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir + QStringLiteral("ttyS") + QString::number(n - 1);
 }
 
 bool IsSerialDevicePresent(const QString& path, const QString& sysRoot)

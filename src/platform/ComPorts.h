@@ -11,10 +11,16 @@ int ComPortNumber(const QString& name);
 // <programDir>/Ports/COMn; programDir may or may not end with "/".
 QString ComPortLinkPath(const QString& programDir, int n);
 
+// The folder of the on-board ports: /dev, or the folder that the environment
+// variable SORN_DEV_DIR names.  The tests name one without devices, so that
+// no test reaches the serial ports of the machine it runs on.
+QString OnBoardPortFolder();
+
 // The device path of a port name; empty when the name is not "COMn".  A
 // dangling link still wins, so that a stopped simulator never lets the name
-// fall through to a real port.
-QString ResolveComPort(const QString& name, const QString& programDir);
+// fall through to a real port.  Without a link: <devFolder>/ttyS<n-1>.
+QString ResolveComPort(const QString& name, const QString& programDir,
+                       const QString& devFolder = QStringLiteral("/dev"));
 
 // Whether path (links followed) is a serial device that is there: a
 // pseudo-terminal, a UART that the kernel found, or a hardware-backed tty such

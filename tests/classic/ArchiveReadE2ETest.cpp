@@ -4,6 +4,7 @@
 // damaged as frames or with a bad record.
 #include "CorrectSimFixture.h"
 
+#include "classic/CorrTexts.h"
 #include "classic/SelectiveRead.h"
 #include "classic/SelectiveWindow.h"
 #include "common/TextFile.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QMap>
 #include <QSpinBox>
+#include <numeric>
 
 namespace {
 
@@ -76,6 +78,25 @@ protected:
         EXPECT_EQ(TasksSet(St().ReadItemFlags), (std::vector<int>{1, 3, 4, 5, 6, 7}));
     }
 
+    // "ВЫБОРОЧНОЕ ЧТЕНИЕ" of the last `days` days, "ДА" in both windows.
+    void selectiveRead(int days)
+    {
+        CorrHook().launch = [](const QString& name, const QVariant&) {
+            if (name == "ShowSelecRd")
+                ShowSelecRd();
+        };
+        onOpen = [this, days](QDialog& d) {
+            if (auto* sel = qobject_cast<TSelecRd*>(&d)) {
+                sel->SpinEdit1->setValue(days);
+                sel->Timer1Timer();
+                QTest::mouseClick(sel->BitBtn2, Qt::LeftButton);
+            } else if (&d == readWindow.get()) {
+                QTest::mouseClick(readWindow->SpeedButton1, Qt::LeftButton);
+            }
+        };
+        pick("N26");
+    }
+
     // Pages of one kind (0x20, 0x21) the simulator was asked for, in order.
     std::vector<int> pagesAsked(std::uint8_t kind) const
     {
@@ -127,20 +148,7 @@ TEST_F(ArchiveReadE2E, SelectiveReadTakesTheLastDaysFromTheRings)
 {
     // The newest hourly record is 01.02.2025 06:00 (ring record 959).
     FixedClock clock{"01.02.2025 06:30:00"};
-    CorrHook().launch = [](const QString& name, const QVariant&) {
-        if (name == "ShowSelecRd")
-            ShowSelecRd();
-    };
-    onOpen = [this](QDialog& d) {
-        if (auto* sel = qobject_cast<TSelecRd*>(&d)) {
-            sel->SpinEdit1->setValue(2);
-            sel->Timer1Timer();
-            QTest::mouseClick(sel->BitBtn2, Qt::LeftButton);
-        } else if (&d == readWindow.get()) {
-            QTest::mouseClick(readWindow->SpeedButton1, Qt::LeftButton);
-        }
-    };
-    pick("N26");
+    selectiveRead(2);
 
     // 30.01 10:00 to 01.02 06:30 is 46 hours: six pages back to the write page.
     std::vector<int> hourly = pagesAsked(0x20);
@@ -210,4 +218,41 @@ TEST_F(ArchiveReadE2E, ARecordThatStaysBadIsBlankedAndReportedAsAGap)
     pick("N1");   // КОНТРОЛЬ ДЫРОК
     EXPECT_EQ(ReadTextLines(folder.path("Current/ErrGr.000")).value_or(QStringList{"no file"}),
               QStringList{"Часовой ном.зап.146"});
+}
+
+TEST_F(ArchiveReadE2E, AnAlarmNoticeAheadOfAReplyLosesNoReply)
+{
+    // The notice and the reply behind it come in one piece, for the parameter
+    // memory, an hourly page and a daily page.
+    const auto paramBlock = [](const QByteArray& r) { return r.size() >= 3 && (std::uint8_t(r[0]) & 0xE1) == 0x40; };
+    simulator().addFault({.fault = sim::Fault::AlarmBefore, .times = 1, .when = paramBlock});
+    simulator().addFault({.fault = sim::Fault::AlarmBefore, .times = 1, .when = pageOf(0x20, {60})});
+    simulator().addFault({.fault = sim::Fault::AlarmBefore, .times = 1, .when = pageOf(0x21, {193})});
+    pick("N17");
+    expectFullReadRows();
+    const std::vector<int> bank0 = pagesAsked(0x20), bank1 = pagesAsked(0x21);
+    EXPECT_EQ(std::count(bank0.begin(), bank0.end(), 60), 1) << "the reply was taken, not asked for again";
+    EXPECT_EQ(std::count(bank1.begin(), bank1.end(), 193), 1);
+    // The notice itself is not lost either.
+    EXPECT_TRUE(WaitUntil([this] { return msgs.texts().contains(CorrText(CorrWindowRow::MsgAlarmNotice)); }, 2000))
+        << msgs.texts().join('|').toStdString();
+}
+
+TEST_F(ArchiveReadE2E, AnHourlyWritePositionOutsideItsRingReadsTheRingWhole)
+{
+    FixedClock clock{"01.02.2025 06:30:00"};
+    device().image().setPointer(sim::Area::Hourly, 0xFFFF);
+    readWindow->Timer1->setInterval(5);   // a task per page: 204 of them
+    selectiveRead(2);
+
+    std::vector<int> hourly = pagesAsked(0x20);
+    std::erase_if(hourly, [](int p) { return p < 52; });   // the alarm archive's full read
+    std::vector<int> ring(204);
+    std::iota(ring.begin(), ring.end(), 52);
+    EXPECT_EQ(hourly, ring) << "the hourly ring once, and no page of another archive as hourly";
+
+    expectRows(ArchiveKind::Hourly, expected.hourly, "hourly");
+    EXPECT_EQ(msgs.texts(),
+              QStringList{"Позиція запису годинного архіву 65535 поза його областю: архів читається весь"});
+    EXPECT_EQ(TasksSet(St().ReadItemFlags), (std::vector<int>{1, 3, 4, 5, 6, 7}));
 }

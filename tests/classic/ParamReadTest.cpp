@@ -110,4 +110,25 @@ TEST_F(ParamReadTest, SixthReadOfABlockIsTakenAsItIs)
     EXPECT_NE(ParRowText(45), QString());
 }
 
+TEST_F(ParamReadTest, ARequestThatTimesOutIsRepeatedByteForByte)
+{
+    ReplyTimer().setInterval(200);
+    img.u32(99, 4321);
+    ASSERT_EQ(nextRequest(), 0);
+    answer(img.block(0));
+    ASSERT_EQ(nextRequest(), 0);
+    answer(img.block(0));
+    ASSERT_EQ(nextRequest(), 64);
+    // The corrector keeps silent: the repeat asks for the same block again
+    // (42 40 00 7D), not for the one after it.
+    const QByteArray repeat = pty.read(4, 2000);
+    EXPECT_EQ(repeat, QByteArray::fromHex("4240007D"));
+    answer(img.block(1));
+    ASSERT_EQ(nextRequest(), 64);
+    answer(img.block(1));
+    ASSERT_EQ(nextRequest(), 128);
+    answer(img.block(2));
+    ASSERT_TRUE(WaitUntil([] { return St().ReadDone; }));
+}
+
 } // namespace

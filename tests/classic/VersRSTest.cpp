@@ -134,9 +134,19 @@ TEST_F(Identify, ReadsRefusedWhilePollingOrWithoutThePort)
     msgs.boxes.clear();
     LinkCfg().ComboBox_nRS232 = QStringLiteral("COM7");
     pick("N18");
-    EXPECT_EQ(msgs.texts(), QStringList{"Помилка відкриття портуCOM7"});
+    EXPECT_EQ(msgs.texts(), QStringList{"Помилка відкриття порту COM7"});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(requests.empty());
+
+    // The port name stands apart from the text in every language.
+    const std::pair<int, const char*> languages[] = {{2, "Ошибка открытия порта COM7"}, {3, "Port open error COM7"}};
+    for (const auto& [lang, text] : languages) {
+        msgs.boxes.clear();
+        setLanguage(lang);
+        pick("N18");
+        EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(text)});
+    }
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(Identify, ReadsWithoutIdentificationNeverShowTheIdentifyWindow)

@@ -412,7 +412,7 @@ TEST_F(DateUtilTest, MinutesOfTheDay)
 {
     struct In { const char* text; int minutes; };
     const In ins[] = {{"10:30", 630}, {"23.59", 1439}, {"00:00", 0}, {"ab:30", 30}, {"", 0},
-                      {"99:99", 6039}, {"-1:05", 5}, {"7", 420}};
+                      {"99:99", 6039}, {"-1:05", 5}, {"7", 420}, {" 7:30", 450}, {"12: 5", 725}};
     for (const auto& c : ins)
         EXPECT_EQ(HHmmToMinutes(c.text), c.minutes) << c.text;
 

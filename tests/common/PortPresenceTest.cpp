@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "common/PortPresence.h"
+#include "platform/ComPorts.h"
 #include "shell/ProgramState.h"
 #include "support/Pty.h"
 #include "support/Support.h"
@@ -30,7 +31,11 @@ TEST_F(PortPresenceTest, MissingPortsAndOtherNamesAreNotPresent)
 
     for (const char* name : {"COM8", "COM9", "COM5", "COM250", "LPT1", "COM", "", "COM0"})
         EXPECT_FALSE(TestComPort(name)) << name;
-    EXPECT_EQ(ComPortPath("COM12"), "/dev/ttyS11");
+    // Without a link the name falls back to an on-board port; under the tests
+    // that is never one of the machine's own, whatever UART it has.
+    EXPECT_EQ(ComPortPath("COM12"), OnBoardPortFolder() + "/ttyS11");
+    EXPECT_FALSE(ComPortPath("COM1").startsWith("/dev/"));
+    EXPECT_FALSE(TestComPort("COM1"));
 }
 
 TEST_F(PortPresenceTest, PortHeldOpenElsewhereIsPresent)

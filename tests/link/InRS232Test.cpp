@@ -1,6 +1,8 @@
 #include "common/TextFile.h"
 #include "link/InRS232.h"
 #include "link/LinkHooks.h"
+#include "link/LinkPort.h"
+#include "link/SerialPort.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
@@ -443,6 +445,28 @@ TEST_F(SettingsWindowTest, PortLookupAndSpeedList)
     tick(form->chSpRS_On);
     EXPECT_LT(form->pRSV_Speed->findText(U("230Кбод")), 0);
     EXPECT_EQ(form->pRSV_Speed->currentText(), "115200");
+}
+
+TEST_F(SettingsWindowTest, EveryClassicSpeedOfferedIsTheSpeedTheLineRuns)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    pty.linkAs(St().ExeDir, 1);
+    open(1);
+    LinkCfg().ComboBox_nRS232 = QStringLiteral("COM1");
+    for (const bool extraFunctions : {false, true}) {   // either port component
+        if (form->chSpRS_On->isChecked() != extraFunctions)
+            tick(form->chSpRS_On);
+        ASSERT_GT(form->ComboBox1->count(), 0);
+        for (int i = 0; i < form->ComboBox1->count(); ++i) {
+            const QString speed = form->ComboBox1->itemText(i);
+            form->ComboBox1->setCurrentIndex(i);
+            ASSERT_EQ(LinkCfg().ComboBox1, speed);
+            ASSERT_TRUE(OpenLinkFromSettings()) << speed.toStdString();
+            EXPECT_EQ(ActivePort().baudRate(), speed.toInt()) << speed.toStdString();
+            PortClose();
+        }
+    }
 }
 
 TEST_F(SettingsWindowTest, TheFileReadBackShowsInTheControls)

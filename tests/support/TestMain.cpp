@@ -1,5 +1,6 @@
 // Shared main of every test program: a headless application and a program
-// folder of its own, so that no test touches the build tree.
+// folder of its own, so that no test touches the build tree or the machine's
+// serial ports.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
                                                                    : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir home;
     qputenv("SORN_HOME", home.path().toLocal8Bit());
+    // COMn without a Ports/ link falls back to a folder with no device in it,
+    // never to the machine's own ports; programs the tests start inherit it.
+    qputenv("SORN_DEV_DIR", (home.path() + "/dev").toLocal8Bit());
     QApplication app(argc, argv);
     St().ExeDir = ResolveProgramDir();
     ::testing::InitGoogleTest(&argc, argv);
