@@ -141,6 +141,8 @@ void InstallAppHooks()
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
+    DbHook().ShowErCorBD = [] { Launch(QStringLiteral("ShowErCorBD")); };
+    DbHook().ShowMakeGrafMK = [] { Launch(QStringLiteral("ShowMakeGrafMK")); };
 
     // Link-settings window.
     Seams().showLinkSettings = onLinkForm([](TInRS232& f) { RunModal(f); });

@@ -285,6 +285,12 @@ void LptReadCommand()
 
 void OpenOldCopyCommand()
 {
+    // The copy is opened by the page-file reader; without it the window is
+    // left as it is and the user told.
+    if (!CorrHook().openPageFile) {
+        launch("OpenPrbFile");
+        return;
+    }
     Corr().OldFileMode = true;
     ResetCorrectWindow();
     OpenOldCopy(Correct());

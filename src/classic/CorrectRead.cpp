@@ -45,6 +45,7 @@ void StartCorrRead(std::uint8_t kind)
     }
     st.ModemUsed = LinkCfg().CheckBox_ModemYes;
     PrepareClassicWindow();
+    st.ReadTaskStopped = false;   // a stopped page that never came ends nothing of this read
     Corr().ReadKind = kind;
     st.PollConnecting = false;
     if (!pollStepTimerRunning() && !LinkCfg().CheckBox_ModemYes)

@@ -5,6 +5,7 @@
 #include "classic/CorrectState.h"
 #include "classic/ReadTasks.h"
 #include "link/ClassicExchange.h"
+#include "link/ClassicFrames.h"
 #include "link/LinkHooks.h"
 #include "shell/ProgramState.h"
 
@@ -103,6 +104,7 @@ void TRdWrCor::OpenReadWindow(int kind)
     ProgramState& st = St();
     st.SelectiveRead = false;
     st.SelReadDone = false;
+    st.ReadTaskStopped = false;
     Corr().SelPageProgress = 0;
     Gauge1->setValue(0);
     SetReadButtonsIdle();
@@ -150,6 +152,7 @@ void TRdWrCor::StartReadAll()
 void TRdWrCor::RunReadTask()
 {
     Timer1->stop();
+    St().ReadTaskStopped = false;
     SetReadButtonsBusy();
     if (Corr().SelPageProgress == 0)
         Gauge1->setValue(0);
@@ -182,8 +185,17 @@ void TRdWrCor::endChain()
 
 void TRdWrCor::stopChain()
 {
-    St().ReadAllPending = false;
-    St().ReqBlocksLeft = 0;
+    ProgramState& st = St();
+    Timer1->stop();
+    // Blocks still to come are cut: the task is not read whole.  The
+    // parameter memory is read to its end by its own decoder.  A second stop
+    // (the window closing after "СТОП") keeps what the first one knew.
+    const int item = st.ReadItem;
+    st.ReadTaskStopped = st.ReadTaskStopped ||
+                         (st.ReqBlocksLeft > 0 && st.ReqCmd != ReqKind::ParamBlock && item >= 1 &&
+                          item <= ReadTaskCount && st.ReadTaskPending[std::size_t(item - 1)]);
+    st.ReadAllPending = false;
+    st.ReqBlocksLeft = 0;
 }
 
 void TRdWrCor::SpeedButton1Click()
@@ -230,8 +242,8 @@ bool TRdWrCor::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         if (key == Qt::Key_Escape) {
-            ClearPendingReadTasks();
             stopChain();
+            ClearPendingReadTasks();
             Timer_Stop->start();
             return true;
         }
@@ -249,7 +261,9 @@ void TRdWrCor::keyPressEvent(QKeyEvent* e)
 
 void TRdWrCor::done(int r)
 {
-    Timer1->stop();
+    // A read still running when the window closes (its title-bar button) is
+    // stopped, so that the store is handed only what was read.
+    stopChain();
     Timer2->stop();
     Timer_Stop->stop();
     QDialog::done(r);

@@ -152,5 +152,8 @@ void RegisterReadTaskHooks()
     RegisterSelectiveReadHooks();
     ShellHooks& h = Hooks();
     h.SetArchiveGridHeaders = [] { CorrectGrids().SetArchiveGridHeaders(); };
-    h.ClearReadTasks = [] { ClearReadTasks(); };
+    h.ClearReadTasks = [] {
+        ClearReadTasks();
+        St().ReadTaskStopped = false;
+    };
 }

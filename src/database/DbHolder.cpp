@@ -6,6 +6,7 @@
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/DbTables.h"
+#include "database/PollBook.h"
 #include "database/TableKinds.h"
 #include "shell/Language.h"
 #include "shell/LinkSettings.h"
@@ -132,8 +133,7 @@ void StartDbWrite(std::uint8_t kind)
         return;
     st.PollDataRead = false;
     st.DataSourceKind = kind;
-    if (DbHook().SetPollBookMask)
-        DbHook().SetPollBookMask(kind);
+    SetPollBookMask(kind);
     if (kind != 1) {
         Db().GasWritten = false;
         Db().ClockCorrected = false;

@@ -48,7 +48,6 @@ struct DbHooks {
     std::function<bool()> IsMassUnitMode;
     std::function<QString()> ImageEntryComment;      // mark of a newer corrector's image entry
     // Polling.
-    std::function<void(std::uint8_t kind)> SetPollBookMask;
     std::function<QString()> GroupTaskMask;          // "2*" line of the current group
     std::function<void(const QStringList& lines, const QList<bool>& ticks)> SetCorrectorChecklist;
     // Windows the holder opens.

@@ -33,6 +33,25 @@ PollBookInputs& PollBookIn()
     return inputs;
 }
 
+void SetPollBookMask(std::uint8_t kind)
+{
+    QString& mask = Db().PollBookMask;
+    mask = QString(PollBookMaskLength, u'0');
+    switch (kind) {
+    case 1:
+    case 2: {
+        const QString asked = Db().PollTaskMask.left(PollBookMaskLength);
+        mask.replace(0, asked.size(), asked);
+        break;
+    }
+    case 3: PollTrack::FillTaskMaskAll(); break;
+    case 4:
+    case 5:
+    case 7: PollTrack::FillTaskMaskFromReadFlags(); break;
+    default: break;
+    }
+}
+
 std::uint8_t PollBookSourceKind(std::uint8_t kind) { return kind == 0 || kind > 7 ? 8 : kind; }
 
 bool WritePollBookEntry(const QString& id)
@@ -52,7 +71,7 @@ bool WritePollBookEntry(const QString& id)
     // A write nobody asked a mask for reads as "nothing asked"; what was
     // stored still shows in field 9.
     if (Db().PollBookMask.isEmpty())
-        Db().PollBookMask = QString(11, u'0');
+        Db().PollBookMask = QString(PollBookMaskLength, u'0');
     SetField(rec, 8, Db().PollBookMask);
     SetField(rec, 9, Db().WrittenKinds);
     SetField(rec, 10, OrEpoch(ArcWr().ParamFileTime));

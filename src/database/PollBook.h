@@ -19,6 +19,14 @@ struct PollBookInputs {
 };
 PollBookInputs& PollBookIn();
 
+// Length of the read and stored masks (fields 8 and 9).
+inline constexpr int PollBookMaskLength = 11;
+
+// Before a write of data source `kind`: the archives asked for, by where the
+// data came from: a poll's task mask (1, 2), every archive (3, the transfer
+// unit), the flags of the classic read (4, 5, 7); none for the others.
+void SetPollBookMask(std::uint8_t kind);
+
 // The data source kind as the book stores it: 0 and above 7 become 8.
 std::uint8_t PollBookSourceKind(std::uint8_t kind);
 

@@ -6,6 +6,8 @@
 #include "common/NumConv.h"
 #include "common/Win1251.h"
 #include "database/ArcWrite.h"
+#include "database/DbState.h"
+#include "database/PollBook.h"
 #include "shell/ProgramState.h"
 #include "shell/StateTables.h"
 
@@ -51,6 +53,21 @@ std::unique_ptr<QFile>& CsvTextFile()
 {
     static std::unique_ptr<QFile> file;
     return file;
+}
+
+// Mask position (1-based) and the classic read task of each archive asked for.
+struct MaskTask {
+    int position;
+    int task;
+};
+constexpr MaskTask kMaskTasks[] = {{2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 9}, {9, 7}, {11, 10}};
+
+QChar& MaskAt(int position)
+{
+    QString& mask = Db().PollBookMask;
+    if (mask.size() < PollBookMaskLength)
+        mask = mask.leftJustified(PollBookMaskLength, u'0');
+    return mask[position - 1];
 }
 
 bool CsvWanted(QChar letter)
@@ -103,6 +120,20 @@ std::int32_t GridRecordNumber(int kind, int row)
     if (!grid)
         return 0;
     return static_cast<std::int32_t>(StrToInt64Def0(CorrectGrids().grid(*grid).cell(row + 1, 0)));
+}
+
+QChar ByteToFlagChar(std::uint8_t b) { return b != 0 ? u'1' : u'0'; }
+
+void FillTaskMaskFromReadFlags()
+{
+    for (const MaskTask& m : kMaskTasks)
+        MaskAt(m.position) = ByteToFlagChar(St().ReadItemFlags[static_cast<std::size_t>(m.task - 1)]);
+}
+
+void FillTaskMaskAll()
+{
+    for (const MaskTask& m : kMaskTasks)
+        MaskAt(m.position) = u'1';
 }
 
 bool CsvOn() { return CsvTextFile() != nullptr; }

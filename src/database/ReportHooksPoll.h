@@ -34,6 +34,15 @@ void NoteWrittenRecords(int kind);
 // grid (0 when it is no integer); 0 for the special archive, which has none.
 std::int32_t GridRecordNumber(int kind, int row);
 
+// ---- the archives a read asked for (PollBookMask, poll-book field 8) ---------
+// '1' for a byte that is set, '0' otherwise.
+QChar ByteToFlagChar(std::uint8_t b);
+// Positions 2, 3, 4, 5, 6, 9 and 11 of the mask (hourly, daily, monthly,
+// alarm, operational, interventions, service) from the flags of the classic
+// read (ReadItemFlags), or all of them '1'; the other positions stay.
+void FillTaskMaskFromReadFlags();
+void FillTaskMaskAll();
+
 // ---- poll CSV files ----------------------------------------------------------
 bool CsvOn();
 // Creates Ques_CSV/<letter><YYMMDD><HHmm>_<id>.csv (replacing a file of that

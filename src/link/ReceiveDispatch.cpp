@@ -221,8 +221,13 @@ void commonTail()
         st.ReqBlocksLeft = 0;
         st.PollReadOk = true;
         st.EmptyRecordStop = false;
+        st.ReadTaskStopped = false;   // the archive ended by itself
     }
     if (st.ReqBlocksLeft == 0) {
+        if (st.ReadTaskStopped) {
+            st.ReadTaskStopped = false;
+            return;
+        }
         markItemRead();
         if (st.ReqCmd == ReqKind::ParamBlock) {
             CallHook(hk().FillCorrectorParams);

@@ -70,6 +70,9 @@ struct ProgramState {
     std::uint8_t ReportSource = 0;
     std::array<std::uint8_t, 27> ReadItemFlags{};
     std::array<std::uint8_t, 27> ReadTaskPending{};
+    // The user stopped the read task in progress: its block in flight is kept
+    // but ends nothing, so the task stays to be read.
+    bool ReadTaskStopped = false;
     bool ReadDone = false, IdentInProgress = false, TransferUnitRead = false;
     bool PrintJobOn = false;
     bool DBEnabled = false;

@@ -91,6 +91,28 @@ protected:
         return d.result();
     }
 
+    // Pages of bank 0 (hourly and alarm) come 40 ms late, so that a long
+    // hourly read can be stopped half-way.
+    void delayBankZeroPages()
+    {
+        m_sim->addFault({.fault = sim::Fault::Late, .value = 40, .when = [](const QByteArray& r) {
+                             return (std::uint8_t(r[0]) & 0xE1) == 0x20;
+                         }});
+    }
+    // In the read window: "ДА", then wait until the hourly grid shows `rows` rows.
+    void startAndAwaitHourlyRows(int rows)
+    {
+        QTest::mouseClick(readWindow->SpeedButton1, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([rows] { return CorrectGrids().grid(ArchiveKind::Hourly).recordCount() >= rows; },
+                              20000));
+    }
+    // "СТОП", then wait for the page in flight.
+    void stopAndAwaitThePageInFlight()
+    {
+        QTest::mouseClick(readWindow->SpeedButton2, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([] { return !ReplyTimer().isActive(); }, 5000));
+    }
+
     // Runs a menu command of the corrector window, as the user picks it.
     void pick(const char* item) { window->action(QString::fromLatin1(item))->trigger(); }
 

@@ -114,17 +114,14 @@ protected:
 
 TEST_F(LongRead, StopKeepsTheRowsDecodedSoFarAndTheWindowOpen)
 {
-    simulator().addFault({.fault = sim::Fault::Late, .value = 40, .when = [](const QByteArray& r) {
-                           return (std::uint8_t(r[0]) & 0xE1) == 0x20;
-                       }});
+    delayBankZeroPages();
     const ArchiveGrid& hourly = CorrectGrids().grid(ArchiveKind::Hourly);
     int rowsAtStop = 0;
     std::size_t requestsAtStop = 0;
     onOpen = [&](QDialog& d) {
         if (&d != readWindow.get())
             return;
-        QTest::mouseClick(readWindow->SpeedButton1, Qt::LeftButton);
-        ASSERT_TRUE(WaitUntil([&] { return hourly.recordCount() >= 16; }, 20000));
+        startAndAwaitHourlyRows(16);
         QTest::mouseClick(readWindow->SpeedButton2, Qt::LeftButton);   // СТОП
         rowsAtStop = hourly.recordCount();
         requestsAtStop = requests.size();
@@ -143,5 +140,45 @@ TEST_F(LongRead, StopKeepsTheRowsDecodedSoFarAndTheWindowOpen)
     EXPECT_LT(hourly.recordCount(), 20 * 24);
     EXPECT_EQ(hourly.cell(1, 0), "00000");
 }
+
+// A stopped archive is not read: its rows so far stay, the task stays to be
+// read with its flag clear, and closing the window by its title-bar button
+// hands the read to the store that way.  Closing the window while a read
+// runs stops it like "СТОП".
+class StoppedRead : public LongRead {
+protected:
+    void readHourlyAndClose(bool stopFirst)
+    {
+        delayBankZeroPages();
+        const ArchiveGrid& hourly = CorrectGrids().grid(ArchiveKind::Hourly);
+        std::size_t requestsAtClose = 0;
+        onOpen = [&](QDialog& d) {
+            if (&d != readWindow.get())
+                return;
+            startAndAwaitHourlyRows(16);
+            if (stopFirst) {
+                stopAndAwaitThePageInFlight();
+                EXPECT_EQ(TasksSet(St().ReadTaskPending), std::vector<int>{3});
+                EXPECT_EQ(flagged(), std::vector<int>{1});
+            }
+            requestsAtClose = requests.size();
+            readWindow->close();
+        };
+        pick("N3");
+        EXPECT_EQ(dbWrites, std::vector<int>{5});
+        ASSERT_TRUE(WaitUntil([] { return !ReplyTimer().isActive(); }, 5000));
+        QTest::qWait(300);
+        EXPECT_LE(requests.size(), requestsAtClose + 1) << "pages went on after the window closed";
+        EXPECT_EQ(TasksSet(St().ReadTaskPending), std::vector<int>{3});
+        EXPECT_EQ(flagged(), std::vector<int>{1}) << "the hourly archive was not read whole";
+        EXPECT_FALSE(St().ReadAllPending);
+        EXPECT_GE(hourly.recordCount(), 16);
+        EXPECT_LT(hourly.recordCount(), 20 * 24);
+    }
+};
+
+TEST_F(StoppedRead, StopThenTheTitleBarButton) { readHourlyAndClose(true); }
+
+TEST_F(StoppedRead, TheTitleBarButtonDuringTheRead) { readHourlyAndClose(false); }
 
 } // namespace

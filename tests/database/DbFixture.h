@@ -51,6 +51,25 @@ inline std::vector<QSqlRecord> CorrectorRows(int kind, const QString& id)
                              .arg(QString::fromLatin1(KindInfo(kind)->sqlTable), FieldName(kind, 2)));
 }
 
+// The store in the test's program folder: the shipped structure files
+// loaded, password keys in `keyDir`, short waits for a busy table.
+inline void OpenTestStore(const QString& keyDir)
+{
+    SetPasswordKeyDir(keyDir);
+    SetDbBusyTimeout(50);
+    InstallStructureFiles();
+    CheckTableStructures();
+    St().DBEnabled = true;
+}
+
+inline void CloseTestStore()
+{
+    UnbindAllTables();
+    ResetDbState();
+    ClearTableSchemas();
+    SetPasswordKeyDir(QString());
+}
+
 class DbTest : public SornTest {
 protected:
     QTemporaryDir keyDir;
@@ -58,11 +77,7 @@ protected:
 
     void SetUp() override
     {
-        SetPasswordKeyDir(keyDir.path());
-        SetDbBusyTimeout(50);
-        InstallStructureFiles();
-        CheckTableStructures();
-        St().DBEnabled = true;
+        OpenTestStore(keyDir.path());
         DbHook().ShownCorrectorNumber = [this] { return shownNumber; };
         // A newer corrector of the 2.01 line: identifiers begin with "Nr".
         St().IsNewCor = true;
@@ -70,10 +85,7 @@ protected:
     }
     void TearDown() override
     {
-        UnbindAllTables();
-        ResetDbState();
+        CloseTestStore();
         DbHook() = DbHooks{};
-        ClearTableSchemas();
-        SetPasswordKeyDir(QString());
     }
 };

@@ -44,6 +44,9 @@ TEST_F(PollBookTest, TheSourceKindAndItsText)
 TEST_F(PollBookTest, AManualCableReadStoresNoConnection)
 {
     St().DataSourceKind = 5;
+    for (int task : {1, 3})   // the parameters and the hourly archive were read
+        St().ReadItemFlags[task - 1] = 1;
+    SetPollBookMask(5);
     PollBookIn().PollTimes = {NaiveDateTime(QDate(2024, 3, 20), QTime(11, 0)),
                               NaiveDateTime(QDate(2024, 3, 20), QTime(11, 5))};
     PollBookIn().ConnectSeconds = 300;
@@ -54,7 +57,7 @@ TEST_F(PollBookTest, AManualCableReadStoresNoConnection)
     const QSqlRecord r = Last();
     const std::pair<int, QString> expected[] = {
         {2, "123456"}, {3, "123456"}, {4, "СОРН-1.02"}, {5, "2024-03-20T12:00:00"},
-        {8, "00000000000"}, {9, "01000000000"}, {10, "2024-03-20T12:00:00"},
+        {8, "01000000000"}, {9, "01000000000"}, {10, "2024-03-20T12:00:00"},
         {11, "2024-03-01T10:00:00"}, {12, "7"}, {13, "2024-03-01T11:00:00"}, {14, "8"},
         {15, kEpoch}, {16, "-1"}, {17, kEpoch}, {18, "-1"},   // nothing daily stored
         {39, kEpoch}, {40, kEpoch}, {41, kEpoch}, {42, kEpoch}, {43, kEpoch}, {44, "0"},
@@ -80,6 +83,31 @@ TEST_F(PollBookTest, ATelephonePollStoresItsConnection)
     EXPECT_EQ(F(r, 43), "2024-03-20T11:05:00");
     EXPECT_EQ(F(r, 44), "300");
     EXPECT_EQ(F(r, 45), "нет ответа");
+}
+
+// Field 8: the archives asked for, by where the data came from.
+TEST_F(PollBookTest, TheArchivesAskedForFollowTheSourceKind)
+{
+    // Parameters, hourly, monthly, interventions and service read; daily,
+    // alarm and operational not.
+    for (int task : {1, 3, 5, 7, 10})
+        St().ReadItemFlags[task - 1] = 1;
+    Db().PollTaskMask = "1011000000011";
+    const std::pair<std::uint8_t, const char*> cases[] = {
+        {1, "10110000000"}, {2, "10110000000"},                      // the poll's task mask
+        {3, "01111100101"},                                          // the transfer unit: every archive
+        {4, "01010000101"}, {5, "01010000101"}, {7, "01010000101"},  // the read's flags
+        {6, "00000000000"}, {8, "00000000000"}, {0, "00000000000"}};
+    for (const auto& [kind, mask] : cases) {
+        SCOPED_TRACE(int(kind));
+        St().DataSourceKind = kind;
+        SetPollBookMask(kind);
+        ASSERT_TRUE(WritePollBookEntry(id));
+        EXPECT_EQ(F(Last(), 8), mask);
+    }
+    Db().PollTaskMask = "011";   // a short task mask leaves the rest unasked
+    SetPollBookMask(2);
+    EXPECT_EQ(Db().PollBookMask, "01100000000");
 }
 
 TEST_F(PollBookTest, AProtocolFileLoadNamesItsFile)

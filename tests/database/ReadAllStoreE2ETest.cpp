@@ -6,6 +6,9 @@
 #include "SimStoreFixture.h"
 
 #include "database/DbQueries.h"
+#include "database/ParamFile.h"
+
+#include <QFile>
 
 #include <QCheckBox>
 #include <map>
@@ -66,6 +69,10 @@ TEST_F(ReadAllStoreE2E, ReadAllStoresEveryChosenArchiveOnce)
     ExpectTheSimulatorsRecords(id, expected);
     const std::map<int, std::size_t> counts = rowCounts(id);
     EXPECT_EQ(Db().WrittenKinds.toStdString(), "01111000000");
+    const std::vector<QSqlRecord> book = CorrectorRows(Kind::BookQ, id);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 8)).toString(), "01111000100")
+        << "hourly, daily, monthly, alarm and interventions read";
 
     readAndStore("N17");
     EXPECT_EQ(configurators, 1) << "the corrector is known now";
@@ -76,5 +83,58 @@ TEST_F(ReadAllStoreE2E, ReadAllStoresEveryChosenArchiveOnce)
     ExpectTheSimulatorsRecords(id, expected);
     EXPECT_EQ(opened.count("InReadCor"), 1);
     EXPECT_EQ(CorrectorRows(Kind::BookQ, id).size(), 2u) << "each poll has its line in the book";
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The flags of the parameter file's header item 10: one character per read task.
+QString StoredReadFlags(const QString& id)
+{
+    QFile file(CorrectorParamFilePath(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray record = file.readAll().mid(9 * ParamRecordSize, ParamRecordSize);
+    return QString::fromLatin1(record.mid(2, std::uint8_t(record.at(0)) - 1));
+}
+
+// An hourly read stopped half-way and the window closed by its title-bar
+// button: the rows read are stored, and the store says the archive was not
+// read whole.
+class StoppedReadStore : public SimStoreTest {
+protected:
+    StoppedReadStore() { days = 20; }
+};
+
+}   // namespace
+
+TEST_F(StoppedReadStore, TheRowsAreStoredAndTheArchiveIsNotMarkedRead)
+{
+    delayBankZeroPages();
+    const ArchiveGrid& hourly = CorrectGrids().grid(ArchiveKind::Hourly);
+    onOpen = [&](QDialog& d) {
+        if (&d != readWindow.get())
+            return;
+        startAndAwaitHourlyRows(16);
+        stopAndAwaitThePageInFlight();
+        readWindow->close();
+    };
+    readAndStore("N3");
+    const QString id = CurrentCorrectorId();
+    ASSERT_TRUE(IsCorrectorInDb(id));
+    const std::vector<QSqlRecord> book = CorrectorRows(Kind::BookQ, id);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 8)).toString(), "00000000000");
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 9)).toString(), "01000000000") << "what was read is stored";
+    const QString flags = StoredReadFlags(id);
+    ASSERT_EQ(flags.size(), 27);
+    EXPECT_EQ(flags.left(3), "100") << "parameters read, hourly archive not";
+    const QVector<QStringList> stored = StoredHours(id);
+    const QVector<QStringList> all = ExpectedHours(expected);
+    EXPECT_GE(stored.size(), 16);
+    EXPECT_LE(stored.size(), hourly.recordCount());
+    EXPECT_LT(stored.size(), all.size());
+    for (const QStringList& row : stored)
+        EXPECT_TRUE(all.contains(row)) << row.join(u' ').toStdString();
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
 }

@@ -1,0 +1,88 @@
+// Commands of the corrector window and the tables window whose windows are
+// still to come say so through the launcher registry, as the main window's
+// do, and change nothing before that.
+#include "AppFixture.h"
+
+#include "classic/CorrView.h"
+#include "classic/CorrectForm.h"
+#include "classic/CorrectState.h"
+#include "database/BDzept.h"
+#include "database/DbFixture.h"
+#include "database/DbQueries.h"
+#include "database/DbTables.h"
+
+#include <QFileDialog>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kNotAvailable = QStringLiteral("Це вікно ще не входить до програми: ");
+
+using WindowsToCome = AppTest;
+
+TEST_F(WindowsToCome, OpeningAnOldCopySaysSoAndLeavesTheCorrectorWindowAsItWas)
+{
+    TMenuCorr* main = startMainWindow();
+    QStringList shown;
+    QString numberAfter;
+    bool oldModeAfter = true;
+    SetModalRunner([&](QDialog& d) {
+        shown << d.objectName();
+        if (qobject_cast<QFileDialog*>(&d))
+            return int(QDialog::Rejected);
+        CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("004321"));
+        msgs.boxes.clear();
+        Correct()->action("rdFilOld")->trigger();   // ОТКРЫТЬ ФАЙЛ *.old
+        numberAfter = CorrWin().text(QStringLiteral("StaticText1"));
+        oldModeAfter = Corr().OldFileMode;
+        EXPECT_EQ(msgs.texts(), QStringList{kNotAvailable + "OpenPrbFile"});
+        Correct()->action("N5")->trigger();
+        return d.result();
+    });
+    St().Edition = 0;
+    main->noTuningClick();
+    EXPECT_EQ(shown, QStringList{"Correct"}) << "no file dialog";
+    EXPECT_EQ(numberAfter, "004321") << "the window was reset";
+    EXPECT_FALSE(oldModeAfter);
+}
+
+class TablesWindow : public AppTest {
+protected:
+    QTemporaryDir keyDir;
+
+    void SetUp() override
+    {
+        OpenTestStore(keyDir.path());
+        St().IsNewCor = false;
+        CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("123456"));
+        ASSERT_TRUE(BindDirectoryTable());
+        ASSERT_TRUE(AddDirectoryRecord());
+        ASSERT_TRUE(SelectDirectory());
+    }
+    void TearDown() override
+    {
+        CorrWin().clear();
+        CloseAllStoreTables();
+        CloseTestStore();
+    }
+};
+
+TEST_F(TablesWindow, DeleteAndGraphsSayTheirWindowsAreNotAvailable)
+{
+    TBDzept w;
+    w.show();
+    msgs.answer = MsgResult::Yes;
+    QTest::mouseClick(w.ToolButton_EraseC, Qt::LeftButton);   // Удалить, then "Yes"
+    ASSERT_EQ(msgs.boxes.size(), 2u) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Question);
+    EXPECT_EQ(msgs.boxes[1].text, kNotAvailable + "ShowErCorBD");
+    EXPECT_EQ(msgs.boxes[1].icon, MsgIcon::Warning);
+    EXPECT_TRUE(IsCorrectorInDb(Db().ErasedCorrectorId)) << "nothing was deleted";
+
+    msgs.boxes.clear();
+    QTest::mouseClick(w.ToolButton_Graf, Qt::LeftButton);   // Графики
+    EXPECT_EQ(msgs.texts(), QStringList{kNotAvailable + "ShowMakeGrafMK"});
+}
+
+}   // namespace
