@@ -2,10 +2,10 @@
 
 #include "app/FormParts.h"
 #include "app/Forms.h"
+#include "app/InitProgram.h"
 #include "app/Launchers.h"
 #include "shell/Language.h"
 #include "shell/ProgramState.h"
-#include "shell/StateTables.h"
 #include "shell/TextTables.h"
 
 #include <QMouseEvent>
@@ -90,10 +90,7 @@ void TAboutForm::tInitTimer()
     l_http->setText(Tx(AboutTexts, AboutRow::EMail));
     l_mail->setText(Tx(AboutTexts, AboutRow::Web));
     OKButton->setText(Tx(AboutTexts, AboutRow::Button));
-    const std::uint8_t edition = St().Edition;
-    const QString exe = edition < EditionFileNames.size() ? QString::fromUtf8(EditionFileNames[edition])
-                                                          : QString();
-    file_exe->setText(Tx(CorrAuxTexts, CorrAuxRow::ExeFile) + exe + u'"');
+    file_exe->setText(Tx(CorrAuxTexts, CorrAuxRow::ExeFile) + ProgramFileName() + u'"');
 }
 
 void TAboutForm::showEvent(QShowEvent* e)

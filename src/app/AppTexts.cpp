@@ -54,7 +54,9 @@ QString ManualFileFor(std::uint8_t edition, std::uint8_t regionVariant)
     case 8: return QStringLiteral("Doc/nSornG.pdf");
     case 9: return QStringLiteral("Doc/nSornM.pdf");
     case 3: return regionVariant == 1 ? QStringLiteral("Doc/nSornT.pdf") : QStringLiteral("Doc/nSornT_RU.pdf");
-    case 0: return QStringLiteral("Doc/nSornB.pdf");
+    // The dispatcher and the viewer are the base program with its database:
+    // they have no manual of their own, and the command must not stay silent.
+    case 0: case 1: case 2: return QStringLiteral("Doc/nSornB.pdf");
     default: return QString();
     }
 }

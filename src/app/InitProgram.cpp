@@ -5,6 +5,7 @@
 #include "app/ProgramMain.h"
 #include "app/Seams.h"
 #include "common/DateUtil.h"
+#include "platform/ProgramDir.h"
 #include "shell/Editions.h"
 #include "shell/ExchangeReset.h"
 #include "shell/LinkSettings.h"
@@ -13,7 +14,6 @@
 #include "shell/ServiceCodes.h"
 #include "shell/WindowDefaults.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -50,11 +50,7 @@ QString GetScreenSizeText()
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
-QString ProgramFileName()
-{
-    const QStringList args = QCoreApplication::arguments();
-    return QFileInfo(args.isEmpty() ? QCoreApplication::applicationFilePath() : args.first()).fileName();
-}
+QString ProgramFileName() { return QFileInfo(StartedProgramPath()).fileName(); }
 
 void SetupViewerEdition()
 {

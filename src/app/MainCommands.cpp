@@ -19,6 +19,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/StateTables.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -151,9 +152,15 @@ void TMenuCorr::N1Click()
     close();
 }
 
+QString PortScannerPath()
+{
+    return QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(PortScannerFile);
+}
+
 void RunPortScanner()
 {
-    const QString path = ProgramPath(QString::fromLatin1(PortScannerFile));
+    // The scanner is built and installed with the program, not with its data.
+    const QString path = PortScannerPath();
     if (!QFileInfo::exists(path)) {
         ErrorBox(FileNotFoundText(path));
         return;

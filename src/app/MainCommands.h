@@ -3,8 +3,9 @@
 
 #include <QString>
 
-// The port scanner program in the program folder.
+// The port scanner program, beside the running program file.
 inline constexpr char PortScannerFile[] = "Tamlo";
+QString PortScannerPath();
 
 // Starts the port scanner without arguments and without waiting for it; a
 // missing or unstartable program is reported.

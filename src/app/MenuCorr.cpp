@@ -131,15 +131,18 @@ void TMenuCorr::FormCreate()
     Timer_InitProg->start();
     // Every data path hangs off the program folder, so it comes first.
     st.ExeDir = ResolveProgramDir();
-    if (BuildEdition == 1) {
+    // A build runs as another edition when its file bears that edition's name
+    // (a link does), and these steps belong to the edition that will run.
+    const std::uint8_t edition = EditionOfFile(ProgramFileName());
+    if (edition == 1) {
         st.ListSep = u',';
         LoadCsvDelimiter();
     }
-    if (IsDatabaseEdition(BuildEdition))
+    if (IsDatabaseEdition(edition))
         AddTrayIcon();
     itRestore->setEnabled(false);
     ReadMaxComPort();
-    if (IsDatabaseEdition(BuildEdition))
+    if (IsDatabaseEdition(edition))
         SetDbFatalHook([this] { close(); });
 }
 

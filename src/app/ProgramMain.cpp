@@ -246,6 +246,7 @@ QString StateReport()
           << QStringLiteral("StartedD=") + flag(st.StartedD)
           << QStringLiteral("StartedV=") + flag(st.StartedV)
           << QStringLiteral("LanguageIndex=%1").arg(st.LanguageIndex)
+          << QStringLiteral("ListSep=") + st.ListSep
           << QStringLiteral("ProgramFolder=") + st.ExeDir;
     if (const TMenuCorr* main = Forms().MenuCorr) {
         lines << QStringLiteral("Caption=") + main->windowTitle()

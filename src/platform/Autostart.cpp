@@ -1,6 +1,7 @@
 #include "platform/Autostart.h"
 
-#include <QCoreApplication>
+#include "platform/ProgramDir.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -81,7 +82,7 @@ bool DeleteRunValue(const QString& name)
 
 QString AutostartProgramPath()
 {
-    return g_programPath.isEmpty() ? QCoreApplication::applicationFilePath() : g_programPath;
+    return g_programPath.isEmpty() ? StartedProgramPath() : g_programPath;
 }
 
 void SetAutostartProgramPath(const QString& path) { g_programPath = path; }

@@ -14,7 +14,8 @@ bool WriteRunValue(const QString& name, const QString& program, const QStringLis
 // Removes the entry when present; false only when it is there and cannot be removed.
 bool DeleteRunValue(const QString& name);
 
-// The program file the entries start: the running program unless set otherwise.
+// The program file the entries start: the program as it was started (a link
+// kept, its name is the edition) unless set otherwise.
 QString AutostartProgramPath();
 void SetAutostartProgramPath(const QString& path);   // empty: back to the running program
 

@@ -52,3 +52,9 @@ std::optional<EditionChoice> EditionFromFileName(const QString& fileName)
             return EditionChoice{e.edition, quotedTitle(e.lead, e.quoted)};
     return std::nullopt;
 }
+
+std::uint8_t EditionOfFile(const QString& fileName)
+{
+    const auto choice = EditionFromFileName(fileName);
+    return choice ? choice->edition : BuildEdition;
+}

@@ -24,3 +24,7 @@ struct EditionChoice {
 // or "nSorn_T", with or without ".exe", letter case exactly as written.  Any
 // other name selects nothing and the build's code stays.
 std::optional<EditionChoice> EditionFromFileName(const QString& fileName);
+
+// The edition a program started under this file name runs in: the name's,
+// else the build's.
+std::uint8_t EditionOfFile(const QString& fileName);

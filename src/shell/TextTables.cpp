@@ -49,7 +49,7 @@ const std::array<const char*, 27> AboutTexts = {
     /*   0 */ "Про програму", "О программе", "About the program",   // caption
     /*   3 */ "Програмне забезпечення", "Программное обеспечение", "Software",   // product line
     /*   6 */ "Версія 3.70", "Версия 3.70", "Version 3.70",   // version
-    /*   9 */ "WinXP, Win7,Win8,Win10", " WinXP, Win7,Win8,Win10", " WinXP, Win7,Win8,Win10",   // supported systems
+    /*   9 */ "Linux", "Linux", "Linux",   // supported systems
     /*  12 */ "вул. Прикладна, 1,\rм. Київ, 01001, Україна", "ул. Прикладная, 1,\rг. Киев, 01001, Украина", "1 Prykladna St.,\rKyiv 01001, Ukraine",   // postal address, two lines
     /*  15 */ "тел./факс: +380 44 000-00-00", "тел./факс: +380 44 000-00-00", "tel./fax: +380 44 000-00-00",   // telephone and fax
     /*  18 */ "info@sorn.example", "info@sorn.example", "info@sorn.example",   // e-mail address

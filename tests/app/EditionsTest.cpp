@@ -60,8 +60,8 @@ TEST(Editions, CaptionTrayTextAndManualByEdition)
     };
     const Case cases[] = {
         {0, "nSorn (b)", "Программа \"Sorn_B\" базовая", "Doc/nSornB.pdf"},
-        {1, "nSorn", "Программа \"Sorn_D\" диспетчер", ""},
-        {2, "nSorn", "Программа \"Sorn_V\" просмотрщик", ""},
+        {1, "nSorn", "Программа \"Sorn_D\" диспетчер", "Doc/nSornB.pdf"},
+        {2, "nSorn", "Программа \"Sorn_V\" просмотрщик", "Doc/nSornB.pdf"},
         {3, "nSorn (t)", "Программа \"Sorn_T\" для ДГФ", "Doc/nSornT.pdf"},
         {4, "nSorn", "Программа \"Sorn_J\" для СОРН-ТСГ", ""},
         {5, "nSorn (w)", "Программа \"Sorn_W\" для ДГФ-W", "Doc/nSornW.pdf"},

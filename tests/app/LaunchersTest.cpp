@@ -8,7 +8,9 @@
 #include <QDialog>
 #include "shell/ProgramState.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QMenu>
@@ -131,9 +133,27 @@ TEST_F(Launchers, ManualCommandByEdition)
     EXPECT_EQ(opened[0].toLocalFile(), folder.path("Doc/nSornB.pdf"));
     EXPECT_EQ(opened[1].toLocalFile(), folder.path("Doc/nSornT_RU.pdf"));
 
+    // The dispatcher and the viewer read the base manual; when it is not
+    // there the user is told so.
+    opened.clear();
+    St().RegionVariant = 1;
+    for (int edition : {1, 2}) {
+        SCOPED_TRACE(edition);
+        St().Edition = std::uint8_t(edition);
+        main->N2Click();
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].toLocalFile(), folder.path("Doc/nSornB.pdf"));
+    EXPECT_TRUE(msgs.boxes.empty());
+    QFile::remove(folder.path("Doc/nSornB.pdf"));
+    St().Edition = 1;
+    main->N2Click();
+    EXPECT_EQ(msgs.texts(),
+              QStringList{QStringLiteral("Файл - ") + folder.path("Doc/nSornB.pdf") + QStringLiteral(" не найден!!!")});
+
     int shown = 0;
     SetModalRunner([&](QDialog&) { return ++shown; });
-    for (int edition : {1, 2, 7, 10}) {
+    for (int edition : {7, 10}) {
         St().Edition = std::uint8_t(edition);
         main->N2Click();
     }
@@ -158,25 +178,46 @@ TEST_F(Launchers, ProcedurePanelEndsTheReportRunWhateverTheCode)
     EXPECT_EQ(caption, "ОЖИДАЙТЕ");
 }
 
-TEST_F(Launchers, PortScannerStartsFromTheProgramFolderOrIsReportedMissing)
-{
-    const QString scanner = folder.path("Tamlo");
-    RunPortScanner();
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Файл - ") + scanner + QStringLiteral(" не найден!!!")});
+namespace {
+// A stand-in scanner beside the running program (the test program), removed
+// afterwards; the real one lies beside the main program.
+class ScannerBesideTheProgram {
+public:
+    ScannerBesideTheProgram() { EXPECT_FALSE(QFileInfo::exists(path())) << "left over: " << path().toStdString(); }
+    ~ScannerBesideTheProgram() { QFile::remove(path()); }
+    static QString path() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Tamlo"); }
+    void write(const QByteArray& text, QFile::Permissions permissions) const
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QFile::setPermissions(path(), permissions);
+    }
+};
+} // namespace
 
+// Missing, started and unstartable in one test: they share the one file.
+TEST_F(Launchers, PortScannerStartsFromBesideTheProgramFileOrIsReported)
+{
+    ScannerBesideTheProgram scanner;
+    ASSERT_EQ(PortScannerPath(), scanner.path());
+    // One in the program folder is not the program's own and is not started.
+    folder.write("Tamlo", "#!/bin/sh\necho folder > started.txt\n");
+    QFile::setPermissions(folder.path("Tamlo"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    RunPortScanner();
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Файл - ") + scanner.path() + QStringLiteral(" не найден!!!")});
+
+    // Started without arguments in the program folder.
     msgs.boxes.clear();
-    folder.write("Tamlo", "#!/bin/sh\necho \"$#\" > started.txt\n");
-    QFile::setPermissions(scanner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    scanner.write("#!/bin/sh\necho \"$#\" > started.txt\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     RunPortScanner();
     EXPECT_TRUE(msgs.boxes.empty());
     ASSERT_TRUE(WaitUntil([&] { return folder.read("started.txt") == "0\n"; }));
-}
 
-TEST_F(Launchers, PortScannerThatCannotStartIsReported)
-{
-    folder.write("Tamlo", "not a program");   // no execute permission
+    scanner.write("not a program", QFile::ReadOwner | QFile::WriteOwner);   // no execute permission
     RunPortScanner();
-    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Не вдалося запустити програму ") + folder.path("Tamlo")});
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Не вдалося запустити програму ") + scanner.path()});
 }
 
 TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)

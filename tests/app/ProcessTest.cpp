@@ -3,6 +3,7 @@
 #include "support/Support.h"
 
 #include "app/ProgramMain.h"
+#include "platform/Autostart.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,8 @@ protected:
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("SORN_HOME"), programDir);
         e.insert(QStringLiteral("TMPDIR"), tmp.path());
+        // Autostart entries go here, never among the user's own.
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.filePath(QStringLiteral("config")));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         e.insert(QString::fromLatin1(ReportStateVariable), QString::fromLatin1(report));
         return e;
@@ -64,6 +67,19 @@ protected:
     {
         QProcess p;
         start(p, program, home.path());
+        return finish(p);
+    }
+    // Started by a shell command line, as a user or a desktop starts it.
+    Report runByShell(const QString& commandLine)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env(home.path()));
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
+        EXPECT_TRUE(p.waitForStarted());
+        return finish(p);
+    }
+    Report finish(QProcess& p)
+    {
         EXPECT_TRUE(p.waitForFinished(60000)) << "the program did not end";
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
@@ -183,4 +199,41 @@ TEST_F(MainProcess, DispatcherInAnEmptyFolderSetsUpItsDatabase)
     for (const char* rel : {"Work/Bd_Zept.txt", "Work/Bd_Gas.txt", "Work/Bd_Hour.txt",
                             "Work/Bd_nDay.txt", "Data/Bd_Zept.DB", "Data/Bd_Gas.DB"})
         EXPECT_TRUE(QFileInfo::exists(home.filePath(QString::fromLatin1(rel)))) << rel;
+}
+
+TEST_F(MainProcess, DispatcherInstalledAsALinkRunsItsOwnStartUpSteps)
+{
+    writeFile("Current/Delim.000", ";\r\n");
+    const Report r = run(programNamed(QStringLiteral("nSorn_D")));
+    EXPECT_EQ(r.value("Edition"), "1");
+    EXPECT_EQ(r.value("ListSep"), ";");   // the export delimiter file is read
+    // Only the dispatcher reads it: the base edition keeps the comma.
+    EXPECT_EQ(run(programNamed(QStringLiteral("nSorn_B"))).value("ListSep"), ",");
+}
+
+TEST_F(MainProcess, AutostartEntryStartsTheProgramByTheLinkItWasStartedBy)
+{
+    run();   // a program folder with link settings, which keeps the program settings
+    // Line 5 switches autostart on.
+    writeFile("Work/Tuning.000", "Alarm1.wav\r\n1\r\n1\r\n1\r\n1\r\n");
+    const QString link = programNamed(QStringLiteral("nSorn_D"));
+    const QString entry = tmp.filePath(QStringLiteral("config/autostart/Sorn_D.desktop"));
+    const QString expected = QStringLiteral("Exec=") + DesktopExecLine(link, {QStringLiteral("$d")}) + u'\n';
+    struct Case {
+        const char* how;
+        QString commandLine;
+    };
+    const Case cases[] = {
+        {"by its absolute path", QStringLiteral("exec '%1'").arg(link)},
+        {"found on the PATH", QStringLiteral("PATH='%1':\"$PATH\" exec nSorn_D").arg(bin.path())},
+        {"relative to the working folder", QStringLiteral("cd '%1' && exec ./nSorn_D").arg(bin.path())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QFile::remove(entry);   // an entry that is there is never rewritten
+        EXPECT_EQ(runByShell(c.commandLine).value("Edition"), "1");
+        QFile f(entry);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no autostart entry";
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(expected)) << expected.toStdString();
+    }
 }

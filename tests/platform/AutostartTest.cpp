@@ -1,5 +1,6 @@
 #include "support/Support.h"
 #include "platform/Autostart.h"
+#include "platform/ProgramDir.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -84,9 +85,9 @@ TEST(Autostart, WriteFindRemove)
 
 TEST(Autostart, ProgramPathDefaultsToTheRunningProgram)
 {
-    EXPECT_EQ(AutostartProgramPath(), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(AutostartProgramPath(), StartedProgramPath());
     SetAutostartProgramPath("/opt/sorn/nSorn_D");
     EXPECT_EQ(AutostartProgramPath(), "/opt/sorn/nSorn_D");
     SetAutostartProgramPath(QString());
-    EXPECT_EQ(AutostartProgramPath(), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(AutostartProgramPath(), StartedProgramPath());
 }

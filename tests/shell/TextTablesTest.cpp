@@ -60,8 +60,8 @@ TEST(TextTables, EditionDeviceNames)
 
 TEST(TextTables, SpelledOutTexts)
 {
-    EXPECT_EQ(Tx(AboutTexts, AboutRow::Systems, 1), "WinXP, Win7,Win8,Win10");
-    EXPECT_EQ(Tx(AboutTexts, AboutRow::Systems, 3), " WinXP, Win7,Win8,Win10");
+    EXPECT_EQ(Tx(AboutTexts, AboutRow::Systems, 1), "Linux");
+    EXPECT_EQ(Tx(AboutTexts, AboutRow::Systems, 3), "Linux");
     EXPECT_EQ(Tx(AboutTexts, AboutRow::Version, 2), QString::fromUtf8("Версия 3.70"));
     EXPECT_EQ(Tx(CorrAuxTexts, CorrAuxRow::ExeFile, 3), "EXE file: \"");
     EXPECT_EQ(Tx(DbWaitTexts, DbWaitRow::StopHint, 2),
