@@ -92,6 +92,7 @@ void InstallCorrectorHooks()
             main->N2Click();
     };
     wirePrParDirectory();
+    ParamFileHook().ResetCorrectWindow = [] { ResetCorrectWindow(); };
     c.closeMainWindow = [] {
         if (TMenuCorr* main = Forms().MenuCorr)
             main->close();

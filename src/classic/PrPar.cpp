@@ -23,7 +23,6 @@
 #include <QDate>
 #include <QTime>
 #include <cmath>
-#include <limits>
 
 namespace {
 PrParState g_state;
@@ -147,13 +146,14 @@ std::optional<qint64> whole(const QString& text)
 
 // The pulses of a volume: typed volume times the pulse factor, cut to a whole
 // number (ScaledWhole).  Without a factor there is no count to write.
-std::optional<QByteArray> pulses(double volume)
+std::optional<QByteArray> pulses(double volume, bool* shown)
 {
     const double factor = ShownPulseFactor();
-    const double product = ScaledWhole(volume, factor);
-    if (factor <= 0 || volume < 0 || product > double(std::numeric_limits<quint32>::max()))
+    if (factor <= 0)
         return std::nullopt;
-    return UInt32ToBytes(quint32(product));
+    std::optional<QByteArray> value = LongCountBytes(ScaledWhole(volume, factor));
+    *shown = !value;
+    return value;
 }
 
 // Pressures the T and 2.01 lines show in a unit of their own, in kgf/cm2.
@@ -188,9 +188,10 @@ std::optional<QByteArray> buildValue(const Step& s)
         return clockValue();
     const QString text = sourceText(s);
     std::optional<QByteArray> value;
+    bool shown = false;
     if (s.n == 11 || s.n == 62) {
         if (const auto v = TypedNumber(text))
-            value = pulses(*v);
+            value = pulses(*v, &shown);
     } else {
         switch (ParamInfo(s.n).kind) {
         case ParKind::Real:
@@ -202,19 +203,19 @@ std::optional<QByteArray> buildValue(const Step& s)
                 value = byteValue(int(*v));
             break;
         case ParKind::Long:
-            if (const auto v = whole(text); v && *v >= 0 && *v <= std::numeric_limits<quint32>::max())
-                value = UInt32ToBytes(quint32(*v));
+            if (const auto v = whole(text)) {
+                value = LongCountBytes(double(*v));
+                shown = !value;
+            }
             break;
-        default: {
+        default:
             // Texts, choices, switches and the hour take no range check anyway.
-            bool shown = false;
             value = BuildParamValue(s.n, text, &shown);
-            if (shown)
-                return std::nullopt;
             break;
-        }
         }
     }
+    if (shown)
+        return std::nullopt;
     // A value the field does not hold is never written in its place.
     if (!value)
         ErrorBox(CorrText(CorrWindowRow::MsgBadValue) + PrParStepCaption(int(&s - kSteps)));

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 #include "classic/ClassicState.h"
 #include "classic/CorrTexts.h"
@@ -147,8 +148,20 @@ std::optional<QByteArray> realValue(int n, const QString& valueText, bool* shown
     return SingleToBytes(float(TypedNumber(text).value_or(0)));
 }
 
-// A long counted in pulses or in thousandths: the typed number times the factor.
-std::optional<QByteArray> scaledLong(const QString& valueText, double factor, bool* shown)
+// The total energy counter keeps thousandths of a Gcal.  A value shown in GJ
+// is a rounded image of that counter, so it goes back to the nearest count:
+// the shown value written unchanged leaves the counter as it was.
+double energyCount(double typed)
+{
+    if (St().EnergyFromFile)
+        return std::round(typed / JoulesPerCalorie * 1000);
+    return ScaledWhole(typed, 1000);
+}
+
+// A long counted in pulses or in thousandths of a Gcal: the count of the
+// typed number.
+std::optional<QByteArray> scaledLong(const QString& valueText, const std::function<double(double)>& count,
+                                     bool* shown)
 {
     const std::optional<double> typed = TypedNumber(valueText);
     if (!typed) {
@@ -157,7 +170,9 @@ std::optional<QByteArray> scaledLong(const QString& valueText, double factor, bo
         *shown = true;
         return std::nullopt;
     }
-    return UInt32ToBytes(quint32(qint64(ScaledWhole(*typed, factor))));
+    std::optional<QByteArray> value = LongCountBytes(count(*typed));
+    *shown = !value;
+    return value;
 }
 
 std::optional<QByteArray> dateTimeValue(bool* shown)
@@ -369,9 +384,9 @@ std::optional<QByteArray> BuildParamValue(int n, const QString& valueText, bool*
     }
     case ParKind::Long:
         if (n == 11 || n == 62)
-            return scaledLong(valueText, ShownPulseFactor(), &shown);
+            return scaledLong(valueText, [](double v) { return ScaledWhole(v, ShownPulseFactor()); }, &shown);
         if (n == 69)
-            return scaledLong(valueText, 1000, &shown);
+            return scaledLong(valueText, energyCount, &shown);
         if (const auto whole = checkedWhole(valueText, n, &shown))
             return UInt32ToBytes(quint32(*whole));
         return std::nullopt;
@@ -666,4 +681,15 @@ void RegisterParamCmdHooks()
 double ScaledWhole(double value, double factor)
 {
     return std::trunc(std::round(value * factor * 1e6) / 1e6);
+}
+
+std::optional<QByteArray> LongCountBytes(double count)
+{
+    constexpr double Max = std::numeric_limits<quint32>::max();
+    // A negative amount cut to a whole count keeps its sign (-0): still refused.
+    if (!std::signbit(count) && count <= Max)
+        return UInt32ToBytes(quint32(count));
+    ReportParamRange(std::signbit(count) ? TColor::clBlue : TColor::clLime, QStringLiteral("0"),
+                     QString::number(quint32(Max)));
+    return std::nullopt;
 }

@@ -96,3 +96,8 @@ void RegisterParamCmdHooks();
 // to a millionth first, so that 1.13 x 100 gives 113 and not 112 through
 // binary fractions, then cut.
 double ScaledWhole(double value, double factor);
+
+// The four bytes of a count that a 32-bit counter keeps (meter reading, total
+// standard volume, total energy, after scaling); a count outside
+// 0..4294967295 would wrap, so it is refused with the limit message.
+std::optional<QByteArray> LongCountBytes(double count);

@@ -8,3 +8,9 @@ const std::array<const char*, 9> DbRebuildTexts = {
     "The database table check did not finish in time",
     "Пошкоджена таблиця БД: ", "Повреждена таблица БД: ", "Damaged database table: ",
 };
+
+const std::array<const char*, 3> DbPasswordKeyTexts = {
+    "Нічого не збережено: пароль неможливо захистити, бо немає доступу до ключа в теці ",
+    "Ничего не сохранено: пароль невозможно защитить, так как нет доступа к ключу в папке ",
+    "Nothing was saved: the password cannot be sealed, as the key in this folder cannot be reached: ",
+};

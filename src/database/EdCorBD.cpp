@@ -8,11 +8,14 @@
 #include "database/DbQueries.h"
 #include "database/DbState.h"
 #include "database/DbStore.h"
+#include "database/DbTexts.h"
+#include "database/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "database/WrBD.h"
 #include "link/ModemDialer.h"
 #include "link/PhoneBook.h"
 #include "link/SerialPort.h"
+#include "shell/Language.h"
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"
 #include "shell/ModelFlags.h"
@@ -21,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -408,8 +412,24 @@ void TfEdCorBD::saveCorBDClick()
     SaveEditor();
 }
 
+bool TfEdCorBD::PasswordCanBeStored() const
+{
+    const QString typed = PollSlotText(LabeledEdit_Parole->text());
+    // An edit writes only what changed; an unchanged password is not sealed anew.
+    const bool written = !typed.isEmpty()
+                      && (EdCorEditing != ModeEdit || typed != Db().EdCorSnapshot[PollSlot::Password]);
+    if (!written || PasswordKeyReady())
+        return true;
+    ErrorBox(Tx(DbPasswordKeyTexts, 0) + QDir::toNativeSeparators(PasswordKeyDir()));
+    return false;
+}
+
 void TfEdCorBD::SaveEditor()
 {
+    // Stored without its seal the password would be lost; the window stays
+    // open with everything as typed.
+    if (!PasswordCanBeStored())
+        return;
     QString registered;
     if (EdCorEditing == ModeEdit) {
         ReadLastRecords();

@@ -51,6 +51,8 @@ public:
     bool LoadEditor();
     void LoadFromDirectory();
     void SaveEditor();
+    // False, after its message, when a password to be written cannot be sealed.
+    bool PasswordCanBeStored() const;
     void saveCorBDClick();
     void sbNumRSClick();
     void ApplyConnectionLayout();

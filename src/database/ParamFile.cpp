@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "common/Win1251.h"
 #include "database/ArcWrite.h"
+#include "database/TableKinds.h"
 #include "shell/Messages.h"
 #include "shell/ModelFlags.h"
 #include "shell/ProgramState.h"
@@ -29,7 +30,11 @@ constexpr int kHeaderItems = 10;
 
 QByteArray Tagged(char tag, const QString& text) { return tag + ToCp1251(text); }
 
-QByteArray Word(const QByteArray& word) { return ParamItemTag + word.leftJustified(kWordSize, '\0', true); }
+// A word never read stays empty, so that a reader does not take it for a zero.
+QByteArray Word(const QByteArray& word)
+{
+    return word.isEmpty() ? QByteArray(1, ParamItemTag) : ParamItemTag + word.leftJustified(kWordSize, '\0', true);
+}
 
 QString ReadItemsText()
 {
@@ -92,7 +97,12 @@ void ParamFileToWindow(const ParamFileContent& c)
     FillCorrectorParams();
 }
 
-QString CorrectorParamFilePath(const QString& id) { return St().ExeDir + QStringLiteral("Param/p_") + id + QStringLiteral(".000"); }
+QString CorrectorParamFilePath(const QString& id)
+{
+    if (!IsValidCorrectorId(id))
+        return {};
+    return St().ExeDir + QStringLiteral("Param/p_") + id + QStringLiteral(".000");
+}
 
 QByteArray EncodeParamRecord(const QByteArray& text)
 {
@@ -127,6 +137,8 @@ QByteArray BuildParamFile(const ParamFileContent& c)
 bool SaveCorrectorParamFile(const QString& id)
 {
     const QString path = CorrectorParamFilePath(id);
+    if (path.isEmpty())
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -151,6 +163,8 @@ bool LoadCorrectorParamFile(const QString& id)
     st.ReadItemFlags.fill(1);
 
     const QString path = CorrectorParamFilePath(id);
+    if (path.isEmpty())
+        return Refuse(QStringLiteral("Ошибка!!! не определен корректор"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -40,6 +40,8 @@ struct ParamFileHooks {
 };
 ParamFileHooks& ParamFileHook();
 
+// Empty for a text that is no corrector identifier: nothing read from a
+// table may lead a path out of the program folder.
 QString CorrectorParamFilePath(const QString& id);
 
 // One record: length byte, text cut or padded to 199 characters.
@@ -52,5 +54,6 @@ QByteArray BuildParamFile(const ParamFileContent& content);
 // (the old file kept) when it cannot be written whole.
 bool SaveCorrectorParamFile(const QString& id);
 // Loads the file into the corrector window; false when it is missing or
-// refused (then with the error box, and the window reset).
+// refused (then with the error box, and the window reset; an identifier that
+// names no corrector is refused).
 bool LoadCorrectorParamFile(const QString& id);

@@ -83,6 +83,8 @@ QString PasswordKeyDir()
     return base + QStringLiteral("/sorn");
 }
 
+bool PasswordKeyReady() { return UserKey(true).has_value(); }
+
 bool IsSealedPassword(const QString& stored)
 {
     if (stored.size() != kSealedLen || !stored.startsWith(kTag))

@@ -11,6 +11,9 @@
 void SetPasswordKeyDir(const QString& dir);
 QString PasswordKeyDir();
 
+// The key can be had (read, or made now): a password typed now can be sealed.
+bool PasswordKeyReady();
+
 // The stored form of a password; the empty text stays empty.  Empty also
 // when no key can be had (the password is then not stored at all).
 QString SealPassword(const QString& plain);

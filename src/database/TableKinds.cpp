@@ -50,13 +50,13 @@ bool IsPerCorrectorKind(int kind)
 QString KindTableFileName(int kind, const QString& id)
 {
     const TableKind* k = KindInfo(kind);
-    return k ? QString::fromLatin1(k->prefix) + id + QStringLiteral(".db") : QString();
+    return k && IsValidCorrectorId(id) ? QString::fromLatin1(k->prefix) + id + QStringLiteral(".db") : QString();
 }
 
 QString KindTablePath(int kind, const QString& id)
 {
-    const TableKind* k = KindInfo(kind);
-    return k ? St().ExeDir + QString::fromLatin1(k->folder) + KindTableFileName(kind, id) : QString();
+    const QString name = KindTableFileName(kind, id);
+    return name.isEmpty() ? QString() : St().ExeDir + QString::fromLatin1(KindInfo(kind)->folder) + name;
 }
 
 bool IsValidCorrectorId(const QString& id)

@@ -42,7 +42,8 @@ inline constexpr char DirectoryTableRel[] = "Data/Bd_Zept.DB";
 inline constexpr char GasTableRel[] = "Data/Bd_Gas.DB";
 inline constexpr char CorrectorListRel[] = "Current/SynCor.000";
 
-// "<folder><prefix><id>.db" under the program folder.
+// "<folder><prefix><id>.db" under the program folder; empty for a text that
+// is no corrector identifier (IsValidCorrectorId).
 QString KindTablePath(int kind, const QString& id);
 QString KindTableFileName(int kind, const QString& id);
 

@@ -5,7 +5,10 @@
 
 #include "classic/ArchiveGrid.h"
 #include "classic/CorrView.h"
+#include "classic/ClassicState.h"
 #include "classic/CorrectWindow.h"
+#include "classic/ParamMemory.h"
+#include "classic/ParamTable.h"
 #include "classic/PrParForm.h"
 #include "database/DbHolder.h"
 #include "database/DbState.h"
@@ -13,14 +16,21 @@
 #include "database/DbTables.h"
 #include "database/ParamFile.h"
 #include "database/PasswordVault.h"
+#include "database/TableKinds.h"
 #include "database/TableSchema.h"
 #include "shell/ProgramState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <functional>
 
@@ -107,6 +117,65 @@ TEST_F(PrParDirectory, ACorrectorAlreadyInTheWindowPresetsBothFilters)
     };
     Launch("ShowPrPar");
     EXPECT_TRUE(msgs.boxes.empty());
+}
+
+TEST_F(PrParDirectory, AnIdentifierThatLeadsOutOfTheParamFolderOpensNoFile)
+{
+    // A hand-edited directory record whose identifier, within the field's
+    // ten characters, climbs out of Param/ to a parameter file waiting in the
+    // program folder (the climb needs only its first folder to exist).
+    CorrWin().setText("StaticText1", "001234");
+    St().ModelName = "СОРН-2.01";
+    const QString good = CurrentCorrectorId();
+    const QString climbing = "x/../../of";
+    QDir().mkpath(folder.path("Param/p_x"));
+    ASSERT_TRUE(QFile::copy(CorrectorParamFilePath(good), folder.path("of.000")));
+    {
+        // Edited past the program.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "handEdited");
+        db.setDatabaseName(folder.path(DirectoryTableRel));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare("UPDATE \"Bd_Zept\" SET kIdentif = ? WHERE kIdentif = ?"));
+        q.addBindValue(climbing);
+        q.addBindValue(good);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_EQ(q.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase("handEdited");
+    ResetCorrectWindow();
+
+    QStringList shown;
+    act = [&](TfPrPar& w) {
+        w.Edit_Serial->setText("001234");
+        QTest::mouseClick(w.CheckBox_Serial, Qt::LeftButton);
+        shown << w.kSerialNum->text() + " " + CorrWin().text("StaticText2");
+    };
+    Launch("ShowPrPar");
+    EXPECT_EQ(shown, QStringList{"001234 X"}) << "nothing loaded from outside Param/";
+    EXPECT_TRUE(msgs.texts().contains("Ошибка!!! не определен корректор")) << msgs.texts().join('\n').toStdString();
+    EXPECT_FALSE(ParamsAreRead());
+    EXPECT_TRUE(CorrectorParamFilePath("x/../../../outside/f").isEmpty());
+}
+
+TEST_F(PrParDirectory, ARefusedParameterFileResetsTheCorrectorWindow)
+{
+    CorrWin().setText("StaticText1", "001234");
+    St().ModelName = "СОРН-2.01";
+    const QString id = CurrentCorrectorId();
+    QFile file(CorrectorParamFilePath(id));
+    ASSERT_TRUE(file.exists());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() - 1));   // its last record cut short
+    file.close();
+    CorrWin().setText("LabeledEdit1", "0.6865");
+    SetParamEditability(3);
+
+    EXPECT_FALSE(LoadCorrectorParamFile(id));
+    EXPECT_EQ(msgs.texts(), QStringList{"ОШИБКА!!! ФОРМАТА ФАЙЛА :" + CorrectorParamFilePath(id)});
+    EXPECT_EQ(CorrWin().text("StaticText1"), "X");
+    EXPECT_EQ(CorrWin().text("LabeledEdit1"), "X");
+    EXPECT_EQ(Cls().AccessLevel, 0);
 }
 
 } // namespace

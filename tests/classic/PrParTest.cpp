@@ -80,6 +80,41 @@ TEST_F(ParamSetSteps, MeterReadingIsWrittenInPulses)
     EXPECT_EQ(PrParStepValue(36), UInt32ToBytes(1250));
 }
 
+TEST_F(ParamSetSteps, ACountPastThirtyTwoBitsStopsTheWriteWithTheLimitMessage)
+{
+    setLanguage(2);
+    line(true, false, false, false);   // the T line writes all three
+    CorrWin().setText("StaticText1", "004321");
+    CorrWin().setText("ComboBox9", "10");
+    struct Case {
+        int step;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {35, "500000000", "Переменная  больше допуска!!! 0..4294967295"},
+        {35, "-5", "Переменная  меньше допуска!!! 0..4294967295"},
+        {35, "-0.01", "Переменная  меньше допуска!!! 0..4294967295"},
+        {36, "429496729.6", "Переменная  больше допуска!!! 0..4294967295"},
+        {12, "-1", "Переменная  меньше допуска!!! 0..4294967295"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        msgs.boxes.clear();
+        PrPar().failed = false;
+        PrPar().meterText = PrPar().vsumStdText = c.text;
+        CorrWin().setText("LabeledEdit10", c.text);
+        PrPar().PrParStep = c.step;
+        St().LastRequest.clear();
+        EXPECT_FALSE(WriteParamSetStep());
+        EXPECT_TRUE(PrPar().failed);
+        EXPECT_TRUE(St().LastRequest.isEmpty());
+        EXPECT_EQ(msgs.texts(), QStringList{c.message});
+    }
+    PrPar().vsumStdText = "429496729.5";
+    EXPECT_EQ(PrParStepValue(36), UInt32ToBytes(4294967295u));
+}
+
 TEST_F(ParamSetSteps, ClockIsWrittenAsDeviceMinutesOfATwoDigitYear)
 {
     PrPar().dateText = "15.03.26";

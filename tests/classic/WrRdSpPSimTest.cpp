@@ -126,4 +126,64 @@ TEST_F(OneParamOnTheLine, F10StopsTheDialogOfACorrectorThatKeepsSilent)
     EXPECT_TRUE(St().StepError);
 }
 
+TEST_F(OneParamOnTheLine, TheShownTotalEnergyWrittenBackLeavesTheCounterAsItWas)
+{
+    // Thousandths of a Gcal in the corrector; the window shows GJ.
+    for (const quint32 counter : {1000000u, 1234567u, 7u, 999999999u}) {
+        SCOPED_TRACE(counter);
+        device().image().setByte(6, 1, 0x10);
+        device().image().setWord(104, counter);
+        readParams();
+        ASSERT_TRUE(St().EnergyFromFile);
+        const QString shown = CorrWin().text("LabeledEdit_EsAl");
+        openDeviceAccess(5);
+        SetParamEditability(3);
+        msgs.boxes.clear();
+        typeAndEnter("LabeledEdit_EsAl", shown);
+        ASSERT_TRUE(WaitUntil([&] { return writesOf(0xF2) == 1 && !St().ParTableRead; }));
+        EXPECT_EQ(device().image().word(104), counter) << shown.toStdString();
+        readParams();
+        EXPECT_EQ(CorrWin().text("LabeledEdit_EsAl"), shown);
+        EXPECT_EQ(msgs.texts().size(), 1) << msgs.texts().join('\n').toStdString();
+    }
+    device().image().setByte(6, 1, 0);
+    readParams();
+    ASSERT_FALSE(St().EnergyFromFile);
+    openDeviceAccess(5);
+    SetParamEditability(3);
+    typeAndEnter("LabeledEdit_EsAl", "4186.8");
+    ASSERT_TRUE(WaitUntil([&] { return writesOf(0xF2) == 1 && !St().ParTableRead; }));
+    EXPECT_EQ(device().image().word(104), 4186800u) << "in Gcal the typed value is the counter's unit";
+}
+
+TEST_F(OneParamOnTheLine, ALongCountOutsideThirtyTwoBitsIsRefusedBeforeAnythingIsSent)
+{
+    device().image().setByte(2, 1, 1);   // pulse factor 10
+    readParams();
+    openDeviceAccess(5);
+    SetParamEditability(3);
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"LabeledEdit7", "-5", "Переменная  меньше допуска!!! 0..4294967295"},
+        {"LabeledEdit7", "500000000", "Переменная  больше допуска!!! 0..4294967295"},
+        {"LabeledEdit_EsAl", "4294967.296", "Переменная  больше допуска!!! 0..4294967295"},
+        {"LabeledEdit_EsAl", "-0.001", "Переменная  меньше допуска!!! 0..4294967295"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        msgs.boxes.clear();
+        typeAndEnter(c.field, c.typed);
+        EXPECT_EQ(msgs.texts().value(1), c.message) << msgs.texts().join('\n').toStdString();
+        EXPECT_EQ(msgs.texts().size(), 2);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(writesOf(0x8D), 0);
+    EXPECT_EQ(writesOf(0xF2), 0);
+    EXPECT_FALSE(opened.contains("WrRd_SpP"));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "database/DbQueries.h"
 #include "database/DbTables.h"
 #include "database/EdCorBD.h"
+#include "database/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "link/ModemDialer.h"
 #include "shell/LinkSettings.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -280,4 +282,71 @@ TEST_F(EdCorBDTest, UnpackedGroupRegistersWithoutAskingTheUser)
     ShowEdCorBD(0);
     EXPECT_FALSE(reached);
     EXPECT_FALSE(row(id).isEmpty());
+}
+
+TEST_F(EdCorBDTest, APasswordThatCannotBeSealedIsNotStoredAndTheUserIsTold)
+{
+    const QString id = registerThroughTheWindow([](TfEdCorBD& w) { QTest::keyClicks(w.LabeledEdit_Parole, "1234"); });
+    const QSqlRecord before = row(id);
+    ASSERT_TRUE(IsSealedPassword(before.value("kPassword").toString()));
+
+    // The key folder cannot be made: a file stands in its way.
+    QFile blocker(keyDir.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unreachable = keyDir.path() + "/blocker/sorn";
+    SetPasswordKeyDir(unreachable);
+
+    const char* const expected[] = {
+        "Нічого не збережено: пароль неможливо захистити, бо немає доступу до ключа в теці ",
+        "Ничего не сохранено: пароль невозможно защитить, так как нет доступа к ключу в папке ",
+        "Nothing was saved: the password cannot be sealed, as the key in this folder cannot be reached: ",
+    };
+    for (int lang = 1; lang <= 3; ++lang) {
+        St().LanguageIndex = std::uint8_t(lang);
+        msgs.boxes.clear();
+        bool stayed = false;
+        editThroughTheWindow(id, [&](TfEdCorBD& w) {
+            w.LabeledEdit_Parole->clear();
+            QTest::keyClicks(w.LabeledEdit_Parole, "4321");
+            QTest::keyClicks(w.LabeledEdit_TelOrg, "555");
+            w.saveCorBD->trigger();
+            stayed = w.isVisible() && w.LabeledEdit_Parole->text() == "4321";
+            w.Exit->trigger();
+        });
+        EXPECT_TRUE(stayed) << "what was typed is still there";
+        ASSERT_EQ(msgs.texts(), QStringList{QString::fromUtf8(expected[lang - 1]) + unreachable}) << lang;
+        EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Error);
+    }
+    const QSqlRecord after = row(id);
+    for (int i = 0; i < before.count(); ++i)
+        EXPECT_EQ(after.value(i), before.value(i)) << before.fieldName(i).toStdString();
+
+    // A save that leaves the password alone does not need the key.
+    msgs.boxes.clear();
+    editThroughTheWindow(id, [](TfEdCorBD& w) {
+        QTest::keyClicks(w.LabeledEdit_TelOrg, "555");
+        w.saveCorBD->trigger();
+    });
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(row(id).value("kTelOrg").toString(), before.value("kTelOrg").toString() + "555");
+    EXPECT_EQ(row(id).value("kPassword"), before.value("kPassword"));
+
+    // Nor does a new corrector registered without a password; with one it is refused whole.
+    shownNumber = "654321";
+    msgs.boxes.clear();
+    const QString refused = CurrentCorrectorId();
+    bool stayed = false;
+    driveAs<TfEdCorBD>([&stayed](TfEdCorBD& w) {
+        QTest::keyClicks(w.LabeledEdit_Parole, "1111");
+        w.saveCorBD->trigger();
+        stayed = w.isVisible();
+        w.Exit->trigger();
+    });
+    StartDbWrite(5);
+    HandOver().Timer_InBDTimer();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(row(refused).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(KindTablePath(Kind::Hour, refused)));
 }

@@ -136,6 +136,43 @@ TEST_F(ParamFileTest, ALoadGivesBackWhatWasWritten)
     EXPECT_EQ(resets, 0);
 }
 
+TEST_F(ParamFileTest, AWordNeverReadStaysEmptyAndIsNotTakenForZero)
+{
+    struct Case {
+        const char* model;
+        bool ProgramState::*flag;
+        int words;
+        const char* version;
+    };
+    for (const Case& c : {Case{"1.02", &ProgramState::Model102, 40, "Корректор  W44s 2264"},
+                          Case{"2.01", &ProgramState::Model201, 28, "Корректор  r47b 2264"}}) {
+        SCOPED_TRACE(c.model);
+        CorrWin().setText("StaticText2", QString::fromUtf8(c.version));
+        St().Model101 = St().Model102 = St().Model201 = false;
+        St().*c.flag = true;
+        St().ParWords102.fill({});
+        St().ParWords.fill({});
+        const bool l102 = c.flag == &ProgramState::Model102;
+        auto word = [l102](int k) -> QByteArray& { return l102 ? St().ParWords102[k] : St().ParWords[k]; };
+        word(2) = QByteArray::fromHex("00000000");   // read, and zero
+        word(3) = QByteArray::fromHex("0a0b0c0d");
+        ASSERT_TRUE(SaveCorrectorParamFile("123456"));
+        const QByteArray file = File();
+        const int first = 12 + ParamRowCount;   // the first word's record
+        EXPECT_EQ(Text(file, first), "\x07");
+        EXPECT_EQ(Text(file, first + 1), QByteArray::fromHex("0700000000"));
+        EXPECT_EQ(Text(file, first + 2), QByteArray::fromHex("070a0b0c0d"));
+        EXPECT_EQ(Text(file, first + c.words - 1), "\x07");
+
+        word(1) = word(2) = word(3) = QByteArray("old!");
+        St().Model101 = St().Model102 = St().Model201 = false;
+        ASSERT_TRUE(LoadCorrectorParamFile("123456"));
+        EXPECT_TRUE(word(1).isEmpty());
+        EXPECT_EQ(word(2), QByteArray(4, '\0'));
+        EXPECT_EQ(word(3), QByteArray::fromHex("0a0b0c0d"));
+    }
+}
+
 TEST_F(ParamFileTest, RefusedFilesResetTheWindowWithTheirMessage)
 {
     ASSERT_TRUE(SaveCorrectorParamFile("123456"));
