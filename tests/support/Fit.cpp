@@ -273,7 +273,10 @@ private:
             const int width = t->columnWidth(c);
             if (h->isVisible()) {
                 const QString cap = m->headerData(c, Qt::Horizontal).toString();
-                const QFontMetrics hfm(h->font());
+                // A caption over a selected cell is drawn bold.
+                QFont bold = h->font();
+                bold.setBold(true);
+                const QFontMetrics hfm(bold);
                 const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
                 const QSize need = hfm.size(0, cap) + QSize(margin, 0);
                 if (!cap.isEmpty() && (need.width() > width || need.height() > h->height()))

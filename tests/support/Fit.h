@@ -4,13 +4,12 @@
 // each other, and every text whole (labels, buttons, check boxes, group-box
 // titles, combo items, spin-box values, table captions and cells).
 
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
-class QWidget;
+#include "shell/ScreenFit.h"
 
-inline constexpr QSize SmallScreen{1280, 800};
+class QWidget;
 
 // One line per fault; empty when the window fits `screen` and all its
 // controls can be read.  The window is laid out (not shown to a screen)
