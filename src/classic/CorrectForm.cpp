@@ -27,6 +27,7 @@
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "shell/ScreenFit.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -51,6 +52,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 TCorrect* g_correct = nullptr;
 
@@ -67,6 +70,12 @@ public:
         if (!simple)
             QComboBox::showPopup();
     }
+    // The edit field keeps margins of its own inside what the box measures.
+    QSize sizeHint() const override { return QComboBox::sizeHint() + QSize(kEditMargins, 0); }
+    QSize minimumSizeHint() const override { return QComboBox::minimumSizeHint() + QSize(kEditMargins, 0); }
+
+private:
+    static constexpr int kEditMargins = 4;
 };
 
 QColor colorOf(TColor c, const QWidget* w)
@@ -149,7 +158,6 @@ void TCorrect::buildForm()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
     setWindowTitle(u("КОРРЕКТОР"));
-    resize(1078, 814);
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -256,6 +264,7 @@ void TCorrect::buildForm()
     hosted(Timer1, "Timer1", modem->Timer1);
     hosted(tStopMod, "tStopMod", others->tStopMod);
     applyViewLayout();
+    resize(FittedWindowSize({1078, 814}, minimumSizeHint()));
 }
 
 QAction* TCorrect::addItem(QMenu* menu, const char* name, const char* caption, bool visible)
@@ -367,6 +376,8 @@ QWidget* TCorrect::fieldWidget(const CorrField& f, QWidget* parent)
         auto* c = new CorrCombo(parent);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        // The model's lists come later; the box widens to its longest item.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         w = c;
         break;
     }
@@ -606,10 +617,17 @@ void TCorrect::EnlargeClick()
 void TCorrect::applyViewLayout()
 {
     const ArchiveViewLayout& l = Corr().ViewLayout;
-    Label48->setFixedHeight(l.label48);
-    Panel1->setFixedHeight(l.panel1);
-    Label50->setFixedHeight(l.label50);
-    TabbedNotebook1->setFixedHeight(l.tabbedNotebook1);
+    // A region folded away takes no room; one shown takes at least what its
+    // controls need in this platform's font.
+    const auto height = [](QWidget* w, int design) {
+        w->setMinimumHeight(0);
+        w->setMaximumHeight(QWIDGETSIZE_MAX);
+        w->setFixedHeight(design <= 1 ? 0 : std::max(design, w->minimumSizeHint().height()));
+    };
+    height(Label48, l.label48);
+    height(Panel1, l.panel1);
+    height(Label50, l.label50);
+    height(TabbedNotebook1, l.tabbedNotebook1);
     ToolButton1->setProperty("imageIndex", l.toolImage);
     ToolButton1->setText(l.toolImage == 0 ? QStringLiteral("[ ]") : QStringLiteral("[=]"));
 }

@@ -2,8 +2,12 @@
 
 #include "classic/ArchiveGrid.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QItemSelectionModel>
+
+#include <algorithm>
 
 ArchiveGridModel::ArchiveGridModel(ArchiveGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), m_grid(grid)
@@ -116,6 +120,12 @@ ArchiveGridView::ArchiveGridView(ArchiveGrid& grid, QWidget* parent)
         applyWidths();
         applySelection();
     });
+    // Each column as wide as its caption and its widest value: nothing is cut.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& top, const QModelIndex& bottom) { widenFor(top.row(), bottom.row()); });
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { widenFor(0, -1); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { widenFor(first, last); });
     // The view's own moves of the current row while rows come and go are not
     // the user's: the grid keeps its selection then.
     auto hold = [this] { m_syncing = true; };
@@ -147,9 +157,43 @@ void ArchiveGridView::applyWidths()
     const ArchiveGrid& g = grid();
     for (int c = 0; c < g.colCount(); ++c) {
         const int w = g.colWidth(c);
-        setColumnHidden(c, w < 0);
-        if (w >= 0)
-            setColumnWidth(c, w);
+        // A width of one pixel keeps a column out of sight, as no width does.
+        setColumnHidden(c, w <= 1);
+        if (w > 1)
+            setColumnWidth(c, std::max(w, textWidth(c, 0, m_model->rowCount() - 1)));
+    }
+}
+
+int ArchiveGridView::textWidth(int col, int firstRow, int lastRow) const
+{
+    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const QFontMetrics cells(font());
+    int widest = 0;
+    for (int r = std::max(firstRow, 0); r <= lastRow && r < m_model->rowCount(); ++r) {
+        const QString t = m_model->data(m_model->index(r, col), Qt::DisplayRole).toString();
+        if (!t.isEmpty())
+            widest = std::max(widest, cells.size(0, t).width() + cellMargin);
+    }
+    const QString caption = m_model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (!caption.isEmpty()) {
+        const QHeaderView* h = horizontalHeader();
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 1;
+        // The caption over the selected row is drawn bold.
+        QFont bold = h->font();
+        bold.setBold(true);
+        widest = std::max(widest, QFontMetrics(bold).size(0, caption).width() + margin);
+    }
+    return widest;
+}
+
+void ArchiveGridView::widenFor(int firstRow, int lastRow)
+{
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int need = textWidth(c, firstRow, lastRow);
+        if (need > columnWidth(c))
+            setColumnWidth(c, need);
     }
 }
 

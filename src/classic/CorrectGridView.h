@@ -54,6 +54,10 @@ public:
 
 private:
     void applyWidths();
+    // The width that the caption of `col` and its values in the view rows
+    // firstRow..lastRow need; a column narrower than that grows.
+    int textWidth(int col, int firstRow, int lastRow) const;
+    void widenFor(int firstRow, int lastRow);
     void applySelection();
     void applyVisibility();
 

@@ -38,6 +38,16 @@ QString s(const char* name) { return QString::fromLatin1(name); }
 
 void launch(const char* name) { LaunchWindow(s(name)); }
 
+// A window with nothing behind it yet: its launch says so and the caller
+// leaves the corrector window as it is.
+bool unavailable(const QString& name)
+{
+    if (!CorrHook().canLaunch || CorrHook().canLaunch(name))
+        return false;
+    LaunchWindow(name);
+    return true;
+}
+
 template <std::uint8_t Kind>
 void read()
 {
@@ -63,10 +73,11 @@ const QString kPrtFilter = QStringLiteral("Файл в формате (*.prt) (*
 
 void openPrt()
 {
-    PrepareClassicWindow();
+    // What was read stays until another file has been chosen.
     const QString chosen = ChooseFile(Correct(), s("OpenDialog1"), false, reportFolder(), kPrtFilter, QString());
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || unavailable(s("ShowZagrFile")))
         return;
+    PrepareClassicWindow();
     St().IsNewCor = false;
     LaunchWindow(s("ShowZagrFile"), CorrText(CorrWindowRow::MsgFileColon) + chosen);
 }
@@ -106,6 +117,8 @@ const CorrMenuCommand kCommands[] = {
     {"fBD", [] { launch("ChoosePackFileToOpen"); }},
     {"fPrb",
      [] {
+         if (unavailable(s("ChoosePrbFile")))
+             return;
          ResetCorrectWindow();
          launch("ChoosePrbFile");
      }},
@@ -210,10 +223,8 @@ void DatabaseCommand()
     }
     const QString name = s("ShowChargBDModal");
     // A hidden corrector window with no polling window over it could not be reached again.
-    if (CorrHook().canLaunch && !CorrHook().canLaunch(name)) {
-        LaunchWindow(name);
+    if (unavailable(name))
         return;
-    }
     CloseLinkPort();
     CallHook(CorrHook().resetPollAttempts);
     if (w)
@@ -233,6 +244,8 @@ void CalibrationCommand()
 
 void TransferUnitCommand()
 {
+    if (unavailable(s("ShowQVU_8_16")))
+        return;
     ProgramState& st = St();
     const LinkSettings& cfg = LinkCfg();
     ReplyTimer().stop();
@@ -291,7 +304,5 @@ void OpenOldCopyCommand()
         launch("OpenPrbFile");
         return;
     }
-    Corr().OldFileMode = true;
-    ResetCorrectWindow();
     OpenOldCopy(Correct());
 }

@@ -3,6 +3,8 @@
 #include "classic/CorrTexts.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectHooks.h"
+#include "classic/CorrectState.h"
+#include "classic/CorrectWindow.h"
 #include "common/DateUtil.h"
 #include "common/StrUtil.h"
 #include "shell/Messages.h"
@@ -113,6 +115,9 @@ void SaveOldCopy(QWidget* owner)
 void OpenOldCopy(QWidget* owner)
 {
     const QString chosen = ChooseFile(owner, QStringLiteral("OD_OldFile"), false, oldFolder(), kFilter, QString());
-    if (!chosen.isEmpty())
-        CallHook(CorrHook().openPageFile, chosen);
+    if (chosen.isEmpty())
+        return;
+    Corr().OldFileMode = true;
+    ResetCorrectWindow();
+    CallHook(CorrHook().openPageFile, chosen);
 }

@@ -34,4 +34,6 @@ QString ChooseFile(QWidget* owner, const QString& objectName, bool save, const Q
                    const QString& filter, const QString& proposed);
 
 void SaveOldCopy(QWidget* owner = nullptr);
+// A chosen copy empties the window and becomes its data source; a cancelled
+// choice leaves the window as it is.
 void OpenOldCopy(QWidget* owner = nullptr);

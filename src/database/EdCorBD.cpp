@@ -20,6 +20,7 @@
 #include "shell/Messages.h"
 #include "shell/ModelFlags.h"
 #include "shell/ProgramState.h"
+#include "shell/ScreenFit.h"
 #include "shell/ShellHooks.h"
 
 #include <QCheckBox>
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -89,7 +91,6 @@ TfEdCorBD::TfEdCorBD(int mode, QWidget* owner) : QDialog(owner), EdCorEditing(mo
     setWindowTitle(QStringLiteral("Конфигуратор корректора"));
 
     auto* lay = new QVBoxLayout(this);
-    lay->setSizeConstraint(QLayout::SetNoConstraint);
     auto* menu = new QMenuBar(this);
     saveCorBD = menu->addAction(QStringLiteral("СОХРАНИТЬ"));
     saveCorBD->setObjectName(QStringLiteral("saveCorBD"));
@@ -117,7 +118,6 @@ TfEdCorBD::TfEdCorBD(int mode, QWidget* owner) : QDialog(owner), EdCorEditing(mo
     ConnectArea = Named(new QFrame(this), "ConnectArea");
     ConnectArea->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto* area = new QVBoxLayout(ConnectArea);
-    area->setSizeConstraint(QLayout::SetNoConstraint);
     auto* link = new QGridLayout;
     ComboBox_Line = TextCombo(ConnectArea, "ComboBox_Line", ConnectionKinds(), ConnectionKinds().first());
     QStringList ports;
@@ -216,7 +216,6 @@ TfEdCorBD::TfEdCorBD(int mode, QWidget* owner) : QDialog(owner), EdCorEditing(mo
                        static_cast<QObject*>(chAlarmHour)})
         o->installEventFilter(this);
 
-    setFixedWidth(WindowWidth);
     ApplyConnectionLayout();
     move(St().WinLeft, 0);
     Timer_Init->start();
@@ -399,8 +398,15 @@ void TfEdCorBD::ApplyConnectionLayout()
 {
     const bool phone = ComboBox_Line->currentText() == PhoneConnection;
     TelPanel->setVisible(phone);
-    ConnectArea->setFixedHeight(phone ? AreaHeightPhone : AreaHeight);
-    setFixedHeight(phone ? WindowHeightPhone : WindowHeight);
+    // The design sizes are the least: the platform's font may need more room.
+    ConnectArea->setMinimumHeight(0);
+    ConnectArea->setMaximumHeight(QWIDGETSIZE_MAX);
+    layout()->activate();
+    ConnectArea->setFixedHeight(std::max(phone ? AreaHeightPhone : AreaHeight, ConnectArea->minimumSizeHint().height()));
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->activate();
+    setFixedSize(FittedWindowSize({WindowWidth, phone ? WindowHeightPhone : WindowHeight}, minimumSizeHint()));
 }
 
 void TfEdCorBD::saveCorBDClick()

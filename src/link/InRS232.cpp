@@ -5,6 +5,7 @@
 #include "shell/Language.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
+#include "shell/ScreenFit.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextTables.h"
 
@@ -67,6 +68,14 @@ bool isEdition(std::initializer_list<int> set)
     return false;
 }
 
+// The design height, or more where the controls need it in this platform's font.
+void fixHeight(QWidget* w, int design)
+{
+    w->setMinimumHeight(0);
+    w->setMaximumHeight(QWIDGETSIZE_MAX);
+    w->setFixedHeight(std::max(design, w->minimumSizeHint().height()));
+}
+
 // A program change of a box runs its click handler, as a user's click does.
 void setBox(QCheckBox* b, bool on) { b->setChecked(on); }
 
@@ -82,6 +91,10 @@ QComboBox* combo(QWidget* parent, const QStringList& items, bool editable = true
     auto* c = new QComboBox(parent);
     c->setEditable(editable);
     c->setInsertPolicy(QComboBox::NoInsert);
+    // Room for the longest port or speed ("COM35", "921Кбод"), whatever the
+    // list holds now: lists are filled later and an edit field keeps margins.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    c->setMinimumContentsLength(7);
     c->addItems(items);
     return c;
 }
@@ -338,28 +351,28 @@ void TInRS232::build()
         h->addWidget(LabeledEdit1);
     }
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(Panel2);
-    left->addWidget(pRS_Mod);
+    // The classic line beside the switches, not under them: a small screen
+    // has room for the window's width, not for its height.
     auto* middle = new QVBoxLayout;
     middle->addWidget(pRS_QVU);
     middle->addWidget(pLPT);
     middle->addStretch();
     auto* top = new QHBoxLayout;
-    top->addLayout(left);
+    top->setSpacing(4);
+    top->addWidget(Panel2, 0, Qt::AlignTop);
+    top->addWidget(pRS_Mod, 0, Qt::AlignTop);
     top->addLayout(middle);
     top->addWidget(pRS_Sorn, 1);
     top->addWidget(pSCD_GPRS);
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
     main->setMenuBar(MainMenu1);
     main->addLayout(top, 1);
     main->addWidget(GroupBox_Modem);
     main->addWidget(GroupBox_Synch);
     main->addWidget(Panel7);
 
-    // The form's size is set by the layout routines, not by what the panels would like.
-    setMinimumSize(100, 100);
-    resize(kDesignWidth, kSizes.form);
+    setDesignSize(kDesignWidth, kSizes.form);
 }
 
 void TInRS232::bind()
@@ -514,12 +527,12 @@ void TInRS232::LayoutModemPanel()
 {
     const bool modem = cbModem_MB->isChecked();
     lSelektM->setText(tx(SettingsRow::CableOnly));
-    resize(modem ? 460 : 240, height());
     pSCD_GPRS->setVisible(modem);
     for (QWidget* w : std::initializer_list<QWidget*>{Label16, pRSV_nRS, sbRS_Sorn, Label17, pRSV_Speed, Label18,
                                                       pRSV_Tout, Label12, eTM_WaitWrNewP, Label19, pRSV_Repeat,
                                                       chStopMod})
         w->setVisible(!modem);
+    setDesignSize(modem ? 460 : 240, m_design.height());
 }
 
 void TInRS232::ApplyLinkDisables()
@@ -553,7 +566,7 @@ void TInRS232::LayoutSettingsForm()
     if (synch && CheckBox_Modify->isChecked()) {
         ensureDirModel();
         ShellTreeView_DirSynch->setVisible(true);
-        GroupBox_Synch->setFixedHeight(sz.synch);
+        fixHeight(GroupBox_Synch, sz.synch);
         const QString chosen = SelectedSynchFolder();
         // No choice yet must not wipe the folder the settings hold.
         if (!chosen.isEmpty()) {
@@ -562,7 +575,7 @@ void TInRS232::LayoutSettingsForm()
         }
     } else if (synch) {
         ShellTreeView_DirSynch->setVisible(false);
-        GroupBox_Synch->setFixedHeight(sz.modem);
+        fixHeight(GroupBox_Synch, sz.modem);
         h -= sz.tree;
     }
 
@@ -579,7 +592,7 @@ void TInRS232::LayoutSettingsForm()
 
     if (!CheckBox_SynchBD->isChecked())
         setBox(CheckBox_Modify, false);
-    resize(width(), h);
+    setDesignSize(m_design.width(), h);
 }
 
 void TInRS232::CheckBox_EraseCOMClick()
@@ -597,7 +610,7 @@ void TInRS232::cbModem_MBClick()
         if (edition() == 0) {
             GroupBox_Modem->setVisible(on);
             pSCD_GPRS->setVisible(on);
-            resize(on ? 600 : 460, height());
+            setDesignSize(on ? 600 : 460, m_design.height());
         }
     }
     if (!isEdition({3, 10})) {
@@ -621,6 +634,16 @@ void TInRS232::CheckBox_ModemYesClick()
         LayoutSettingsForm();
         ApplyLinkDisables();
     }
+}
+
+void TInRS232::setDesignSize(int w, int h)
+{
+    m_design = QSize(w, h);
+    // The design sizes were drawn for a smaller font than this platform's:
+    // the window grows where its controls need more, within a small screen.
+    if (QLayout* l = layout())
+        l->activate();
+    resize(FittedWindowSize(m_design, minimumSizeHint()));
 }
 
 void TInRS232::ensureDirModel()
@@ -809,7 +832,7 @@ void SetupSettingsFormDevice(TInRS232& f)
     f.Panel7->setVisible(false);
     // The newer-device panel is all the form shows; the layout gives it the client area.
     f.LayoutModemPanel();
-    f.resize(f.width(), 300);
+    f.setDesignSize(f.designSize().width(), 300);
 }
 
 void SetupSettingsFormBase(TInRS232& f)
@@ -823,7 +846,7 @@ void SetupSettingsFormBase(TInRS232& f)
     const bool modem = f.cbModem_MB->isChecked();
     f.GroupBox_Modem->setVisible(modem);
     f.pSCD_GPRS->setVisible(modem);
-    f.resize(modem ? 600 : 460, 370);
+    f.setDesignSize(modem ? 600 : 460, 370);
 }
 
 TInRS232* InRS232() { return g_form; }

@@ -145,6 +145,11 @@ public:
     // Selects a folder in the tree (and opens its parents).
     void SelectSynchFolder(const QString& path);
 
+    // The size the layout routines ask for; the window is at least as large
+    // as its visible controls need.
+    void setDesignSize(int w, int h);
+    QSize designSize() const { return m_design; }
+
     void done(int r) override;
 
 protected:
@@ -159,6 +164,7 @@ private:
     void closing();
 
     QFileSystemModel* m_dirs = nullptr;
+    QSize m_design;
     QLabel* m_gprsCable = nullptr;
     std::vector<std::function<void()>> m_show;   // model → control, one per control
     bool m_loading = false;

@@ -63,6 +63,15 @@ QFrame* panel(QWidget* parent, const char* name)
     return f;
 }
 
+// A row of controls inside a panel, with no frame of its own.
+QFrame* plainRow(QWidget* parent)
+{
+    auto* f = new QFrame(parent);
+    new QHBoxLayout(f);
+    f->layout()->setContentsMargins(0, 0, 0, 0);
+    return f;
+}
+
 template <typename W>
 W* add(QFrame* frame, W* w)
 {
@@ -178,8 +187,9 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     DBText_IdCor->hide();
     bdLay->addWidget(Panel_CorBD);
 
-    auto* choiceRow = new QHBoxLayout;
-    bdLay->addLayout(choiceRow);
+    // Three rows: the six panels side by side run past a small screen.
+    auto* choiceRows = new QVBoxLayout;
+    bdLay->addLayout(choiceRows);
     Panel_TypeRep = panel(Panel_PrintBD, "Panel_TypeRep");
     RadioButton_Report = radio(Panel_TypeRep, "RadioButton_Report", "Отчет");
     RadioButton_StatD = radio(Panel_TypeRep, "RadioButton_StatD", "Стат.дан.");
@@ -218,8 +228,15 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     rbGrAl_Tab = radio(pTablCor, "rbGrAl_Tab", "Таблица");
     rbGrAl_Cor = radio(pTablCor, "rbGrAl_Cor", "Отдельн. запись");
     rbGrAl_Tab->setChecked(true);
-    for (QFrame* f : {Panel_TypeRep, Panel_Index, Panel_StatD, Panel_Full, Panel_Quest, pTablCor})
-        choiceRow->addWidget(f);
+    for (std::initializer_list<QFrame*> row : {std::initializer_list<QFrame*>{Panel_TypeRep, Panel_Index, Panel_Full},
+                                               std::initializer_list<QFrame*>{Panel_StatD, pTablCor},
+                                               std::initializer_list<QFrame*>{Panel_Quest}}) {
+        auto* line = new QHBoxLayout;
+        for (QFrame* f : row)
+            line->addWidget(f);
+        line->addStretch(1);
+        choiceRows->addLayout(line);
+    }
     Panel_SelBD = panel(Panel_PrintBD, "Panel_SelBD");
     CheckBox_TypeZept = check(Panel_SelBD, "CheckBox_TypeZept", "тип кор.");
     ComboBox_TypeZept = add(Panel_SelBD, named(new QComboBox(Panel_SelBD), "ComboBox_TypeZept"));
@@ -237,33 +254,41 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     Panel_PrintBD->hide();
     root->addWidget(Panel_PrintBD);
 
-    // Period, content, options, dates
+    // Period, content and dates in one row, the options below them, so that
+    // the whole panel stays on a small screen.
     Panel_Report = panel(this, "Panel_Report");
+    delete Panel_Report->layout();
+    auto* reportRows = new QVBoxLayout(Panel_Report);
+    reportRows->setContentsMargins(4, 2, 4, 2);
+    QFrame* choices = plainRow(Panel_Report);
+    QFrame* options = plainRow(Panel_Report);
+    reportRows->addWidget(choices);
+    reportRows->addWidget(options);
     Panel3 = panel(Panel_Report, "Panel3");
     RadioButton2 = radio(Panel3, "RadioButton2", "Месяц");
     RadioButton1 = radio(Panel3, "RadioButton1", "Сутки");
     RadioButton6 = radio(Panel3, "RadioButton6", "Период");
     RadioButton8 = radio(Panel3, "RadioButton8", "Пр.пар");
     RadioButton2->setChecked(true);
-    add(Panel_Report, Panel3);
+    add(choices, Panel3);
     Panel_Content = panel(Panel_Report, "Panel_Content");
     RadioButton7 = radio(Panel_Content, "RadioButton7", "Общий отчет");
     RadioButton3 = radio(Panel_Content, "RadioButton3", "Данные отчета");
     RadioButton5 = radio(Panel_Content, "RadioButton5", "Вмешательства");
     RadioButton4 = radio(Panel_Content, "RadioButton4", "Нештат. ситуации");
     RadioButton7->setChecked(true);
-    add(Panel_Report, Panel_Content);
-    CheckBox_Parameter = check(Panel_Report, "CheckBox_Parameter", "Параметры");
+    add(choices, Panel_Content);
+    CheckBox_Parameter = check(options, "CheckBox_Parameter", "Параметры");
     CheckBox_Parameter->setChecked(true);
-    CheckBox1 = check(Panel_Report, "CheckBox1", "Коды НШС");
-    CheckBox_Es = check(Panel_Report, "CheckBox_Es", "Тепл.энерг");
-    dimen_Es = add(Panel_Report, named(new QComboBox(Panel_Report), "dimen_Es"));
-    CheckBox_ShortAl = check(Panel_Report, "CheckBox_ShortAl", "Кратк.НШС");
-    chItogVmVstd = check(Panel_Report, "chItogVmVstd", "расч.Vобщ.стд.Vсч.");
-    CheckBox_PrVstd = check(Panel_Report, "CheckBox_PrVstd", "Vстд.об");
+    CheckBox1 = check(options, "CheckBox1", "Коды НШС");
+    CheckBox_Es = check(options, "CheckBox_Es", "Тепл.энерг");
+    dimen_Es = add(options, named(new QComboBox(options), "dimen_Es"));
+    CheckBox_ShortAl = check(options, "CheckBox_ShortAl", "Кратк.НШС");
+    chItogVmVstd = check(options, "chItogVmVstd", "расч.Vобщ.стд.Vсч.");
+    CheckBox_PrVstd = check(options, "CheckBox_PrVstd", "Vстд.об");
     CheckBox_PrVstd->setChecked(true);
     CheckBox_PrVstd->hide();
-    CheckBox_PrintBD = check(Panel_Report, "CheckBox_PrintBD", "БД");
+    CheckBox_PrintBD = check(options, "CheckBox_PrintBD", "БД");
     CheckBox_PrintBD->setToolTip(u8("Данные из базы данных"));
     Panel_DateTime = panel(Panel_Report, "Panel_DateTime");
     Label1 = add(Panel_DateTime, named(new QLabel(u8("Дата"), Panel_DateTime), "Label1"));
@@ -282,7 +307,9 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     }
     Label2->hide();
     DatePickerEnd->hide();
-    add(Panel_Report, Panel_DateTime);
+    add(choices, Panel_DateTime);
+    static_cast<QHBoxLayout*>(choices->layout())->addStretch(1);
+    static_cast<QHBoxLayout*>(options->layout())->addStretch(1);
     root->addWidget(Panel_Report);
 
     // Preview

@@ -37,9 +37,12 @@ TEST_F(GridViews, ViewFollowsRowsCaptionsWidthsAndVisibilityOfTheModel)
     g.setColWidth(4, -1);
     EXPECT_TRUE(hourly->isColumnHidden(4));
     EXPECT_EQ(m->data(m->index(0, 4)).toString(), g.cell(1, 4)) << "a hidden column keeps its data";
-    g.setColWidth(4, 90);
+    g.setColWidth(4, 150);
     EXPECT_FALSE(hourly->isColumnHidden(4));
-    EXPECT_EQ(hourly->columnWidth(4), 90);
+    EXPECT_EQ(hourly->columnWidth(4), 150);
+    // Narrower than its caption: as wide as the caption needs.
+    g.setColWidth(4, 20);
+    EXPECT_GT(hourly->columnWidth(4), 20);
 
     CorrectGrids().ClearArchiveGrid(2);
     EXPECT_EQ(m->rowCount(), 1);
@@ -124,8 +127,10 @@ TEST_F(GridViews, OnTheAlarmPageFirstAndLastMoveBothGridsTheStepsOnlyTheDayGrid)
     EXPECT_EQ(day.row(), 1);
     EXPECT_EQ(hour.row(), 1);
     // The alarm grid has no key handler of its own.
+    const int header = window->Panel1->maximumHeight();
     QTest::keyClick(view("StringGrid4"), Qt::Key_F4);
-    EXPECT_EQ(window->Panel1->maximumHeight(), 70);
+    EXPECT_EQ(window->Panel1->maximumHeight(), header);
+    EXPECT_GE(header, 70);
 }
 
 TEST_F(GridViews, EnlargeFoldsTheUpperRegionsAndGivesThemBackExactly)
@@ -135,16 +140,20 @@ TEST_F(GridViews, EnlargeFoldsTheUpperRegionsAndGivesThemBackExactly)
                                   window->Label50->maximumHeight(),
                                   window->TabbedNotebook1->maximumHeight()};
     };
+    // The design heights are the least: the platform's font may need more.
     const auto normal = heights();
-    EXPECT_EQ(normal, (std::array<int, 4>{13, 70, 13, 150}));
+    const std::array<int, 4> design{13, 70, 13, 150};
+    for (std::size_t i = 0; i < design.size(); ++i)
+        EXPECT_GE(normal[i], design[i]) << i;
+    const std::array<int, 4> folded{0, 0, 0, 0};
     click(window->ToolButton1);
-    EXPECT_EQ(heights(), (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(heights(), folded);
     EXPECT_EQ(window->ToolButton1->property("imageIndex").toInt(), 2);
     QTest::mouseClick(window->Label47, Qt::LeftButton);
     EXPECT_EQ(heights(), normal);
     EXPECT_EQ(window->ToolButton1->property("imageIndex").toInt(), 0);
     QTest::keyClick(view("StringGrid2"), Qt::Key_F4);
-    EXPECT_EQ(heights(), (std::array<int, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(heights(), folded);
     QTest::keyClick(view("StringGrid2"), Qt::Key_F4);
     EXPECT_EQ(heights(), normal);
 }

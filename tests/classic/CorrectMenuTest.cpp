@@ -12,6 +12,8 @@
 #include "shell/LinkSettings.h"
 #include "support/Pty.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
@@ -240,6 +242,60 @@ TEST_F(CorrectMenu, DatabaseCommandInTheModalShowingComesBackModal)
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(launched, QStringList{"ShowChargBDModal"});
     EXPECT_FALSE(window->isVisible());
+}
+
+// What was read stays in the window until a file has been chosen and its
+// window opens: a cancelled choice, or a window not there yet, changes nothing.
+TEST_F(CorrectMenu, OpeningKeepsWhatWasReadUntilAFileIsChosenAndItsWindowOpens)
+{
+    const auto readSomething = [] {
+        CorrWin().setText("StaticText1", "004321");
+        fill(ArchiveKind::Daily, 3);
+    };
+    const auto kept = [] {
+        return CorrWin().text("StaticText1") == "004321" &&
+               CorrectGrids().grid(ArchiveKind::Daily).recordCount() == 3;
+    };
+    readSomething();
+    pick("N20");   // the open dialog is cancelled
+    EXPECT_EQ(opened, QStringList{"OpenDialog1"});
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(kept());
+    pick("N21");
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('|').toStdString();
+
+    // Windows with nothing behind them: their launch says so, nothing is emptied.
+    CorrHook().canLaunch = [](const QString&) { return false; };
+    for (const char* item : {"fPrb", "N81"}) {
+        launched.clear();
+        pick(item);
+        EXPECT_EQ(launched.size(), 1) << item;
+        EXPECT_TRUE(kept()) << item;
+    }
+    EXPECT_TRUE(opened.filter("fInitPort").isEmpty());
+
+    // A chosen protocol file: kept while its window is missing, emptied once it opens.
+    const QString file = folder.path("Report/a.prt");
+    folder.write("Report/a.prt", "protocol");
+    CorrHook().runModal = [&](QDialog& d) {
+        auto* dlg = qobject_cast<QFileDialog*>(&d);
+        if (!dlg)
+            return 0;
+        dlg->show();
+        dlg->selectFile(file);
+        QTest::keyClick(dlg->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+        return dlg->result();
+    };
+    launched.clear();
+    pick("N20");
+    EXPECT_EQ(launched, QStringList{"ShowZagrFile"});
+    EXPECT_TRUE(kept());
+    CorrHook().canLaunch = nullptr;
+    launched.clear();
+    pick("N20");
+    EXPECT_EQ(launched, QStringList{"ShowZagrFile"});
+    EXPECT_EQ(CorrWin().text("StaticText1"), "X");
+    EXPECT_EQ(CorrectGrids().grid(ArchiveKind::Daily).recordCount(), 0);
 }
 
 TEST_F(CorrectMenu, TransferUnitWithoutItsAdapterPortOpensItsWindowAlone)

@@ -9,6 +9,7 @@
 #include "link/ModemLine.h"
 #include "link/SerialPort.h"
 #include "shell/LinkSettings.h"
+#include "support/Fit.h"
 #include "support/Pty.h"
 
 #include <QComboBox>
@@ -280,4 +281,35 @@ TEST_F(CorrectExit, ExitWhileAModemLineIsUpHangsUpFirst)
     EXPECT_FALSE(window->isVisible());
 }
 
+} // namespace
+
+namespace {
+using CorrectWindowFit = CorrectWindowTest;
+
+// The window on a 1280 x 800 screen in each language, with the archive grids
+// holding dates and values as wide as their formats make them: every control
+// inside the window, every caption, date and value whole.
+TEST_F(CorrectWindowFit, FitsASmallScreenWithEveryDateValueAndCaptionWhole)
+{
+    for (int lang : {1, 2, 3}) {
+        setLanguage(lang);
+        SetCorrectCaptions();
+        CorrectGrids().SetArchiveGridHeaders();
+        for (ArchiveKind kind : {ArchiveKind::Hourly, ArchiveKind::Daily, ArchiveKind::Monthly}) {
+            ArchiveGrid& g = CorrectGrids().grid(kind);
+            for (int n = 0; n < 3; ++n) {
+                const int row = g.beginRecordRow(n);
+                g.setCell(row, 0, RecordNumberText(n + 1));
+                g.setCell(row, 1, QStringLiteral("07.12.2026"));
+                for (int c = 2; c < g.colCount(); ++c)
+                    g.setCell(row, c, QStringLiteral("12391.123"));
+            }
+        }
+        window->show();
+        SaveShot(window.get(), QStringLiteral("corrector-%1").arg(lang));
+        const QStringList problems = FitProblems(window.get());
+        EXPECT_TRUE(problems.isEmpty()) << lang << "\n" << problems.join(u'\n').toStdString();
+        window->hide();
+    }
+}
 } // namespace

@@ -111,6 +111,17 @@ TEST_F(OldCopies, AnOldCopyOpensAsTheWindowsDataSource)
     EXPECT_EQ(CorrWin().text("StaticText1"), "X");
 }
 
+TEST_F(OldCopies, ACancelledOpenLeavesTheWindowAsItWas)
+{
+    int opens = 0;
+    CorrHook().openPageFile = [&](const QString&) { ++opens; };
+    window->action("rdFilOld")->trigger();
+    EXPECT_EQ(dialogs, QStringList{"OD_OldFile"});
+    EXPECT_EQ(opens, 0);
+    EXPECT_FALSE(Corr().OldFileMode);
+    EXPECT_EQ(CorrWin().text("StaticText1"), "004321");
+}
+
 TEST_F(OldCopies, CorrectorNumberOfSixCharacters)
 {
     for (const auto& [shown, six] : {std::pair{"004321", "004321"}, std::pair{"1234567", "123456"},

@@ -10,6 +10,7 @@
 #include "database/TableKinds.h"
 #include "link/ModemDialer.h"
 #include "shell/LinkSettings.h"
+#include "support/Fit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -101,7 +102,7 @@ TEST_F(EdCorBDTest, ReadOverATelephoneLineIsRegisteredWithItsTablesAndWritten)
         EXPECT_EQ(w.ComboBox_nRS232->currentText(), "COM7");
         EXPECT_EQ(w.Label_NumCor->text(), "сер.номер  : 123456");
         EXPECT_TRUE(w.TelPanel->isVisible());
-        EXPECT_EQ(w.height(), 570);
+        EXPECT_GE(w.height(), 570);
         EXPECT_EQ(w.ComboBox_Gas->count(), 1);
         QTest::keyClicks(w.LabeledEdit_Parole, QStringLiteral("1234"));
         for (QCheckBox* box : {w.CheckBox_ArcHour, w.CheckBox_ContrWrTime})
@@ -165,13 +166,38 @@ TEST_F(EdCorBDTest, ConnectionKindChosenFromTheListLaysTheWindowOut)
     registerThroughTheWindow([](TfEdCorBD& w) {
         EXPECT_EQ(w.ComboBox_Line->currentText(), "нет связи");
         EXPECT_FALSE(w.TelPanel->isVisible());
-        EXPECT_EQ(w.height(), 475);
+        // The design sizes are the least; the controls may need more.
+        const int plain = w.height();
+        EXPECT_GE(plain, 475);
         QTest::keyClick(w.ComboBox_Line, Qt::Key_Down);
         QTest::keyClick(w.ComboBox_Line, Qt::Key_Down);
         EXPECT_EQ(w.ComboBox_Line->currentText(), "телефон");
         EXPECT_TRUE(w.TelPanel->isVisible());
-        EXPECT_EQ(w.height(), 570);
-        EXPECT_EQ(w.ConnectArea->height(), 240);
+        EXPECT_GE(w.height(), 570);
+        EXPECT_GT(w.height(), plain);
+        EXPECT_GE(w.ConnectArea->height(), 240);
+    });
+}
+
+// Each connection kind's layout, in each language of the program: every
+// control whole and readable, nothing over the polling boxes.
+TEST_F(EdCorBDTest, EveryConnectionKindCanBeReadInEachLanguage)
+{
+    registerThroughTheWindow([](TfEdCorBD& w) {
+        w.show();
+        for (int lang : {1, 2, 3}) {
+            St().LanguageIndex = std::uint8_t(lang);
+            w.ComboBox_Line->setCurrentIndex(0);
+            w.ApplyConnectionLayout();
+            for (const char* kind : {"нет связи", "прямое соединение", "телефон"}) {
+                EXPECT_EQ(w.ComboBox_Line->currentText(), QString::fromUtf8(kind));
+                const QString shot = QStringLiteral("configurator-%1-%2").arg(lang).arg(w.ComboBox_Line->currentIndex());
+                SaveShot(&w, shot);
+                const QStringList problems = FitProblems(&w);
+                EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << "\n" << problems.join(u'\n').toStdString();
+                QTest::keyClick(w.ComboBox_Line, Qt::Key_Down);
+            }
+        }
     });
 }
 

@@ -3,9 +3,11 @@
 #include "link/LinkHooks.h"
 #include "link/LinkPort.h"
 #include "link/SerialPort.h"
+#include "shell/Language.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
+#include "support/Fit.h"
 #include "support/Pty.h"
 #include "support/Support.h"
 
@@ -188,7 +190,7 @@ TEST_F(SettingsWindowTest, TheModemBoxAndItsTwinTickTogether)
 TEST_F(SettingsWindowTest, BaseEditionLayout)
 {
     open(0);
-    EXPECT_EQ(form->size(), QSize(460, 370));
+    EXPECT_EQ(form->designSize(), QSize(460, 370));
     for (QWidget* w : std::initializer_list<QWidget*>{form->Panel2, form->pRS_Mod, form->pRS_QVU, form->pLPT,
                                                       form->GroupBox_Synch, form->Panel7, form->chStopMod,
                                                       form->GroupBox_Modem, form->pSCD_GPRS})
@@ -200,11 +202,11 @@ TEST_F(SettingsWindowTest, BaseEditionLayout)
     EXPECT_FALSE(LinkCfg().chStopMod);
 
     tick(form->cbModem_MB);
-    EXPECT_EQ(form->size(), QSize(600, 370));
+    EXPECT_EQ(form->designSize(), QSize(600, 370));
     EXPECT_TRUE(form->GroupBox_Modem->isVisible());
     EXPECT_TRUE(form->pSCD_GPRS->isVisible());
     tick(form->cbModem_MB);
-    EXPECT_EQ(form->size(), QSize(460, 370));
+    EXPECT_EQ(form->designSize(), QSize(460, 370));
     EXPECT_FALSE(form->GroupBox_Modem->isVisible());
     EXPECT_FALSE(form->pSCD_GPRS->isVisible());
 
@@ -215,14 +217,14 @@ TEST_F(SettingsWindowTest, BaseEditionLayout)
     EXPECT_TRUE(form->pRS_Sorn->isVisible());
     EXPECT_TRUE(form->pQVU_Sorn->isVisible());
     EXPECT_FALSE(form->GroupBox_Synch->isVisible());
-    EXPECT_EQ(form->size(), QSize(460, 370));
+    EXPECT_EQ(form->designSize(), QSize(460, 370));
 
     // A modem box ticked in the settings file shows the wide form at once.
     form->hide();
     LinkCfg().cbModem_MB = true;
     form->ShowSettings();
     form->show();
-    EXPECT_EQ(form->size(), QSize(600, 370));
+    EXPECT_EQ(form->designSize(), QSize(600, 370));
 }
 
 TEST_F(SettingsWindowTest, DeviceEditionLayouts)
@@ -234,7 +236,7 @@ TEST_F(SettingsWindowTest, DeviceEditionLayouts)
     };
     for (const Case& c : {Case{3, true, true}, Case{4, false, true}, Case{8, false, true}, Case{10, true, false}}) {
         open(c.edition);
-        EXPECT_EQ(form->size(), QSize(240, 300)) << c.edition;
+        EXPECT_EQ(form->designSize(), QSize(240, 300)) << c.edition;
         EXPECT_EQ(form->cbModem_MB->isVisible(), c.modemBox) << c.edition;
         EXPECT_EQ(form->chStopMod->isVisible(), c.stopBox) << c.edition;
         EXPECT_FALSE(form->tamlo->isVisible()) << c.edition;
@@ -251,7 +253,7 @@ TEST_F(SettingsWindowTest, DeviceEditionLayouts)
     LinkCfg().chStopMod = true;
     form->ShowSettings();
     tick(form->cbModem_MB);
-    EXPECT_EQ(form->size(), QSize(460, 300));
+    EXPECT_EQ(form->designSize(), QSize(460, 300));
     EXPECT_TRUE(form->pSCD_GPRS->isVisible());
     for (QWidget* w : std::initializer_list<QWidget*>{form->pRSV_nRS, form->pRSV_Speed, form->pRSV_Tout,
                                                       form->eTM_WaitWrNewP, form->pRSV_Repeat, form->sbRS_Sorn,
@@ -259,7 +261,7 @@ TEST_F(SettingsWindowTest, DeviceEditionLayouts)
         EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(LinkCfg().chStopMod);
     tick(form->cbModem_MB);
-    EXPECT_EQ(form->size(), QSize(240, 300));
+    EXPECT_EQ(form->designSize(), QSize(240, 300));
     EXPECT_TRUE(form->pRSV_nRS->isVisible());
 }
 
@@ -282,11 +284,11 @@ TEST_F(SettingsWindowTest, DatabaseAndModemLayoutOfTheDispatcher)
         {&TInRS232::CheckBox_ModemYes, 360, false, false, true},
         {&TInRS232::CheckBox_EraseCOM, 320, false, false, false},
     };
-    EXPECT_EQ(form->height(), 320);
+    EXPECT_EQ(form->designSize().height(), 320);
     for (const Step& s : steps) {
         tick(form.get()->*s.box);
         const std::string name = (form.get()->*s.box)->text().toStdString();
-        EXPECT_EQ(form->height(), s.height) << name;
+        EXPECT_EQ(form->designSize().height(), s.height) << name;
         EXPECT_EQ(form->GroupBox_Synch->isVisible(), s.synchGroup) << name;
         EXPECT_EQ(form->ShellTreeView_DirSynch->isVisible(), s.tree) << name;
         EXPECT_EQ(form->GroupBox_Modem->isVisible(), s.modemGroup) << name;
@@ -524,3 +526,41 @@ TEST_F(SettingsWindowTest, TakesAndGivesBackItsHooks)
     EXPECT_EQ(others.size(), 2u);
     LinkHook().AppendPortNames = nullptr;
 }
+
+namespace {
+// Every edition's layout, with the boxes that show the most of it, in the
+// three languages: each control whole and readable on a 1280 x 800 screen.
+TEST_F(SettingsWindowTest, EveryLayoutCanBeReadInEachLanguage)
+{
+    struct Case {
+        const char* name;
+        int edition;
+        std::vector<QCheckBox* TInRS232::*> ticks;
+    };
+    const Case cases[] = {
+        {"dispatcher", 1, {}},
+        {"dispatcher-synch-modem", 1,
+         {&TInRS232::CheckBox_SynchBD, &TInRS232::CheckBox_Modify, &TInRS232::CheckBox_ModemYes}},
+        {"base", 0, {}},
+        {"base-modem", 0, {&TInRS232::cbModem_MB}},
+        {"device3", 3, {}},
+        {"device3-modem", 3, {&TInRS232::cbModem_MB}},
+        {"device4", 4, {}},
+        {"device10", 10, {}},
+    };
+    for (const char* lang : {"UA", "RU", "EN"}) {
+        ASSERT_TRUE(SaveLanguage(QString::fromLatin1(lang)));
+        for (const Case& c : cases) {
+            open(c.edition);
+            for (auto box : c.ticks)
+                tick(form.get()->*box);
+            const QString shot = QStringLiteral("settings-%1-%2").arg(c.name, lang);
+            SaveShot(form.get(), shot);
+            const QStringList problems = FitProblems(form.get());
+            EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << "\n"
+                                            << problems.join(u'\n').toStdString();
+            EXPECT_EQ(form->pRSV_Speed->currentText(), "115200") << shot.toStdString();
+        }
+    }
+}
+} // namespace

@@ -14,6 +14,7 @@
 #include "reports/ReportChoices.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportPreview.h"
+#include "reports/ReportSeams.h"
 #include "shell/ProgramState.h"
 
 #include <QCheckBox>

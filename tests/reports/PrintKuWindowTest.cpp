@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "support/Fit.h"
 
 #include "classic/ArchiveGrid.h"
 #include "common/TextFile.h"
@@ -424,4 +425,29 @@ TEST_F(WindowTest, AReportEndingOnAFullPagePrintsNoBlankSheet)
     EXPECT_TRUE(w.RichEdit1->toPlainText().startsWith(QStringLiteral("     Всего листов: %1").arg(pages)));
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdfPath()).size() > 0; }));
     EXPECT_EQ(PdfPages(pdfPath()).size(), pages);
+}
+
+// The window maximised on a 1280 x 800 screen, in each language, with the
+// grid source and with every choice panel of the database source shown: each
+// control inside the window and its text whole.
+TEST_F(WindowTest, FitsASmallScreenInEachLanguage)
+{
+    for (int lang : {1, 2, 3}) {
+        St().LanguageIndex = std::uint8_t(lang);
+        St().RepLanguage = std::uint8_t(lang);
+        TPrint_ku& w = open();
+        w.resize(SmallScreen - QSize(8, 40));
+        for (bool database : {false, true}) {
+            if (database)
+                for (QWidget* p : std::initializer_list<QWidget*>{w.Panel_PrintBD, w.Panel_CorBD, w.Panel_TypeRep,
+                                                                  w.Panel_Index, w.Panel_StatD, w.Panel_Full,
+                                                                  w.Panel_Quest, w.pTablCor, w.Panel_SelBD})
+                    p->show();
+            const QString shot = QStringLiteral("report-%1-%2").arg(lang).arg(database ? "db" : "grid");
+            SaveShot(&w, shot);
+            const QStringList problems = FitProblems(&w);
+            EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << "\n" << problems.join(u'\n').toStdString();
+        }
+        window.reset();
+    }
 }
