@@ -36,7 +36,7 @@ TEST_F(WindowsToCome, OpeningAnOldCopySaysSoAndLeavesTheCorrectorWindowAsItWas)
         Correct()->action("rdFilOld")->trigger();   // ОТКРЫТЬ ФАЙЛ *.old
         numberAfter = CorrWin().text(QStringLiteral("StaticText1"));
         oldModeAfter = Corr().OldFileMode;
-        EXPECT_EQ(msgs.texts(), QStringList{kNotAvailable + "OpenPrbFile"});
+        EXPECT_EQ(msgs.texts(), QStringList{kNotAvailable + "\"ВІДКРИТИ ФАЙЛ *.old\""});
         Correct()->action("N5")->trigger();
         return d.result();
     });
@@ -76,13 +76,13 @@ TEST_F(TablesWindow, DeleteAndGraphsSayTheirWindowsAreNotAvailable)
     QTest::mouseClick(w.ToolButton_EraseC, Qt::LeftButton);   // Удалить, then "Yes"
     ASSERT_EQ(msgs.boxes.size(), 2u) << msgs.texts().join(u'\n').toStdString();
     EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Question);
-    EXPECT_EQ(msgs.boxes[1].text, kNotAvailable + "ShowErCorBD");
+    EXPECT_EQ(msgs.boxes[1].text, kNotAvailable + "\"Видалення коректора з БД\"");
     EXPECT_EQ(msgs.boxes[1].icon, MsgIcon::Warning);
     EXPECT_TRUE(IsCorrectorInDb(Db().ErasedCorrectorId)) << "nothing was deleted";
 
     msgs.boxes.clear();
     QTest::mouseClick(w.ToolButton_Graf, Qt::LeftButton);   // Графики
-    EXPECT_EQ(msgs.texts(), QStringList{kNotAvailable + "ShowMakeGrafMK"});
+    EXPECT_EQ(msgs.texts(), QStringList{kNotAvailable + "\"Графік коректора\""});
 }
 
 }   // namespace
