@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace bench {
 namespace {
 
@@ -48,6 +50,9 @@ std::optional<double> FigureOf(const RunFigures& r, const std::string& figure)
 // Google Benchmark's console output, and every finished run kept for the table.
 class Reporter : public benchmark::ConsoleReporter {
 public:
+    // No colour codes in a log such as ctest's.
+    Reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& report) override
     {
         ConsoleReporter::ReportRuns(report);

@@ -62,8 +62,9 @@ sorn_build() {
   shift 2
   local targets=()
   (($#)) && targets=(--target "$@")
+  local other="or name another in SORN_BUILD_DIR (./test) or SORN_RUN_BUILD_DIR (./run, tools/bench)"
   if [ -e "$dir" ] && [ ! -d "$dir" ]; then
-    echo "$dir is not a folder; remove it or name another build folder in SORN_BUILD_DIR." >&2
+    echo "$dir is not a folder; remove it $other." >&2
     exit 1
   fi
   if [ -f "$dir/CMakeCache.txt" ]; then
@@ -71,11 +72,11 @@ sorn_build() {
     home="$(sorn_cache_value "$dir" CMAKE_HOME_DIRECTORY)"
     generator="$(sorn_cache_value "$dir" CMAKE_GENERATOR)"
     if [ "$(realpath "$home" 2>/dev/null)" != "$(realpath .)" ] || [ "$generator" != Ninja ]; then
-      echo "$dir was made by another layout (source ${home:-unknown}, generator ${generator:-unknown}) and is not this tree's Ninja build; remove $dir or name another folder in SORN_BUILD_DIR." >&2
+      echo "$dir was made by another layout (source ${home:-unknown}, generator ${generator:-unknown}) and is not this tree's Ninja build; remove it $other." >&2
       exit 1
     fi
   elif [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ]; then
-    echo "$dir holds files but no CMake build; remove it or name another build folder in SORN_BUILD_DIR." >&2
+    echo "$dir holds files but no CMake build; remove it $other." >&2
     exit 1
   fi
   export CCACHE_BASEDIR="$PWD"
