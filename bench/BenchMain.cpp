@@ -99,7 +99,7 @@ const RunFigures* FindRun(const std::vector<RunFigures>& runs, const std::string
 int PrintTable(const std::vector<RunFigures>& runs)
 {
     int missing = 0;
-    std::printf("\n%-64s %-16s %12s %-28s %12s %10s %8s\n", "run", "figure", "value", "reference", "value", "ratio",
+    std::printf("\n%-78s %-16s %12s %-28s %12s %10s %8s\n", "run", "figure", "value", "reference", "value", "ratio",
                 "aim");
     for (const Comparison& c : Comparisons()) {
         bool any = false;
@@ -122,23 +122,23 @@ int PrintTable(const std::vector<RunFigures>& runs)
             }
             if (!value || !reference) {
                 ++missing;
-                std::printf("%-64s %-16s %12s %-28s %12s   not measured\n", r.name.c_str(), c.figure.c_str(),
+                std::printf("%-78s %-16s %12s %-28s %12s   not measured\n", r.name.c_str(), c.figure.c_str(),
                             value ? "" : "-", referenceText.c_str(), reference ? "" : "-");
                 continue;
             }
             if (*reference == 0) {
-                std::printf("%-64s %-16s %12.4g %-28s\n", r.name.c_str(), c.figure.c_str(), *value, "none yet");
+                std::printf("%-78s %-16s %12.4g %-28s\n", r.name.c_str(), c.figure.c_str(), *value, "none yet");
                 continue;
             }
             char aim[32] = "";
             if (c.aim > 0)
                 std::snprintf(aim, sizeof aim, "%.3g", c.aim);
-            std::printf("%-64s %-16s %12.4g %-28s %12.4g %10.4g %8s\n", r.name.c_str(), c.figure.c_str(), *value,
+            std::printf("%-78s %-16s %12.4g %-28s %12.4g %10.4g %8s\n", r.name.c_str(), c.figure.c_str(), *value,
                         referenceText.c_str(), *reference, *value / *reference, aim);
         }
         if (!any) {
             ++missing;
-            std::printf("%-64s %-16s   not run\n", c.run.c_str(), c.figure.c_str());
+            std::printf("%-78s %-16s   not run\n", c.run.c_str(), c.figure.c_str());
         }
     }
     return missing;
