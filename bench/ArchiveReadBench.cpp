@@ -13,7 +13,7 @@
 // (wait CPU over program time).
 //
 //   build/bench/sorn_bench --benchmark_filter=ArchiveRead
-#include <benchmark/benchmark.h>
+#include "Bench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,7 +78,7 @@ protected:
     {
         sim::ClassicDataOptions o;
         o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
-        o.days = 40;
+        o.days = bench::Size(40, 1);
         auto s = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o));
         if (s->start()) {
             s->setLinePace(m_baud, m_turnaroundUs);
@@ -201,3 +201,6 @@ BENCHMARK(ReadFortyDays)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+SORN_BENCH_COMPARE("ArchiveRead/FortyDays", "program_s", "line_s", 1.05);
+// The share of a core spent waiting, against the 1 % aimed at.
+SORN_BENCH_COMPARE("ArchiveRead/FortyDays", "wait_cpu_share", 0.01, 1);

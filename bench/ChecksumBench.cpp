@@ -1,4 +1,4 @@
-#include <benchmark/benchmark.h>
+#include "Bench.h"
 
 #include "common/Checksum.h"
 
@@ -13,6 +13,8 @@ static void BM_Crc16Page(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 BENCHMARK(BM_Crc16Page);
+// Against the time the page with its CRC takes on the line at 9600 baud.
+SORN_BENCH_COMPARE("BM_Crc16Page", "time", 528 * 10 / 9600.0);
 
 static void BM_ByteChecksumRecord(benchmark::State& state)
 {
@@ -21,3 +23,4 @@ static void BM_ByteChecksumRecord(benchmark::State& state)
         benchmark::DoNotOptimize(ByteChecksum(rec));
 }
 BENCHMARK(BM_ByteChecksumRecord);
+SORN_BENCH_COMPARE("BM_ByteChecksumRecord", "time", 64 * 10 / 9600.0);

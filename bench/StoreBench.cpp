@@ -1,9 +1,10 @@
 // Storing archives: one year of hourly records of one corrector through the
 // whole write job, and the check against the stored records of a table that
 // already holds 1,000,000 of them.
-#include <benchmark/benchmark.h>
+#include "Bench.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -78,7 +79,8 @@ void CloseEverything()
 void BM_StoreOneYearOfHourlyRecords(benchmark::State& state)
 {
     ProgramFolder();
-    FillHourlyGrid(NaiveDateTime(QDate(2023, 1, 1), QTime(0, 0)), 8760, 0);
+    const int hours = bench::Size(8760, 24);
+    FillHourlyGrid(NaiveDateTime(QDate(2023, 1, 1), QTime(0, 0)), hours, 0);
     for (auto _ : state) {
         state.PauseTiming();
         CloseEverything();
@@ -89,13 +91,17 @@ void BM_StoreOneYearOfHourlyRecords(benchmark::State& state)
         if (outcome != WriteOutcome::Done)
             state.SkipWithError("the write job did not finish");
     }
-    state.SetItemsProcessed(state.iterations() * 8760);
+    state.SetItemsProcessed(state.iterations() * hours);
 }
 BENCHMARK(BM_StoreOneYearOfHourlyRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+SORN_BENCH_COMPARE("BM_StoreOneYearOfHourlyRecords", "time");
 
 // 1,000,000 hourly records, a quarter of an hour apart from 01.01.2000 on.
 const QDateTime kMillionFirst = NaiveDateTime(QDate(2000, 1, 1), QTime(0, 0));
-constexpr int kMillion = 1000000;
+int Million()
+{
+    return bench::Size(1000000, 1000);
+}
 
 void StoreMillionRecords()
 {
@@ -106,11 +112,11 @@ void StoreMillionRecords()
     CloseEverything();
     QFile::remove(KindTablePath(Kind::Hour, kId));
     BindHourTable(kId);
-    constexpr int kChunk = 100000;
-    for (int from = 0; from < kMillion; from += kChunk) {
+    const int chunk = std::min(100000, Million());
+    for (int from = 0; from < Million(); from += chunk) {
         std::vector<RecordValues> records;
-        records.reserve(kChunk);
-        for (int i = from; i < from + kChunk; ++i) {
+        records.reserve(chunk);
+        for (int i = from; i < from + chunk; ++i) {
             const QDateTime at = kMillionFirst.addSecs(900LL * i);
             RecordValues rec(static_cast<std::size_t>(LoadedFieldCount(Kind::Hour) + 1));
             rec[2] = kId;
@@ -132,8 +138,8 @@ void BM_DuplicateCheckAgainstMillionRecords(benchmark::State& state)
 {
     ProgramFolder();
     StoreMillionRecords();
-    const int hours = 960;
-    const int lastIndex = kMillion - 1;
+    const int hours = bench::Size(960, 24);
+    const int lastIndex = Million() - 1;
     // The stored records of the last 10 days fall on whole hours every fourth record.
     const QDateTime last = kMillionFirst.addSecs(900LL * lastIndex);
     const QDateTime first = last.addSecs(-3600LL * (hours - 1));
@@ -163,5 +169,7 @@ void BM_DuplicateCheckAgainstMillionRecords(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (g.rowCount() - 2));
 }
 BENCHMARK(BM_DuplicateCheckAgainstMillionRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Flat per row: a grid whose dates span the whole table against one of the last days alone.
+SORN_BENCH_COMPARE("BM_DuplicateCheckAgainstMillionRecords/1", "time", "BM_DuplicateCheckAgainstMillionRecords/0:time");
 
 }   // namespace
