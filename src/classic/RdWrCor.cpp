@@ -230,13 +230,21 @@ bool TRdWrCor::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         if (key == Qt::Key_Escape) {
-            ClearPendingReadTasks();
-            stopChain();
-            Timer_Stop->start();
+            reject();
             return true;
         }
     }
     return QDialog::eventFilter(watched, e);
+}
+
+// Esc and the frame's close button both come here.  A read in progress is
+// not left running behind a closed window: the chain stops and the window
+// closes once the reply in flight is in.
+void TRdWrCor::reject()
+{
+    ClearPendingReadTasks();
+    stopChain();
+    Timer_Stop->start();
 }
 
 void TRdWrCor::keyPressEvent(QKeyEvent* e)
