@@ -242,13 +242,22 @@ bool TRdWrCor::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         if (key == Qt::Key_Escape) {
-            stopChain();
-            ClearPendingReadTasks();
-            Timer_Stop->start();
+            reject();
             return true;
         }
     }
     return QDialog::eventFilter(watched, e);
+}
+
+// Esc and the frame's close button both come here.  A read in progress is
+// not left running behind a closed window: the chain stops and the window
+// closes once the reply in flight is in.
+void TRdWrCor::reject()
+{
+    // The stop first: it needs the task list to know whether pages were cut.
+    stopChain();
+    ClearPendingReadTasks();
+    Timer_Stop->start();
 }
 
 void TRdWrCor::keyPressEvent(QKeyEvent* e)

@@ -25,7 +25,7 @@ public:
     QCheckBox* CheckBox1;         // "ЧИТАТЬ ДО ПУСТОЙ СТРОКИ"
     QTimer* Timer1;               // 200 ms: the next task
     QTimer* Timer2;               // 200 ms: close after the chain
-    QTimer* Timer_Stop;           // 500 ms: close after Esc
+    QTimer* Timer_Stop;           // 500 ms: close after Esc or the close button
 
     // Shows the window modally for a request kind (a task, 24 or 26).
     void OpenReadWindow(int kind);
@@ -45,6 +45,7 @@ public:
 
 public slots:
     void done(int r) override;
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -10,6 +10,7 @@
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectWindow.h"
 #include "classic/RdWrCor.h"
+#include "classic/ReadTasks.h"
 #include "link/PhoneBookEditor.h"
 #include "link/ClassicExchange.h"
 #include "link/LinkPort.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -172,3 +174,61 @@ TEST_F(ModalClose, ReadAllRunsToItsEndAfterThePhoneBookClosedWithEscape)
 {
     escapeThenReadAll<TEditorAdrM>("N33");
 }
+
+// The read window left in the middle of a read-all, by Esc or by its frame's
+// close button: the read stops there, no request goes out once the window has
+// gone, and the next read-all runs to its end.
+TEST_F(ModalClose, ReadWindowLeftMidReadStopsTheReadByEscapeAndByItsCloseButton)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Escape", [] { QTest::keyClick(RdWrCor()->CheckBox1, Qt::Key_Escape); }},
+        {"close button", [] { RdWrCor()->close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        requests = 0;
+        int left = -1;
+        int gone = -1;
+        int quiet = -1;
+        bool pendingLeft = true;
+        QElapsedTimer since;
+        std::vector<Step> script = {pick("N17"),
+                                    [](QWidget* top) {
+                                        if (top != RdWrCor())
+                                            return false;
+                                        QTest::mouseClick(RdWrCor()->SpeedButton1, Qt::LeftButton);
+                                        return true;
+                                    },
+                                    // Well into the hourly archive.
+                                    [&, this](QWidget* top) {
+                                        if (top != RdWrCor() || requests < 12)
+                                            return false;
+                                        left = requests;
+                                        leave();
+                                        return true;
+                                    },
+                                    [&](QWidget* top) {
+                                        if (top != Correct())
+                                            return false;
+                                        gone = requests;
+                                        since.start();
+                                        return true;
+                                    },
+                                    [&](QWidget*) {
+                                        if (since.elapsed() < 1000)
+                                            return false;
+                                        quiet = requests;
+                                        pendingLeft = St().ReadAllPending || FirstPendingTask() != 0;
+                                        return true;
+                                    }};
+        for (Step& s : readAll())
+            script.push_back(std::move(s));
+        runCorrector(script);
+        EXPECT_TRUE(finished) << way;
+        // At most the reply in flight is still taken in.
+        EXPECT_LE(gone - left, 1) << way << ": the read went on behind the closed window";
+        EXPECT_EQ(quiet, gone) << way << ": requests went on after the read window had gone";
+        EXPECT_FALSE(pendingLeft) << way;
+        EXPECT_GE(CorrectGrids().grid(ArchiveKind::Hourly).recordCount(), expected.hourly.size()) << way;
+    }
+}
+
