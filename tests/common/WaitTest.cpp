@@ -50,5 +50,5 @@ TEST(WaitTest, WaitsNestInsideHandlers)
     DelayMs(5);
     outerDoneBeforeInner = !innerDone;
     EXPECT_FALSE(outerDoneBeforeInner);
-    EXPECT_GE(TickMs() - start, 27u);
+    EXPECT_GE(TickMs() - start, 25u);   // the inner wait alone; the timer may fire before 2 ms have passed since start
 }
