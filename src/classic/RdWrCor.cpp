@@ -242,7 +242,7 @@ bool TRdWrCor::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         if (key == Qt::Key_Escape) {
-            reject();
+            stopAndClose();
             return true;
         }
     }
@@ -252,7 +252,7 @@ bool TRdWrCor::eventFilter(QObject* watched, QEvent* e)
 // Esc and the frame's close button both come here.  A read in progress is
 // not left running behind a closed window: the chain stops and the window
 // closes once the reply in flight is in.
-void TRdWrCor::reject()
+void TRdWrCor::stopAndClose()
 {
     // The stop first: it needs the task list to know whether pages were cut.
     stopChain();

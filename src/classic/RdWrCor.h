@@ -45,7 +45,9 @@ public:
 
 public slots:
     void done(int r) override;
-    void reject() override;
+    // Esc: the read stops, what was still to read is dropped, and the window
+    // closes once the reply in flight is in.
+    void stopAndClose();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -217,7 +217,10 @@ TEST_F(ModalClose, ReadWindowLeftMidReadStopsTheReadByEscapeAndByItsCloseButton)
                                         if (since.elapsed() < 1000)
                                             return false;
                                         quiet = requests;
-                                        pendingLeft = St().ReadAllPending || FirstPendingTask() != 0;
+                                        // Esc drops the tasks still to read; the close
+                                        // button keeps a stopped archive to be read again.
+                                        pendingLeft = St().ReadAllPending ||
+                                                      (way == std::string("Escape") && FirstPendingTask() != 0);
                                         return true;
                                     }};
         for (Step& s : readAll())
