@@ -1,5 +1,7 @@
 #include "reports/ReportRun.h"
 
+#include <QFileInfo>
+
 #include "classic/ClassicState.h"
 #include "classic/CorrectWindow.h"
 #include "classic/ParamMemory.h"
@@ -165,7 +167,7 @@ namespace {
 
 // Output mode, printer page and RepDay, then the source's data; without data
 // RepDay is closed after the warning.
-bool checkReport(int mode, const std::function<bool()>& dataPresent)
+bool checkReport(int mode, const std::function<bool()>& dataPresent, const bool* refused = nullptr)
 {
     St().ReportOutput = static_cast<std::uint8_t>(mode);
     if ((mode == 2 || mode == 3) && !MeasurePrinterPage())
@@ -175,7 +177,9 @@ bool checkReport(int mode, const std::function<bool()>& dataPresent)
     if (dataPresent())
         return true;
     CloseReportFile();
-    noArchiveData();
+    // A source already refused with its own message is not also "no data".
+    if (!refused || !*refused)
+        noArchiveData();
     return false;
 }
 
@@ -192,16 +196,25 @@ bool CheckGridReport(int mode)
 
 bool CheckBDReport(int mode)
 {
-    return checkReport(mode, [] {
-        const ReportChoices& c = RepChoices();
-        if (c.kind != RepKind::Report || c.period == RepPeriod::ProgParams)
-            return false;
-        // The period follows the reported corrector's contract hour and day,
-        // which its parameter file brings into the corrector window.
-        ResetCorrectWindow();
-        LoadCorrectorParamFile(c.corIdent);
-        return BDReportDataPresent();
-    });
+    bool refused = false;
+    return checkReport(
+        mode,
+        [&refused] {
+            const ReportChoices& c = RepChoices();
+            if (c.kind != RepKind::Report || c.period == RepPeriod::ProgParams)
+                return false;
+            // The period follows the reported corrector's contract hour and
+            // day, which its parameter file brings into the corrector window;
+            // without them no period can be worked out.
+            ResetCorrectWindow();
+            const QString file = CorrectorParamFilePath(c.corIdent);
+            if (!LoadCorrectorParamFile(c.corIdent) && (file.isEmpty() || QFileInfo::exists(file))) {
+                refused = true;   // the load has said why
+                return false;
+            }
+            return BDReportDataPresent();
+        },
+        &refused);
 }
 
 void FinishReport()

@@ -7,6 +7,7 @@
 #include "database/DbHolder.h"
 #include "database/DbState.h"
 #include "database/DbTables.h"
+#include "database/ParamFile.h"
 #include "database/PollBook.h"
 #include "database/ReportHooksPoll.h"
 #include "database/TableWriters.h"
@@ -202,4 +203,21 @@ TEST_F(DatabaseWindowTest, ADatabaseReportKindNotBuiltSaysSoAndShowsNothing)
         EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
     }
     EXPECT_GT(told, 0);
+}
+
+// A parameter file the program refuses (here: a read whose version was not
+// read) stops the report with the load's own message, not three boxes.
+TEST_F(DatabaseWindowTest, ARefusedParameterFileStopsTheReportWithItsOneMessage)
+{
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
+    const QString id = w.DBText_IdCor->text();
+    ASSERT_FALSE(id.isEmpty());
+    CorrWin().setText(QStringLiteral("StaticText1"), w.DBText_SerNum->text());
+    CorrWin().setText(QStringLiteral("StaticText2"), QStringLiteral("X"));
+    ASSERT_TRUE(SaveCorrectorParamFile(id));
+    w.DatePickerBeg->setDate(QDate(2024, 3, 15));
+    ClickMenu(w.MainMenu1, w.N2);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Ошибка! Версия не определена!!!")});
+    EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
 }
