@@ -817,6 +817,7 @@ bool AppendRecords(int kind, const std::vector<RecordValues>& records)
     encoded.reserve(records.size());
     for (const RecordValues& rec : records) {
         auto& values = encoded.emplace_back();
+        values.reserve(rec.size());
         for (std::size_t n = 1; n < rec.size(); ++n) {
             if (!rec[n].isValid())
                 continue;
@@ -841,14 +842,17 @@ bool AppendRecords(int kind, const std::vector<RecordValues>& records)
             DbErrorHandler(DbErrorOf(db.lastError()));
         // One statement for each run of records that set the same fields.
         std::vector<int> prepared;
+        const auto sameFields = [&prepared](const std::vector<std::pair<int, QVariant>>& values) {
+            return std::equal(values.begin(), values.end(), prepared.begin(), prepared.end(),
+                              [](const auto& v, int n) { return v.first == n; });
+        };
         for (std::size_t i = 0; ok && i < encoded.size(); ++i) {
             const auto& values = encoded[i];
-            std::vector<int> fields;
-            for (const auto& [n, v] : values)
-                fields.push_back(n);
-            if (i == 0 || fields != prepared) {
-                ok = q.prepare(InsertSql(kind, fields));
-                prepared = fields;
+            if (i == 0 || !sameFields(values)) {
+                prepared.clear();
+                for (const auto& [n, v] : values)
+                    prepared.push_back(n);
+                ok = q.prepare(InsertSql(kind, prepared));
             }
             for (std::size_t b = 0; ok && b < values.size(); ++b)
                 q.bindValue(static_cast<int>(b), values[b].second);
