@@ -2,12 +2,14 @@
 // whole write job, and the check against the stored records of a table that
 // already holds 1,000,000 of them.
 #include "Bench.h"
+#include "DbBench.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 
 #include "classic/ArchiveGrid.h"
 #include "common/Clock.h"
@@ -24,32 +26,9 @@
 
 namespace {
 
-const QString kId = QStringLiteral("123456");
+const QString& kId = bench::kCorrectorId;
 
-// A program folder with a registered classic corrector, once per process.
-QString ProgramFolder()
-{
-    static int argc = 1;
-    static char name[] = "sorn_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    static QTemporaryDir dir;
-    static bool ready = false;
-    (void)app;
-    if (!ready) {
-        ready = true;
-        SetMsgBoxHandler([](const QString&, const QString&, MsgIcon, MsgButtons) { return MsgResult::Ok; });
-        St().ExeDir = dir.path() + u'/';
-        InstallStructureFiles();
-        CheckTableStructures();
-        St().DBEnabled = true;
-        DbHook().ShownCorrectorNumber = [] { return QStringLiteral("123456"); };
-        St().DataSourceKind = 2;
-        BindDirectoryTable();
-        AddDirectoryRecord();
-    }
-    return St().ExeDir;
-}
+using bench::ProgramFolder;
 
 QDateTime HourAt(const QDateTime& first, int i) { return first.addSecs(3600LL * i); }
 
@@ -94,7 +73,117 @@ void BM_StoreOneYearOfHourlyRecords(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * hours);
 }
 BENCHMARK(BM_StoreOneYearOfHourlyRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
-SORN_BENCH_COMPARE("BM_StoreOneYearOfHourlyRecords", "time");
+SORN_BENCH_COMPARE("BM_StoreOneYearOfHourlyRecords", "time", "BM_BareInsertOfTheSameRows:time", 2);
+
+// What the write job stored: the table's schema and its rows after the
+// placeholder, without the key the engine gives.
+struct StoredRows {
+    QStringList schema;   // the table, then its indexes
+    QString insertSql;
+    std::vector<QVariantList> rows;
+};
+
+StoredRows ReadStoredHourRows()
+{
+    StoredRows out;
+    const QString conn = QStringLiteral("bench_stored_rows");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(KindTablePath(Kind::Hour, kId));
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name <> 'sqlite_sequence' "
+                              "ORDER BY type DESC"));
+        while (q.next())
+            out.schema << q.value(0).toString();
+        QString table;
+        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"));
+        if (q.next())
+            table = q.value(0).toString();
+        QStringList columns, marks;
+        q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        while (q.next())
+            if (q.value(5).toInt() == 0) {   // not the key
+                columns << QStringLiteral("\"%1\"").arg(q.value(1).toString());
+                marks << QStringLiteral("?");
+            }
+        out.insertSql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u','));
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid > (SELECT min(rowid) FROM \"%2\") ORDER BY rowid")
+                   .arg(columns.join(u','), table));
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < columns.size(); ++i)
+                row << q.value(i);
+            out.rows.push_back(std::move(row));
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return out;
+}
+
+// The same rows inserted with nothing around them: one connection with the
+// store's settings, one transaction, one prepared statement, the values in
+// their stored form, into a file that holds the empty table and its index.
+void BM_BareInsertOfTheSameRows(benchmark::State& state)
+{
+    ProgramFolder();
+    const int hours = bench::Size(8760, 24);
+    FillHourlyGrid(NaiveDateTime(QDate(2023, 1, 1), QTime(0, 0)), hours, 0);
+    CloseEverything();
+    QFile::remove(KindTablePath(Kind::Hour, kId));
+    QFile::remove(KindTablePath(Kind::BookQ, kId));
+    if (RunArchiveWriteJob() != WriteOutcome::Done) {
+        state.SkipWithError("the write job did not finish");
+        return;
+    }
+    CloseEverything();
+    const StoredRows stored = ReadStoredHourRows();
+    if (int(stored.rows.size()) != hours) {
+        state.SkipWithError("the write job stored other rows");
+        return;
+    }
+    const QString path = ProgramFolder() + QStringLiteral("bare_insert.db");
+    const QString conn = QStringLiteral("bench_bare_insert");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery q(db);
+            for (const QString& sql : stored.schema)
+                q.exec(sql);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+        state.ResumeTiming();
+        bool ok = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(path);
+            ok = db.open();
+            QSqlQuery q(db);
+            ok = ok && q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.exec(QStringLiteral("PRAGMA synchronous=FULL"))
+                 && q.exec(QStringLiteral("PRAGMA secure_delete=ON")) && db.transaction() && q.prepare(stored.insertSql);
+            for (std::size_t r = 0; ok && r < stored.rows.size(); ++r) {
+                const QVariantList& row = stored.rows[r];
+                for (int i = 0; i < row.size(); ++i)
+                    q.bindValue(i, row[i]);
+                ok = q.exec();
+            }
+            q.finish();
+            ok = ok && db.commit();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+        if (!ok)
+            state.SkipWithError("the bare insert failed");
+    }
+    state.SetItemsProcessed(state.iterations() * hours);
+}
+BENCHMARK(BM_BareInsertOfTheSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 1,000,000 hourly records, a quarter of an hour apart from 01.01.2000 on.
 const QDateTime kMillionFirst = NaiveDateTime(QDate(2000, 1, 1), QTime(0, 0));

@@ -248,8 +248,10 @@ bool WriteTick()
     ArcWriteState& s = ArcWr();
     if (s.DbWriteStop)
         return true;
+    // The stop keys and the window work while a long write runs; one event
+    // pass, no sleep.
     if (++s.WrPumpCounter > kPumpEvery) {
-        DelayMs(1);
+        DelayMs(0);
         s.WrPumpCounter = 0;
     }
     SetGauge(s.GaugePos + 1);

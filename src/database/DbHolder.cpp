@@ -120,6 +120,7 @@ void CloseAllTables()
 {
     CloseTablesByMask(KindMask(Kind::Zept));
     CloseDataTables();
+    CloseIdleTableFiles();
 }
 
 // ---- hand-over of a device read ----------------------------------------------

@@ -26,6 +26,7 @@ void ReloadDbViews();
 // The per-corrector kinds the viewer shows (poll book, archives, energy).
 std::uint32_t CorrectorViewMask();
 
+// Every table, and every table file no query uses.
 void CloseAllTables();
 void CloseDataTables();
 

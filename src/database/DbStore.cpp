@@ -21,18 +21,52 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // ---- connections: one per file, shared by the table, the query and the
 // viewer of a kind, so that a viewer's pending read never blocks a write.
+// A connection stays open when its last user lets it go, so that a report
+// that selects many times opens each file once (the engine also keeps its
+// page cache); the file it was opened on is remembered, so that a file
+// replaced meanwhile is opened anew rather than read through the old one.
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> FileIdOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
 
 struct Conn {
     QString name;
     int refs = 0;
+    std::optional<FileId> file;
+    int lastUse = 0;   // when the last user let go
 };
 std::map<QString, Conn> g_conns;   // by canonical path
 int g_connSerial = 0;
+int g_useSerial = 0;
+// Unused connections kept at most: a report over many correctors would
+// otherwise hold a file open for each of their tables.
+constexpr int kKeptIdle = 16;
 int g_busyMs = 5000;
+
+void CloseConnection(std::map<QString, Conn>::iterator it)
+{
+    const QString name = it->second.name;
+    g_conns.erase(it);
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}
 
 void ReportQuery(const QSqlQuery& q) { DbErrorHandler(DbErrorOf(q.lastError())); }
 
@@ -53,8 +87,20 @@ struct Dataset {
     QVariantList binds;
     std::vector<qint64> keys;
     int pos = -1;
-    std::optional<QSqlRecord> rec;   // the current record, read on demand
+    // Records read on demand a block at a time, so that a walk costs one
+    // query per block rather than one per record.
+    QSqlRecord layout;                                   // the names of the values
+    int blockFrom = -1;                                  // position of block[0]
+    std::vector<std::optional<QVariantList>> block;      // none: deleted meanwhile
 };
+
+constexpr int kBlockRecords = 2048;
+
+void DropRecords(Dataset& d)
+{
+    d.blockFrom = -1;
+    d.block.clear();
+}
 
 enum class EditState { Browse, Insert, Edit };
 
@@ -106,7 +152,7 @@ void CloseDataset(int kind, Dataset& d)
     d.open = false;
     d.keys.clear();
     d.pos = -1;
-    d.rec.reset();
+    DropRecords(d);
     const QString conn = d.conn;
     d.conn.clear();
     ReleaseConnection(conn);
@@ -130,7 +176,7 @@ bool LoadKeys(int kind, Dataset& d)
     while (q.next())
         d.keys.push_back(q.value(0).toLongLong());
     d.pos = d.keys.empty() ? -1 : 0;
-    d.rec.reset();
+    DropRecords(d);
     return true;
 }
 
@@ -150,24 +196,57 @@ bool OpenDataset(int kind, Dataset& d, const QString& path)
     return true;
 }
 
-const QSqlRecord* CurrentRecord(int kind, Dataset& d)
+// Reads the block of records from position `from` on.
+bool ReadBlock(int kind, Dataset& d, int from)
+{
+    DropRecords(d);
+    const int count = std::min(kBlockRecords, static_cast<int>(d.keys.size()) - from);
+    const auto first = d.keys.begin() + from, last = first + count;
+    QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? AND rowid <= ?").arg(SqlTable(kind));
+    if (!d.where.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(d.where);
+    QSqlQuery q(QSqlDatabase::database(d.conn, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql + QStringLiteral(" ORDER BY rowid"))) {
+        ReportQuery(q);
+        return false;
+    }
+    q.addBindValue(*first);
+    q.addBindValue(*(last - 1));
+    for (const QVariant& v : d.binds)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ReportQuery(q);
+        return false;
+    }
+    d.blockFrom = from;
+    d.block.assign(static_cast<std::size_t>(count), std::nullopt);
+    d.layout = q.record();
+    d.layout.remove(0);
+    while (q.next()) {
+        const auto at = std::lower_bound(first, last, q.value(0).toLongLong());
+        if (at == last || *at != q.value(0).toLongLong())
+            continue;   // appended meanwhile
+        QVariantList values;
+        values.reserve(d.layout.count());
+        for (int i = 1; i <= d.layout.count(); ++i)
+            values.push_back(q.value(i));
+        d.block[static_cast<std::size_t>(at - first)] = std::move(values);
+    }
+    return true;
+}
+
+// The values of the current record, named by d.layout; null without one.
+const QVariantList* CurrentRecord(int kind, Dataset& d)
 {
     if (!d.open || d.pos < 0)
         return nullptr;
-    if (!d.rec) {
-        QSqlQuery q(QSqlDatabase::database(d.conn, false));
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(SqlTable(kind)));
-        q.addBindValue(d.keys[static_cast<std::size_t>(d.pos)]);
-        if (!q.exec()) {
-            ReportQuery(q);
+    if (d.blockFrom < 0 || d.pos < d.blockFrom || d.pos >= d.blockFrom + static_cast<int>(d.block.size())) {
+        if (!ReadBlock(kind, d, d.pos))
             return nullptr;
-        }
-        if (!q.next())   // deleted meanwhile
-            return nullptr;
-        d.rec = q.record();
     }
-    return &*d.rec;
+    const auto& values = d.block[static_cast<std::size_t>(d.pos - d.blockFrom)];
+    return values ? &*values : nullptr;   // none: deleted meanwhile
 }
 
 void Move(int kind, int pos)
@@ -182,7 +261,6 @@ void Move(int kind, int pos)
     if (pos == d.pos)
         return;
     d.pos = pos;
-    d.rec.reset();
     Notify(kind, DatasetEvent::Moved);
 }
 
@@ -273,8 +351,11 @@ QString AcquireConnection(const QString& path, bool create)
     const QString key = QFileInfo(path).absoluteFilePath();
     auto it = g_conns.find(key);
     if (it != g_conns.end()) {
-        ++it->second.refs;
-        return it->second.name;
+        if (it->second.refs > 0 || FileIdOf(key) == it->second.file) {
+            ++it->second.refs;
+            return it->second.name;
+        }
+        CloseConnection(it);   // the file was replaced or removed since
     }
     const QString name = QStringLiteral("sorn_db_%1").arg(++g_connSerial);
     bool ok = false;
@@ -299,7 +380,7 @@ QString AcquireConnection(const QString& path, bool create)
         QSqlDatabase::removeDatabase(name);
         return {};
     }
-    g_conns[key] = Conn{name, 1};
+    g_conns[key] = Conn{name, 1, FileIdOf(key)};
     return name;
 }
 
@@ -310,10 +391,41 @@ void ReleaseConnection(const QString& name)
             continue;
         if (--it->second.refs > 0)
             return;
-        g_conns.erase(it);
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
+        it->second.lastUse = ++g_useSerial;
+        int idle = 0;
+        auto oldest = g_conns.end();
+        for (auto c = g_conns.begin(); c != g_conns.end(); ++c) {
+            if (c->second.refs > 0)
+                continue;
+            ++idle;
+            if (oldest == g_conns.end() || c->second.lastUse < oldest->second.lastUse)
+                oldest = c;
+        }
+        if (idle > kKeptIdle)
+            CloseConnection(oldest);
         return;
+    }
+}
+
+void CloseTableFile(const QString& path)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    for (int k = 1; k <= TableKindCount; ++k) {
+        Slot& s = *SlotOf(k);
+        if (!s.path.isEmpty() && QFileInfo(s.path).absoluteFilePath() == key)
+            ResetQueriesByMask(KindMask(k));
+    }
+    if (const auto it = g_conns.find(key); it != g_conns.end() && it->second.refs == 0)
+        CloseConnection(it);
+}
+
+void CloseIdleTableFiles()
+{
+    for (auto it = g_conns.begin(); it != g_conns.end();) {
+        const auto next = std::next(it);
+        if (it->second.refs == 0)
+            CloseConnection(it);
+        it = next;
     }
 }
 
@@ -387,6 +499,7 @@ bool CreateBoundTable(int kind)
             db.rollback();
     }
     ReleaseConnection(conn);
+    CloseTableFile(part);
     if (ok && !QFile::rename(part, s->path) && !QFileInfo::exists(s->path)) {
         DbErrorHandler({DbCode::CantOpen, QStringLiteral("cannot create ") + s->path});
         ok = false;
@@ -446,6 +559,7 @@ void CloseAllStoreTables()
     ResetQueriesByMask(AllKindsMask);
     for (Slot& s : g_slots)
         s.source = DataSource::Table;
+    CloseIdleTableFiles();
 }
 
 void UnbindAllTables()
@@ -533,6 +647,8 @@ bool SeekRecordKey(int kind, qint64 key)
     return true;
 }
 
+void SeekRecordPos(int kind, int pos) { Move(kind, pos); }
+
 DatasetView DataSourceView(int kind)
 {
     Slot* s = SlotOf(kind);
@@ -558,11 +674,11 @@ QString ReadTableField(int t, int n)
     QVariant stored;
     if (s->state != EditState::Browse && s->source == DataSource::Table && s->buffer.count(n)) {
         stored = s->buffer[n];
-    } else if (const QSqlRecord* rec = CurrentRecord(t, Source(*s))) {
-        const int i = rec->indexOf(name);
-        if (i < 0)
+    } else if (const QVariantList* rec = CurrentRecord(t, Source(*s))) {
+        const int i = Source(*s).layout.indexOf(name);
+        if (i < 0 || i >= rec->size())
             return {};
-        stored = rec->value(i);
+        stored = rec->at(i);
     } else {
         return {};
     }
@@ -663,9 +779,8 @@ bool PostRecord(int kind)
     }
     s->state = EditState::Browse;
     s->buffer.clear();
-    d.rec.reset();
-    if (s->query.open)
-        s->query.rec.reset();
+    DropRecords(d);
+    DropRecords(s->query);
     Notify(kind, DatasetEvent::Changed);
     return ok;
 }
@@ -702,6 +817,7 @@ bool AppendRecords(int kind, const std::vector<RecordValues>& records)
     encoded.reserve(records.size());
     for (const RecordValues& rec : records) {
         auto& values = encoded.emplace_back();
+        values.reserve(rec.size());
         for (std::size_t n = 1; n < rec.size(); ++n) {
             if (!rec[n].isValid())
                 continue;
@@ -726,14 +842,17 @@ bool AppendRecords(int kind, const std::vector<RecordValues>& records)
             DbErrorHandler(DbErrorOf(db.lastError()));
         // One statement for each run of records that set the same fields.
         std::vector<int> prepared;
+        const auto sameFields = [&prepared](const std::vector<std::pair<int, QVariant>>& values) {
+            return std::equal(values.begin(), values.end(), prepared.begin(), prepared.end(),
+                              [](const auto& v, int n) { return v.first == n; });
+        };
         for (std::size_t i = 0; ok && i < encoded.size(); ++i) {
             const auto& values = encoded[i];
-            std::vector<int> fields;
-            for (const auto& [n, v] : values)
-                fields.push_back(n);
-            if (i == 0 || fields != prepared) {
-                ok = q.prepare(InsertSql(kind, fields));
-                prepared = fields;
+            if (i == 0 || !sameFields(values)) {
+                prepared.clear();
+                for (const auto& [n, v] : values)
+                    prepared.push_back(n);
+                ok = q.prepare(InsertSql(kind, prepared));
             }
             for (std::size_t b = 0; ok && b < values.size(); ++b)
                 q.bindValue(static_cast<int>(b), values[b].second);

@@ -4,7 +4,7 @@
 // the navigators move.  Each table is an SQLite file of its own (rollback
 // journal, synchronous FULL); every value goes in bound.  Statements never
 // stay open between calls, so a table file is free for copying whenever no
-// write runs.
+// write runs; the connections stay open (see AcquireConnection).
 //
 // Failures of the engine go to DbErrorHandler and give false; the caller's
 // job stops there.
@@ -25,8 +25,15 @@ enum class DataSource { Table, Query };
 void SetDbBusyTimeout(int ms);
 // A connection to an existing table file (create: made when missing), with
 // the store's settings; empty after the error box.  Release every name.
+// A released connection stays open for the next user until its file is
+// closed below; a file replaced or removed meanwhile is opened anew.
 QString AcquireConnection(const QString& path, bool create = false);
 void ReleaseConnection(const QString& name);
+// Closes the tables and queries over a file and the file itself: every
+// path that deletes, renames or replaces a table file calls this first.
+void CloseTableFile(const QString& path);
+// Closes every file that no table, query or caller uses.
+void CloseIdleTableFiles();
 
 // ---- binding ---------------------------------------------------------------
 // Closes the kind's table and binds it to the file; nothing is created.
@@ -65,6 +72,7 @@ void GoLastRecord(int kind);                  // Next, then Last
 int RecordCount(int kind);
 int RecordPos(int kind);                      // 0-based; −1 when there is no record
 bool SeekRecordKey(int kind, qint64 key);     // moves to the record with this key
+void SeekRecordPos(int kind, int pos);        // moves to the 0-based position
 // The selection text and values the data source shows, with the connection
 // it reads through, for the viewer's grids; empty when nothing is open.
 struct DatasetView {

@@ -162,22 +162,28 @@ void PrintDailyFromBD()
     ContractHourFromDay(s.PeriodBeg);
     SetPeriodTexts();
     const QString id = RepChoices().corIdent;
+    // The period read once, with room for the contract hour to move the last
+    // day's end, then walked gas day by gas day.
+    std::optional<DatedRecords> hours;
+    if (SelectHourRecords(id, s.PeriodBeg.addDays(-1), s.PeriodEnd.addDays(2)))
+        hours.emplace(Kind::Hour, [] { return DatedRecordTime(Kind::Hour, 18); });
     int days = 0;
     WalkGasDays(DaySource::Database, [&](const QDateTime& start, const QDateTime& end) {
         if (s.RepStop)
             return false;
         table.startDay();
         int taken = 0;
-        if (SelectHourRecords(id, start, end))
-            WalkDatedRecords(Kind::Hour, [&] {
+        if (hours)
+            hours->walk(start, end, [&] {
                 addHourRecord();
                 ++taken;
                 return true;
             });
         if (taken)
             table.endDay(start.date());
+        // The stop keys and the window work while a long period runs.
         if (++days % 11 == 0)
-            DelayMs(1);
+            DelayMs(0);
         return true;
     });
     table.finish();

@@ -18,6 +18,7 @@
 #include "shell/ProgramState.h"
 #include "shell/TextTables.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -161,15 +162,18 @@ void PrintHourlyFromBD()
     const QString id = RepChoices().corIdent;
     const ReportTables& t = RepTables();
     if (SelectHourRecords(id, t.RepPeriodBegText, t.RepPeriodEndText)) {
+        // The day read once (with the last hour's minutes), then walked hour by hour.
+        std::optional<DatedRecords> records;
+        if (SelectHourRecords(id, s.PeriodBeg, s.PeriodEnd.addSecs(59 * 60)))
+            records.emplace(Kind::Hour, [] { return DatedRecordTime(Kind::Hour, 18); });
         int hours = 0;
-        for (QDateTime h = s.PeriodBeg; h <= s.PeriodEnd && !s.RepStop; h = h.addSecs(3600)) {
-            if (SelectHourRecords(id, h, h.addSecs(59 * 60)))
-                WalkDatedRecords(Kind::Hour, [] {
-                    printHourRecord();
-                    return true;
-                });
+        for (QDateTime h = s.PeriodBeg; records && h <= s.PeriodEnd && !s.RepStop; h = h.addSecs(3600)) {
+            records->walk(h, h.addSecs(59 * 60), [] {
+                printHourRecord();
+                return true;
+            });
             if (++hours % 11 == 0)
-                DelayMs(1);
+                DelayMs(0);
         }
     }
     RestoreContractHour();

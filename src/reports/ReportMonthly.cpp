@@ -15,6 +15,7 @@
 #include "shell/ProgramState.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -162,25 +163,37 @@ void PrintMonthlyFromBD()
         return;
     SetPeriodTexts();
     const QString id = RepChoices().corIdent;
+    // The period read once per table, then walked day by day.
+    const QDate first = s.PeriodBeg.date(), last = LastGasDay(s.PeriodBeg.time());
+    std::optional<DatedRecords> energy;
+    if (EnergyColumnShown() && first.isValid() && last >= first &&
+        SelectEnergyDayRecords(id, first.toString(kDayFormat) + QStringLiteral(" 00:00"),
+                               last.toString(kDayFormat) + QStringLiteral(" 23:59")))
+        energy.emplace(Kind::Ed, [] { return RecordFieldDateTime(Kind::Ed, 11); });
+    std::optional<DatedRecords> dayRecords;
+    if (first.isValid() && last >= first && SelectDayRecords(id, first.toString(kDayFormat), last.toString(kDayFormat)))
+        dayRecords.emplace(Kind::Day, [] { return DatedRecordTime(Kind::Day, 7); });
     int days = 0;
     forEachDay([&](const QDate& d) {
         if (s.RepStop)
             return false;
-        const QString date = d.toString(kDayFormat);
+        const QDateTime dayStart = NaiveDateTime(d, QTime(0, 0));
         QString dayEnergyText = kNoEnergy;
         double dayEnergy = 0;
-        if (EnergyColumnShown() &&
-            SelectEnergyDayRecords(id, date + QStringLiteral(" 00:00"), date + QStringLiteral(" 23:59"))) {
-            dayEnergy = shownEnergy(Kind::Ed);
-            dayEnergyText = energyText(dayEnergy);
-        }
-        if (SelectDayRecord(id, date))
-            WalkDatedRecords(Kind::Day, [&] {
+        if (energy)
+            energy->walk(dayStart, NaiveDateTime(d, QTime(23, 59)), [&] {
+                dayEnergy = shownEnergy(Kind::Ed);
+                dayEnergyText = energyText(dayEnergy);
+                return false;
+            });
+        if (dayRecords)
+            dayRecords->walk(dayStart, dayStart, [&] {
                 printDayRecord(running, dayEnergyText, dayEnergy);
                 return true;
             });
+        // The stop keys and the window work while a long period runs.
         if (++days % 11 == 0)
-            DelayMs(1);
+            DelayMs(0);
         return true;
     });
     if (RepChoices().period == RepPeriod::Month) {

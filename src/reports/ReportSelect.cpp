@@ -7,6 +7,7 @@
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
 #include "common/StrUtil.h"
+#include "database/DbQueries.h"
 #include "database/DbStore.h"
 #include "database/TableKinds.h"
 #include "reports/ReportChoices.h"
@@ -15,6 +16,8 @@
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "shell/TextTables.h"
+
+#include <map>
 
 namespace {
 
@@ -47,12 +50,37 @@ std::optional<QTime> gridDayHour(const QDate& date)
     return std::nullopt;
 }
 
+// The contract hours of the daily records of the dates [first, last], read
+// with one query while a database walk runs.
+struct WalkHours {
+    QDate first, last;
+    std::map<QDate, std::optional<QTime>> hours;
+};
+std::optional<WalkHours> g_walkHours;
+
 // The contract hour the daily record of the date carries.
 std::optional<QTime> dayRecordHour(const QDate& date)
 {
+    if (g_walkHours && date >= g_walkHours->first && date <= g_walkHours->last) {
+        const auto it = g_walkHours->hours.find(date);
+        return it == g_walkHours->hours.end() ? std::nullopt : it->second;
+    }
     if (!SelectDayRecord(RepChoices().corIdent, date.toString(kDayFormat)))
         return std::nullopt;
     return DayParamContractHour(ReadTableField(Kind::Day, 19));
+}
+
+// Reads the contract hours of the dates a walk may ask for.
+void readWalkHours(const QDate& first, const QDate& last)
+{
+    WalkHours w{first, last, {}};
+    if (SelectDayRecords(RepChoices().corIdent, first.toString(kDayFormat), last.toString(kDayFormat)))
+        WalkSelection(Kind::Day, [&] {
+            const QDate d = QDate::fromString(ParseDateText(ReadTableField(Kind::Day, 7)), kDayFormat);
+            w.hours.try_emplace(d, DayParamContractHour(ReadTableField(Kind::Day, 19)));
+            return true;
+        });
+    g_walkHours = std::move(w);
 }
 
 void startWalk()
@@ -241,6 +269,11 @@ void WalkGasDays(DaySource source, const std::function<bool(const QDateTime&, co
     // PeriodEnd; the walk ends with the period's last gas day.
     const QDate lastDay = LastGasDay(hourOf(RepTables().SavedContractHour));
     QDateTime s = St().PeriodBeg;
+    if (source == DaySource::Database && s.isValid() && lastDay.isValid())
+        readWalkHours(s.date().addDays(-1), lastDay.addDays(1));
+    struct Forget {
+        ~Forget() { g_walkHours.reset(); }
+    } forget;
     while (s.isValid() && s <= St().PeriodEnd && s.date() <= lastDay) {
         if (source == DaySource::Database)
             ShiftByContractHour(s.addDays(1));

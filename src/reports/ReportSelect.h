@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // State the table writers share during a run.  Sums are doubles so that a
 // month of large volumes keeps its decimals.
@@ -136,6 +138,26 @@ void WalkDatedRecords(int kind, const std::function<bool()>& record);
 // The date-time of field 7 and 8 of the current record; invalid when the
 // date does not parse.
 QDateTime RecordDateTime(int kind);
+// The current selection of a kind, read once, in the order of a date-time
+// of each record, so that a report reads a period with one query and walks
+// it day by day or hour by hour.
+class DatedRecords {
+public:
+    // `at`: the date-time of the current record; invalid leaves it out.
+    DatedRecords(int kind, const std::function<QDateTime()>& at);
+    // The selection stands on each record with from <= at <= to in turn,
+    // in selection order; `record` answers false to stop.
+    void walk(const QDateTime& from, const QDateTime& to, const std::function<bool()>& record) const;
+
+private:
+    int m_kind;
+    std::vector<std::pair<QDateTime, int>> m_records;   // date-time, position
+};
+// The date-time that field n of the current record holds.
+QDateTime RecordFieldDateTime(int kind, int n);
+// The same, invalid when the record's date (field 7) does not parse: the
+// records WalkDatedRecords leaves out.
+QDateTime DatedRecordTime(int kind, int n);
 
 // ---- data checks -------------------------------------------------------------
 bool BDReportDataPresent();

@@ -3,6 +3,8 @@
 
 #include "reports/ReportSelect.h"
 
+#include <algorithm>
+
 #include "common/DateUtil.h"
 #include "common/StrUtil.h"
 #include "database/DbQueries.h"
@@ -133,6 +135,42 @@ QDateTime RecordDateTime(int kind)
     if (!ParseDateTimePair(ReadTableField(kind, 7), ReadTableField(kind, 8)))
         return {};
     return St().ParsedDT1;
+}
+
+QDateTime RecordFieldDateTime(int kind, int n) { return StrToDateTimeDef0(ReadTableField(kind, n)); }
+
+QDateTime DatedRecordTime(int kind, int n)
+{
+    return ParseDateText(ReadTableField(kind, 7)).isEmpty() ? QDateTime() : RecordFieldDateTime(kind, n);
+}
+
+DatedRecords::DatedRecords(int kind, const std::function<QDateTime()>& at) : m_kind(kind)
+{
+    WalkSelection(kind, [&] {
+        const QDateTime t = at();
+        if (t.isValid())
+            m_records.emplace_back(t, RecordPos(kind));
+        return true;
+    });
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+void DatedRecords::walk(const QDateTime& from, const QDateTime& to, const std::function<bool()>& record) const
+{
+    const auto first = std::lower_bound(m_records.begin(), m_records.end(), from,
+                                        [](const auto& r, const QDateTime& t) { return r.first < t; });
+    const auto last = std::upper_bound(first, m_records.end(), to,
+                                       [](const QDateTime& t, const auto& r) { return t < r.first; });
+    std::vector<int> positions;
+    for (auto it = first; it != last; ++it)
+        positions.push_back(it->second);
+    std::sort(positions.begin(), positions.end());
+    for (int pos : positions) {
+        SeekRecordPos(m_kind, pos);
+        if (!record())
+            return;
+    }
 }
 
 bool NarrowPeriodToDayRecords()

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -96,4 +97,28 @@ TEST_F(WaitWrBDTest, WithTheProgramInTheTrayTheJobRunsWithoutTheWindow)
     ShowWaitWrBDModal();
     EXPECT_FALSE(St().DbWritePending);
     EXPECT_EQ(Rows(Kind::Hour).size(), 24u);
+}
+
+TEST_F(WaitWrBDTest, F10DuringALongWriteStopsItAtTheNextEventPass)
+{
+    for (int h = 0; h < 300; ++h) {
+        const QDateTime at = NaiveDateTime(QDate(2024, 3, 1), QTime(0, 0)).addSecs(3600LL * h);
+        AddRow(ArchiveKind::Hourly, Hour(h, at.toString("dd.MM.yyyy"), at.toString("HH:mm")));
+    }
+    AddRow(ArchiveKind::Daily, Day(0, "02.03.2024"));
+    St().DbWritePending = true;
+    TWaitWr_BD w;
+    w.Timer_Init.stop();
+    w.show();
+    w.Timer_InitTimer();
+    w.Timer_Start.stop();
+    msgs.answer = MsgResult::Yes;
+    // The key waits in the queue until the job's first event pass.
+    QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_F10); });
+    w.Timer_StartTimer();
+    ASSERT_EQ(msgs.boxes.size(), 1u);
+    EXPECT_EQ(msgs.boxes[0].text, "Запись БД остановить?");
+    for (int kind : {Kind::Hour, Kind::Day, Kind::BookQ})
+        EXPECT_TRUE(Rows(kind).empty()) << kind;
+    EXPECT_FALSE(w.isVisible());
 }

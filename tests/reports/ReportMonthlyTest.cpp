@@ -16,7 +16,13 @@
 #include "reports/ReportRun.h"
 #include "reports/ReportSeams.h"
 #include "reports/ReportSelect.h"
+#include "reports/WaitPrWindow.h"
 #include "shell/ProgramState.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -228,4 +234,40 @@ TEST_F(MonthlyTest, TheDayAfterThePeriodBelongsToTheNextOne)
             EXPECT_TRUE(totalsRow(table(false)).startsWith(QStringLiteral("| Итого :  |2.00      |2.00      |1.00")));
         }
     }
+}
+
+TEST_F(MonthlyTest, ADailyTableReplacedBetweenTwoReportsIsReadAnew)
+{
+    storeDay(day("01.03.2024", "1", "1"));
+    const QString path = KindTablePath(Kind::Day, id);
+    const QString spare = path + QStringLiteral(".spare");
+    ASSERT_TRUE(QFile::copy(path, spare));   // holds the first day alone
+    storeDay(day("02.03.2024", "2", "2"));
+    ASSERT_EQ(dateRows(table(true)).size(), 2);
+    // As a synchronisation or an unpacking puts a table in place.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(spare, path));
+    const QStringList rows = dateRows(table(true));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("|01.03.2024|1         |1         |")));
+}
+
+TEST_F(MonthlyTest, F10StopsALongPeriodAfterTheDaysBeforeTheNextEventPass)
+{
+    RepChoices().period = RepPeriod::Period;
+    St().RepBegDate = QStringLiteral("01.03.2024");
+    St().RepEndDate = QStringLiteral("30.03.2024");
+    for (int d = 1; d <= 30; ++d)
+        storeDay(day(qPrintable(QStringLiteral("%1.03.2024").arg(d, 2, 10, QChar('0'))), "1", "1"));
+    ASSERT_EQ(dateRows(table(true)).size(), 30);
+
+    TWaitPr run;
+    run.TimerInit->stop();
+    run.show();
+    run.Label_Stop->show();
+    QTimer::singleShot(0, &run, [&run] { QTest::keyClick(&run, Qt::Key_F10); });
+    // The window sees the key at the event pass after every eleventh day.
+    EXPECT_EQ(dateRows(table(true)).size(), 11);
+    EXPECT_TRUE(St().RepStop);
+    St().RepStop = false;
 }
