@@ -5,6 +5,7 @@
 #include "link/ClassicExchange.h"
 #include "link/ClassicFrames.h"
 #include "link/LinkHooks.h"
+#include "link/SerialPort.h"
 #include "shell/ProgramState.h"
 
 #include <QTimer>
@@ -385,7 +386,12 @@ Then toClassic(const QByteArray&)
         }
         return Then::Stop;
     }
-    if (st.RxBuf.size() < st.ReplyLen || !CheckReply())
+    if (st.RxBuf.size() < st.ReplyLen) {
+        // The rest of the reply is taken in one piece, not byte by byte.
+        PortHoldFor(st.ReplyLen - int(st.RxBuf.size()));
+        return Then::Stop;
+    }
+    if (!CheckReply())
         return Then::Stop;
 
     CallHook(hk().StepProgressBar1);
