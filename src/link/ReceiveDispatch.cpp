@@ -387,8 +387,10 @@ Then toClassic(const QByteArray&)
         return Then::Stop;
     }
     if (st.RxBuf.size() < st.ReplyLen) {
-        // The rest of the reply is taken in one piece, not byte by byte.
-        PortHoldFor(st.ReplyLen - int(st.RxBuf.size()));
+        // The rest of an awaited reply is taken in one piece, not byte by
+        // byte; what may be a notice is not held back.
+        if (m == 0 && ReplyTimer().isActive())
+            PortHoldFor(st.ReplyLen - int(st.RxBuf.size()));
         return Then::Stop;
     }
     if (!CheckReply())
