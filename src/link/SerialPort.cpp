@@ -8,16 +8,21 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <algorithm>
 #include <termios.h>
+
+namespace {
+// Slack on a held frame's wire time before the program looks anyway: a
+// device may pause between bytes.
+constexpr int kHoldSlackMs = 10;
+} // namespace
 
 SerialComponent::SerialComponent(PortKind kind, QObject* parent) : QObject(parent), m_kind(kind)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialComponent::onReadyRead);
     m_holdEnd.setSingleShot(true);
     m_holdEnd.setTimerType(Qt::PreciseTimer);
-    connect(&m_holdEnd, &QTimer::timeout, this, &SerialComponent::watchAgain);
+    connect(&m_holdEnd, &QTimer::timeout, this, &SerialComponent::takeHeld);
 }
 
 void SerialComponent::setName(const QString& comName) { m_name = comName; }
@@ -45,10 +50,7 @@ bool SerialComponent::open()
 
 bool SerialComponent::close()
 {
-    if (m_holdEnd.isActive()) {
-        m_holdEnd.stop();
-        watchAgain();
-    }
+    m_holdEnd.stop();
     m_holding = false;
     const bool wasOpen = m_port.isOpen();
     m_port.close();
@@ -110,46 +112,22 @@ void SerialComponent::setWakeCount(int bytes)
     ::tcsetattr(fd, TCSANOW, &tio);
 }
 
-// The port's own read notifier; without it the hold is left to the wake count.
-static QSocketNotifier* readNotifier(QSerialPort& port)
-{
-    for (QSocketNotifier* n : port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
-        if (n->type() == QSocketNotifier::Read)
-            return n;
-    return nullptr;
-}
-
 void SerialComponent::holdFor(int bytes)
 {
     if (!m_port.isOpen() || bytes < 2 || m_baud <= 0)
         return;
+    const qint64 wireMs = (qint64(bytes) * 10 * 1000 + m_baud - 1) / m_baud;
     setWakeCount(bytes);
     m_holding = true;
-    // Even a port that is not yet readable wakes its watcher at every byte;
-    // so nothing watches it while the bytes are surely still on their way,
-    // and the wake count takes the last few.
-    const qint64 wireMs = qint64(bytes) * 10 * 1000 / m_baud;
-    if (QSocketNotifier* n = readNotifier(m_port); n && wireMs > 1) {
-        n->setEnabled(false);
-        m_holdEnd.start(int(std::min<qint64>(wireMs, 60000)));
-    }
-}
-
-void SerialComponent::watchAgain()
-{
-    if (QSocketNotifier* n = readNotifier(m_port))
-        n->setEnabled(true);
+    m_holdEnd.start(int(std::min<qint64>(wireMs + wireMs / 4 + kHoldSlackMs, 60000)));
 }
 
 bool SerialComponent::takeHeld()
 {
-    const bool watching = !m_holdEnd.isActive();
     m_holdEnd.stop();
     if (!m_holding)
         return false;
     m_holding = false;
-    if (!watching)
-        watchAgain();
     setWakeCount(0);
     if (!m_port.isOpen())
         return false;
@@ -168,10 +146,7 @@ void SerialComponent::onReadyRead()
     if (bytes.isEmpty())
         return;
     if (m_holding) {
-        if (m_holdEnd.isActive()) {
-            m_holdEnd.stop();
-            watchAgain();
-        }
+        m_holdEnd.stop();
         m_holding = false;
         setWakeCount(0);
     }

@@ -36,9 +36,9 @@ public:
     void setRts(bool level);
 
     // The rest of a frame is on its way: the line gathers it and wakes the
-    // program once, when `bytes` more have come, instead of at every byte.
-    // Any send, close or received chunk ends the hold; a short frame is
-    // taken by takeHeld() at its time-out.
+    // program once, when `bytes` more have come or after their wire time
+    // (with some slack), instead of at every byte.  Any send, close or
+    // received chunk ends the hold.
     void holdFor(int bytes);
     // Ends a hold at once and hands on what the line gathered meanwhile;
     // true when there was something.
@@ -47,7 +47,6 @@ public:
 private:
     void onReadyRead();
     void setWakeCount(int bytes);
-    void watchAgain();
 
     PortKind m_kind;
     QString m_name = QStringLiteral("COM2");
