@@ -1,12 +1,16 @@
 // Reading 40 days of classic archives (parameters, hourly, daily, monthly,
 // alarm, interventions) from the classic simulator on a line paced as a real
-// one: 10 bits a byte at the link speed and a device turnaround per reply.
+// one: 10 bits a byte at the link speed and a device turnaround per reply,
+// the reply's bytes handed over as they fall due or each in a write of its
+// own (byte_by_byte), as a UART does.  The link settings keep their default
+// pause of 20 ms before each send.
 // The simulator runs on a thread of its own; the program's read runs on the
 // main thread as the read tasks, the receive dispatcher and the decoders do
 // in the program (the read window's 200 ms step between tasks left out).
 //
 // Counters: program_s (first request to last page decoded), line_s (what the
-// line itself needs: requests and replies on the wire and the turnarounds),
+// read cannot do without: requests and replies on the wire, the turnarounds
+// and the pause before each send),
 // ratio = program_s / line_s, cpu_ms (main-thread CPU over the read),
 // decode_cpu_ms (of it inside the page decoders), wait_cpu_ms (the rest: the
 // waits for bytes and the dispatch of arriving bytes) and wait_cpu_share
@@ -49,7 +53,10 @@ double ThreadCpuSeconds()
 // The simulator with 40 days of data on its own thread and event loop.
 class SimThread : public QThread {
 public:
-    SimThread(int baud, qint64 turnaroundUs) : m_baud(baud), m_turnaroundUs(turnaroundUs) {}
+    SimThread(int baud, qint64 turnaroundUs, bool byteByByte)
+        : m_baud(baud), m_turnaroundUs(turnaroundUs), m_byteByByte(byteByByte)
+    {
+    }
     ~SimThread() override
     {
         quit();
@@ -81,7 +88,7 @@ protected:
         o.days = bench::Size(40, 1);
         auto s = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o));
         if (s->start()) {
-            s->setLinePace(m_baud, m_turnaroundUs);
+            s->setLinePace(m_baud, m_turnaroundUs, m_byteByByte);
             m_path = s->portPath();
             m_sim = s.get();
         }
@@ -93,6 +100,7 @@ protected:
 private:
     int m_baud;
     qint64 m_turnaroundUs;
+    bool m_byteByByte;
     QString m_path;
     std::atomic<sim::ClassicSim*> m_sim{nullptr};
     QSemaphore m_ready;
@@ -107,11 +115,12 @@ void ReadFortyDays(benchmark::State& state)
     (void)app;
     const int baud = int(state.range(0));
     const qint64 turnaroundUs = state.range(1);
+    const bool byteByByte = state.range(2) != 0;
 
     const QString keptExeDir = St().ExeDir;
     for (auto _ : state) {
         QTemporaryDir dir;
-        SimThread simThread(baud, turnaroundUs);
+        SimThread simThread(baud, turnaroundUs, byteByByte);
         if (!simThread.startAndWait()) {
             state.SkipWithError("no pseudo-terminal");
             return;
@@ -127,7 +136,7 @@ void ReadFortyDays(benchmark::State& state)
         cfg.ComboBox1 = QString::number(baud);
         cfg.SpinEdit4 = QStringLiteral("2000");
         cfg.SpinEdit1 = QStringLiteral("3");
-        cfg.eTM_WaitWr = QStringLiteral("0");
+        cfg.eTM_WaitWr = LinkSettings{}.eTM_WaitWr;   // the pause as laid out
         cfg.ReadAllChoices = {true, true, true, true, true};
         SetSendDelay(false);
         RegisterClassicLayoutHooks();
@@ -175,10 +184,13 @@ void ReadFortyDays(benchmark::State& state)
             return;
         }
 
-        const double lineSeconds = double(simThread.lineNs()) / 1e9;
+        // Every request answered is one send, each after its pause.
+        const double pauseSeconds = simThread.replies() * St().SendPauseMs / 1e3;
+        const double lineSeconds = double(simThread.lineNs()) / 1e9 + pauseSeconds;
         state.SetIterationTime(programSeconds);
         state.counters["program_s"] = programSeconds;
         state.counters["line_s"] = lineSeconds;
+        state.counters["pause_s"] = pauseSeconds;
         state.counters["ratio"] = programSeconds / lineSeconds;
         state.counters["replies"] = simThread.replies();
         state.counters["hourly_rows"] = CorrectGrids().grid(ArchiveKind::Hourly).recordCount();
@@ -195,9 +207,11 @@ void ReadFortyDays(benchmark::State& state)
 
 BENCHMARK(ReadFortyDays)
     ->Name("ArchiveRead/FortyDays")
-    ->ArgNames({"baud", "turnaround_us"})
-    ->Args({9600, 5000})
-    ->Args({19200, 5000})
+    ->ArgNames({"baud", "turnaround_us", "byte_by_byte"})
+    ->Args({9600, 5000, 0})
+    ->Args({19200, 5000, 0})
+    ->Args({9600, 5000, 1})
+    ->Args({19200, 5000, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -146,6 +146,10 @@ void ReplyStatusError(const QByteArray& reply)
 void ReplyTimerTick()
 {
     ProgramState& st = St();
+    // Bytes the line held for the rest of the reply came before the time-out;
+    // when they completed it (or were a notice), the wait is over.
+    if (PortTakeHeld() && st.RxBuf.isEmpty())
+        return;
     st.ParReadActive = false;
     ReplyTimer().stop();
     if (st.ExchAbort || st.PollConnecting)

@@ -5,6 +5,7 @@
 #include "link/ClassicExchange.h"
 #include "link/ClassicFrames.h"
 #include "link/LinkHooks.h"
+#include "link/SerialPort.h"
 #include "shell/ProgramState.h"
 
 #include <QTimer>
@@ -385,7 +386,14 @@ Then toClassic(const QByteArray&)
         }
         return Then::Stop;
     }
-    if (st.RxBuf.size() < st.ReplyLen || !CheckReply())
+    if (st.RxBuf.size() < st.ReplyLen) {
+        // The rest of an awaited reply is taken in one piece, not byte by
+        // byte; what may be a notice is not held back.
+        if (m == 0 && ReplyTimer().isActive())
+            PortHoldFor(st.ReplyLen - int(st.RxBuf.size()));
+        return Then::Stop;
+    }
+    if (!CheckReply())
         return Then::Stop;
 
     CallHook(hk().StepProgressBar1);

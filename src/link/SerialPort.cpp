@@ -8,10 +8,21 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <algorithm>
+#include <termios.h>
+
+namespace {
+// Slack on a held frame's wire time before the program looks anyway: a
+// device may pause between bytes.
+constexpr int kHoldSlackMs = 10;
+} // namespace
 
 SerialComponent::SerialComponent(PortKind kind, QObject* parent) : QObject(parent), m_kind(kind)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialComponent::onReadyRead);
+    m_holdEnd.setSingleShot(true);
+    m_holdEnd.setTimerType(Qt::PreciseTimer);
+    connect(&m_holdEnd, &QTimer::timeout, this, &SerialComponent::takeHeld);
 }
 
 void SerialComponent::setName(const QString& comName) { m_name = comName; }
@@ -39,6 +50,8 @@ bool SerialComponent::open()
 
 bool SerialComponent::close()
 {
+    m_holdEnd.stop();
+    m_holding = false;
     const bool wasOpen = m_port.isOpen();
     m_port.close();
     // The BCPort kind reports whether a port was closed; the XComDrv kind always succeeds.
@@ -49,6 +62,8 @@ bool SerialComponent::send(const QByteArray& bytes)
 {
     if (!m_port.isOpen())
         return false;
+    // What answers this send must reach its owner at once.
+    takeHeld();
     m_port.clearError();
     if (m_port.write(bytes) != bytes.size())
         return false;
@@ -80,11 +95,62 @@ void SerialComponent::setRts(bool level)
         m_port.clearError();
 }
 
+// The wake count of a raw line (VMIN with no inter-byte time): the kernel
+// reports the port readable only once that many bytes wait.  The port's own
+// setting is 0, every byte.
+void SerialComponent::setWakeCount(int bytes)
+{
+    termios tio{};
+    const int fd = int(m_port.handle());
+    if (fd < 0 || ::tcgetattr(fd, &tio) != 0)
+        return;
+    const cc_t count = cc_t(std::clamp(bytes, 0, 255));
+    if (tio.c_cc[VMIN] == count && tio.c_cc[VTIME] == 0)
+        return;
+    tio.c_cc[VMIN] = count;
+    tio.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &tio);
+}
+
+void SerialComponent::holdFor(int bytes)
+{
+    if (!m_port.isOpen() || bytes < 2 || m_baud <= 0)
+        return;
+    const qint64 wireMs = (qint64(bytes) * 10 * 1000 + m_baud - 1) / m_baud;
+    setWakeCount(bytes);
+    m_holding = true;
+    m_holdEnd.start(int(std::min<qint64>(wireMs + wireMs / 4 + kHoldSlackMs, 60000)));
+}
+
+bool SerialComponent::takeHeld()
+{
+    m_holdEnd.stop();
+    if (!m_holding)
+        return false;
+    m_holding = false;
+    setWakeCount(0);
+    if (!m_port.isOpen())
+        return false;
+    // Read now rather than at the next pass of the event loop, so that a
+    // time-out handled right after this sees every byte that has come.
+    const bool got = m_port.bytesAvailable() > 0 || m_port.waitForReadyRead(0);
+    m_port.clearError();
+    if (m_port.bytesAvailable() > 0)
+        onReadyRead();
+    return got;
+}
+
 void SerialComponent::onReadyRead()
 {
     const QByteArray bytes = m_port.readAll();
-    if (!bytes.isEmpty())
-        ReceiveDispatch(bytes);
+    if (bytes.isEmpty())
+        return;
+    if (m_holding) {
+        m_holdEnd.stop();
+        m_holding = false;
+        setWakeCount(0);
+    }
+    ReceiveDispatch(bytes);
 }
 
 SerialComponent& XComm_SpCab()
@@ -116,6 +182,8 @@ bool PortSend(const QByteArray& bytes)
 }
 
 bool PortClose() { return ActivePort().close(); }
+void PortHoldFor(int bytes) { ActivePort().holdFor(bytes); }
+bool PortTakeHeld() { return ActivePort().takeHeld(); }
 void PortSetRts(bool level) { ActivePort().setRts(level); }
 void PortSetDtr(bool level) { ActivePort().setDtr(level); }
 bool PortIsOpen() { return ActivePort().isOpen(); }

@@ -12,6 +12,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 enum class PortKind { XComm, BCPort };
 
@@ -34,13 +35,25 @@ public:
     void setDtr(bool level);
     void setRts(bool level);
 
+    // The rest of a frame is on its way: the line gathers it and wakes the
+    // program once, when `bytes` more have come or after their wire time
+    // (with some slack), instead of at every byte.  Any send, close or
+    // received chunk ends the hold.
+    void holdFor(int bytes);
+    // Ends a hold at once and hands on what the line gathered meanwhile;
+    // true when there was something.
+    bool takeHeld();
+
 private:
     void onReadyRead();
+    void setWakeCount(int bytes);
 
     PortKind m_kind;
     QString m_name = QStringLiteral("COM2");
     qint32 m_baud = 9600;
     QSerialPort m_port;
+    QTimer m_holdEnd;
+    bool m_holding = false;
 };
 
 SerialComponent& XComm_SpCab();
@@ -58,6 +71,8 @@ bool PortOpen();
 QString PortGetName();
 void PortSetName(const QString& comName);
 void PortSetSpeed(const QString& speedText);
+void PortHoldFor(int bytes);
+bool PortTakeHeld();
 
 // The rate a speed text selects on a component kind; 9600 for an unknown text.
 qint32 SpeedFromText(PortKind kind, const QString& speedText);

@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -55,17 +58,28 @@ QString ResolveComPort(const QString& name, const QString& programDir, const QSt
     return dir + QStringLiteral("ttyS") + QString::number(n - 1);
 }
 
-bool IsSerialDevicePresent(const QString& path, const QString& sysRoot)
+namespace {
+
+// The character device at path (links followed), or nothing.
+std::optional<dev_t> charDevice(const QString& path)
 {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    const unsigned maj = major(st.st_rdev);
-    if (maj >= kPtySlaveMajorFirst && maj <= kPtySlaveMajorLast)
-        return true;
+        return std::nullopt;
+    return st.st_rdev;
+}
 
-    const QString node = sysRoot + QStringLiteral("/dev/char/") + QString::number(maj) + u':'
-                         + QString::number(minor(st.st_rdev));
+bool isPtySlave(dev_t dev)
+{
+    const unsigned maj = major(dev);
+    return maj >= kPtySlaveMajorFirst && maj <= kPtySlaveMajorLast;
+}
+
+// What sysfs says of a tty device number.
+bool serialBehind(dev_t dev, const QString& sysRoot)
+{
+    const QString node = sysRoot + QStringLiteral("/dev/char/") + QString::number(major(dev)) + u':'
+                         + QString::number(minor(dev));
     const QString subsystem = QFile::symLinkTarget(node + QStringLiteral("/subsystem"));
     if (QFileInfo(subsystem).fileName() != QLatin1String("tty"))
         return false;
@@ -77,4 +91,22 @@ bool IsSerialDevicePresent(const QString& path, const QString& sysRoot)
     // Other ttys count when hardware stands behind them (USB adapters, modems);
     // consoles and virtual terminals have no device link.
     return QFileInfo::exists(node + QStringLiteral("/device"));
+}
+
+} // namespace
+
+bool IsSerialDevicePresent(const QString& path, const QString& sysRoot)
+{
+    const std::optional<dev_t> dev = charDevice(path);
+    if (!dev)
+        return false;
+    if (isPtySlave(*dev))
+        return true;
+    // What stands behind a device number does not change while it exists.
+    static QHash<QPair<QString, dev_t>, bool> kept;
+    const QPair<QString, dev_t> key{sysRoot, *dev};
+    const auto at = kept.constFind(key);
+    if (at != kept.cend())
+        return *at;
+    return kept.insert(key, serialBehind(*dev, sysRoot)).value();
 }

@@ -26,5 +26,8 @@ QString ResolveComPort(const QString& name, const QString& programDir,
 // pseudo-terminal, a UART that the kernel found, or a hardware-backed tty such
 // as a USB adapter.  Decided from stat and sysfs without opening the device,
 // so no DTR is raised and a port held open elsewhere still counts.  sysRoot is
-// the sysfs mount; tests give a made-up tree.
+// the sysfs mount; tests give a made-up tree.  The sysfs verdict is kept per
+// device number, so that the ask before every send is one stat of the path;
+// a device that goes away is missing at the next ask.
 bool IsSerialDevicePresent(const QString& path, const QString& sysRoot = QStringLiteral("/sys"));
+

@@ -283,3 +283,62 @@ TEST_F(ClassicExchange, ReadTimeOutZeroWaitsWithoutLimit)
     EXPECT_TRUE(pty.readFor(50).isEmpty());
     EXPECT_TRUE(errors.empty());
 }
+
+// However the line cuts the bytes, the program takes the same replies: a frame
+// in many small pieces, and notices and a reply in one piece, end as they do
+// byte by byte.
+TEST_F(ClassicExchange, HowTheLineCutsTheBytesChangesNothing)
+{
+    ASSERT_TRUE(openLink(3000, 1));
+    struct Outcome {
+        QByteArray data;
+        std::vector<int> errors;
+        std::vector<QByteArray> frames;
+        int notices = 0;
+        int decoded = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto run = [this](const ReadRequest& request, const QByteArray& wire, int piece) {
+        errors.clear();
+        rxFrames.clear();
+        alarmNotices = 0;
+        int decoded = 0;
+        LinkHook().CurrentValueReply = [&] { ++decoded; };
+        LinkHook().DecodeArchivePage = [&](std::uint8_t, int) { return ++decoded > 0; };
+        St().RxData.clear();
+        SendReadRequest(request);
+        frame(4);
+        for (qsizetype at = 0; at < wire.size(); at += piece) {
+            reply(wire.mid(at, piece));
+            WaitUntil([] { return false; }, piece < 8 ? 1 : 0);   // each piece its own read
+        }
+        EXPECT_TRUE(WaitUntil([&] { return decoded == 1 && !ReplyTimer().isActive(); }));
+        return Outcome{St().RxData, errors, rxFrames, alarmNotices, decoded};
+    };
+
+    const QByteArray clock = GoodReply(QByteArray::fromHex("0102030405060708").repeated(4));
+    const QByteArray page = GoodReply(QByteArray(256, '\x3C'));
+    const ReadRequest pageRequest{.kind = ReqKind::PageA, .start = 0x34, .count = 0, .retries = 1};
+    struct Case {
+        const char* name;
+        ReadRequest request;
+        QByteArray wire;
+        int notices;
+    } cases[] = {
+        {"clock", kClock, clock, 0},
+        {"page", pageRequest, page, 0},
+        {"notice and clock", kClock, kAlarmNotice + clock, 1},
+        {"two notices and a page", pageRequest, kAlarmNotice + kAlarmNotice + page, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome byteByByte = run(c.request, c.wire, 1);
+        EXPECT_EQ(byteByByte.notices, c.notices);
+        EXPECT_EQ(byteByByte.data, c.wire.mid(1 + 6 * c.notices, c.wire.size() - 6 * c.notices - 2));
+        EXPECT_TRUE(byteByByte.errors.empty());
+        for (int piece : {2, 5, 64, int(c.wire.size())}) {
+            SCOPED_TRACE(piece);
+            EXPECT_TRUE(run(c.request, c.wire, piece) == byteByByte);
+        }
+    }
+}

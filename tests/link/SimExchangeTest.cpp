@@ -3,6 +3,7 @@
 // the wire.
 #include "LinkFixture.h"
 
+#include "common/PortPresence.h"
 #include "link/ClassicFrames.h"
 #include "sim/lib/ClassicSim.h"
 
@@ -120,4 +121,27 @@ TEST_F(SimExchange, WrongCorrectorNumberIsRefusedWithItsMessage)
     ASSERT_EQ(replies.size(), 1u) << "a refusal is not repeated";
     EXPECT_EQ(quint8(replies[0].at(0)), 0x28);
     EXPECT_EQ(msgs.texts(), QStringList{"Номер корректора не совпал!!!"});
+}
+
+TEST_F(SimExchange, PortThatVanishesMidReadEndsTheReadQuietly)
+{
+    ASSERT_TRUE(openLink(1500, 3));
+    device().setLinePace(19200, 2000);
+    int pages = 0;
+    LinkHook().DecodeArchivePage = [&](std::uint8_t, int) {
+        if (++pages == 2)
+            device().stop();   // the adapter is pulled out while the third page is due
+        return true;
+    };
+    SendReadRequest({.kind = ReqKind::PageA, .start = 0x34, .count = 0, .retries = 3, .blocksLeft = 5});
+    ASSERT_TRUE(WaitUntil([&] { return St().ExchAbort; }));
+    WaitUntil([] { return false; }, 200);   // nothing more happens
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(requests.size(), 2u) << "no request after the port went away";
+    EXPECT_FALSE(ReplyTimer().isActive());
+    EXPECT_EQ(St().ReqBlocksLeft, 3) << "the read is not counted as done";
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(noLinkShown, 0);
+    EXPECT_TRUE(msgs.boxes.empty());
+    EXPECT_FALSE(TestComPort("COM1"));
 }

@@ -23,9 +23,9 @@ void ClassicSim::sendAlarmNotice()
     emit sentUnasked(AlarmNotice());
 }
 
-void ClassicSim::setLinePace(int baud, qint64 turnaroundUs)
+void ClassicSim::setLinePace(int baud, qint64 turnaroundUs, bool byteByByte)
 {
-    m_line.setLinePace(baud);
+    m_line.setLinePace(baud, 10, byteByByte);
     m_turnaroundNs = baud > 0 ? std::max<qint64>(0, turnaroundUs) * 1000 : 0;
 }
 

@@ -39,8 +39,9 @@ public:
 
     // Pace as a real line would: 10 bits a byte at `baud` both ways, and the
     // device's turnaround between a request's last byte and the reply's
-    // first.  0 baud answers at once (the default).
-    void setLinePace(int baud, qint64 turnaroundUs = 0);
+    // first.  0 baud answers at once (the default).  byteByByte: every reply
+    // byte is a write of its own.
+    void setLinePace(int baud, qint64 turnaroundUs = 0, bool byteByByte = false);
     // The time the replies sent so far take on such a line: requests and
     // replies on the wire and the turnarounds (ns; 0 without a pace).
     qint64 lineNs() const { return m_lineNs.load(); }

@@ -83,10 +83,11 @@ void PtyLine::send(const QByteArray& bytes, int delayMs, int byteGapMs, qint64 l
         pump();
 }
 
-void PtyLine::setLinePace(int bitsPerSecond, int bitsPerByte)
+void PtyLine::setLinePace(int bitsPerSecond, int bitsPerByte, bool byteByByte)
 {
     m_bitsPerSecond = std::max(0, bitsPerSecond);
     m_bitsPerByte = std::max(1, bitsPerByte);
+    m_byteByByte = byteByByte;
     if (m_bitsPerSecond > 0) {
         m_timer.setTimerType(Qt::PreciseTimer);
         if (!m_clock.isValid())
@@ -111,7 +112,7 @@ bool PtyLine::pumpPaced(Chunk& c)
     // Byte k has arrived once k + 1 byte times have passed since the start.
     const qint64 arrived = now < c.startNs ? 0 : std::min<qint64>(wireNs(1) ? (now - c.startNs) / wireNs(1) : 0,
                                                                      c.written + c.bytes.size());
-    const qint64 due = arrived - c.written;
+    const qint64 due = std::min<qint64>(arrived - c.written, m_byteByByte ? 1 : c.bytes.size());
     if (due > 0) {
         const ssize_t w = ::write(m_master, c.bytes.constData(), size_t(due));
         if (w < 0 && errno != EAGAIN && errno != EINTR) {

@@ -32,8 +32,10 @@ public:
 
     // A real line's pace for the chunks without a byte gap: each byte takes
     // bitsPerByte bits at bitsPerSecond and reaches the other end when its
-    // last bit has; 0 bits per second sends at once (the default).
-    void setLinePace(int bitsPerSecond, int bitsPerByte = 10);
+    // last bit has; 0 bits per second sends at once (the default).  Bytes
+    // that are due together go out in one write, unless byteByByte: then
+    // every byte is a write of its own, as a UART hands them over.
+    void setLinePace(int bitsPerSecond, int bitsPerByte = 10, bool byteByByte = false);
     int linePace() const { return m_bitsPerSecond; }
     // Nanoseconds that n bytes take on the line at its pace (0 without one).
     qint64 wireNs(qint64 n) const;
@@ -67,6 +69,7 @@ private:
     int m_writes = 0;
     int m_bitsPerSecond = 0;
     int m_bitsPerByte = 10;
+    bool m_byteByByte = false;
     QElapsedTimer m_clock;
 };
 

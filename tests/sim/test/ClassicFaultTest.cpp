@@ -88,6 +88,22 @@ TEST_F(ClassicSimTest, SlowBytesGoOutOneByOne)
     EXPECT_EQ(sim().line().writes() - before, 34);
 }
 
+TEST_F(ClassicSimTest, PacedLineCanHandOverEveryByteOnItsOwn)
+{
+    // At 115 200 baud a millisecond carries eleven bytes: taken together
+    // they go out in a few writes, one by one in a write each.
+    for (const bool byteByByte : {false, true}) {
+        SCOPED_TRACE(byteByByte);
+        sim().setLinePace(115200, 0, byteByByte);
+        const int before = sim().line().writes();
+        EXPECT_EQ(ask(BuildReadRequest(1, KindCommand, 0, 32), 34), BuildReply(0, image.ident.left(32)));
+        if (byteByByte)
+            EXPECT_EQ(sim().line().writes() - before, 34);
+        else
+            EXPECT_LT(sim().line().writes() - before, 34);
+    }
+}
+
 TEST_F(ClassicSimTest, FaultCanAimAtOneKindOfRequest)
 {
     // Every parameter block comes with a bad check; other replies stay good.
