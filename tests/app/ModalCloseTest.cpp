@@ -3,6 +3,7 @@
 // dialog closed with Escape leaves the program as its own button does, so
 // a read-all afterwards runs to its end.
 #include "AppFixture.h"
+#include "classic/ClassicSimLine.h"
 
 #include "app/AboutForm.h"
 #include "classic/ArchiveGrid.h"
@@ -44,18 +45,12 @@ protected:
         m_sim = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o, &expected));
         QString error;
         ASSERT_TRUE(m_sim->start(&error)) << error.toStdString();
-        QDir().mkpath(folder.path("Ports"));
-        ASSERT_TRUE(QFile::link(m_sim->portPath(), folder.path("Ports/COM1")));
+        ASSERT_TRUE(LinkSimulatorAsCom1(folder, *m_sim));
         QObject::connect(m_sim.get(), &sim::ClassicSim::exchanged,
                          [this](const QByteArray&, const QByteArray&, const QStringList&) { ++requests; });
         main = startMainWindow();
+        UseQuickClassicLine();
         LinkSettings& cfg = LinkCfg();
-        cfg.ComboBox_nRS232 = QStringLiteral("COM1");
-        cfg.ComboBox1 = QStringLiteral("19200");
-        cfg.SpinEdit4 = QStringLiteral("400");
-        cfg.SpinEdit1 = QStringLiteral("2");
-        cfg.eTM_WaitWr = QStringLiteral("0");
-        cfg.chInitPort = false;
         cfg.CheckBox_ModemYes = false;
         cfg.ReadAllChoices = {true, true, true, true, true};
         St().Edition = 0;

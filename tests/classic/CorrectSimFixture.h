@@ -4,6 +4,7 @@
 // link settings use it with short time-outs, and every modal window opens
 // through a runner that shows it, lets the test act, and waits until it closes.
 
+#include "ClassicSimLine.h"
 #include "CorrectWindowFixture.h"
 
 #include "classic/InReadCor.h"
@@ -37,20 +38,13 @@ protected:
         m_sim = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o, &expected));
         QString error;
         ASSERT_TRUE(m_sim->start(&error)) << error.toStdString();
-        QDir().mkpath(folder.path("Ports"));
-        ASSERT_TRUE(QFile::link(m_sim->portPath(), folder.path("Ports/COM1")));
+        ASSERT_TRUE(LinkSimulatorAsCom1(folder, *m_sim));
         QObject::connect(m_sim.get(), &sim::ClassicSim::exchanged,
                          [this](const QByteArray& req, const QByteArray&, const QStringList&) {
                              requests.push_back(req);
                          });
 
-        LinkSettings& cfg = LinkCfg();
-        cfg.ComboBox_nRS232 = QStringLiteral("COM1");
-        cfg.ComboBox1 = QStringLiteral("19200");
-        cfg.SpinEdit4 = QStringLiteral("400");
-        cfg.SpinEdit1 = QStringLiteral("2");
-        cfg.eTM_WaitWr = QStringLiteral("0");
-        cfg.chInitPort = false;
+        UseQuickClassicLine();
         SetSendDelay(false);
 
         CorrHook().runModal = [this](QDialog& d) { return runModal(d); };
