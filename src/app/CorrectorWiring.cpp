@@ -79,7 +79,6 @@ void InstallCorrectorHooks()
     RegisterCorrectViewHooks();
 
     CorrectHooks& c = CorrHook();
-    c.runModal = [](QDialog& dlg) { return RunModal(dlg); };
     c.launch = [](const QString& name, const QVariant& value) { Launch(name, value); };
     c.startDbWrite = [](std::uint8_t kind) { StartDbWrite(kind); };
     c.startNewCorReader = [] { Launch(QStringLiteral("ShowRS_NewC")); };

@@ -117,7 +117,6 @@ constexpr LauncherCaptionRow LauncherCaptions[] = {
     {"InRS232", {"НАЛАШТУВАННЯ", "УСТАНОВКИ", "SETTINGS"}},
 };
 
-ModalRunner g_runner;
 DesktopOpener g_opener;
 
 // The launchers of the whole program.  An entry without a function is a
@@ -167,17 +166,6 @@ std::map<QString, Launcher>& registry()
     return reg;
 }
 } // namespace
-
-ModalRunner SetModalRunner(ModalRunner runner)
-{
-    std::swap(g_runner, runner);
-    return runner;
-}
-
-int RunModal(QDialog& dlg)
-{
-    return g_runner ? g_runner(dlg) : dlg.exec();
-}
 
 QStringList LauncherNames()
 {

@@ -4,6 +4,8 @@
 // replace the modal runner to drive a window instead of waiting for a user,
 // and the desktop opener to see what would have been opened.
 
+#include "platform/ModalRunner.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -12,12 +14,6 @@
 
 class QDialog;
 
-using ModalRunner = std::function<int(QDialog& dlg)>;
-// Installs a runner; an empty one restores the plain modal showing.
-// Returns the previous runner.
-ModalRunner SetModalRunner(ModalRunner runner);
-// Shows the window modally and answers its result code.
-int RunModal(QDialog& dlg);
 
 // A launcher takes at most one value: the mode or name the window reads at its start.
 using Launcher = std::function<void(const QVariant& value)>;

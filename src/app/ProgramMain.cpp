@@ -169,7 +169,6 @@ void InstallAppHooks()
 
     // Database windows: modal through the program's one routine, owned by the
     // main window, launched by name.
-    SetDbModalRunner([](QDialog& dlg) { return RunModal(dlg); });
     DbJobHook().WindowOwner = MainOwner;
     SetLauncher(QStringLiteral("ShowEdCorBD"), [](const QVariant& v) { ShowEdCorBDWindow(v.toInt()); });
     SetLauncher(QStringLiteral("ShowEdGas"), [](const QVariant&) { ShowEdGasWindow(); });
@@ -194,7 +193,6 @@ void InstallAppHooks()
 
     // Reports: their modal windows open through the program's one modal
     // routine, their launchers and seams through the program's registry.
-    SetReportModalRunner([](QDialog& dlg) { return RunModal(dlg); });
     Seams().defaultPageSetup = DefaultPageSetup;
     Seams().finishReport = FinishReport;
     SetReportSeam(QStringLiteral("ShowWaitProc"), [] {

@@ -1,5 +1,7 @@
 #include "classic/CorrectHooks.h"
 
+#include "platform/ModalRunner.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -11,7 +13,7 @@ CorrectHooks& CorrHook()
 
 int RunCorrModal(QDialog& dlg)
 {
-    return CorrHook().runModal ? CorrHook().runModal(dlg) : dlg.exec();
+    return RunModal(dlg);
 }
 
 void LaunchWindow(const QString& name, const QVariant& value)

@@ -45,8 +45,6 @@ struct PrParDirectoryHooks {
 };
 
 struct CorrectHooks {
-    // The program's one modal runner; unset: the dialog's own exec().
-    std::function<int(QDialog&)> runModal;
     // Opens a window of the program by its launcher name.
     std::function<void(const QString& name, const QVariant& value)> launch;
     // Hands a finished device read to the archive database.

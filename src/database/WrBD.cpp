@@ -16,7 +16,6 @@
 
 namespace {
 
-DbModalRunner g_runner;
 
 }   // namespace
 
@@ -144,13 +143,9 @@ void RunDbJob(const QString& path, int kind)
     RunDbModal(*window);
 }
 
-DbModalRunner SetDbModalRunner(DbModalRunner runner)
-{
-    std::swap(g_runner, runner);
-    return runner;
-}
+DbModalRunner SetDbModalRunner(DbModalRunner runner) { return SetModalRunner(std::move(runner)); }
 
-int RunDbModal(QDialog& dlg) { return g_runner ? g_runner(dlg) : dlg.exec(); }
+int RunDbModal(QDialog& dlg) { return RunModal(dlg); }
 
 QWidget* DbWindowOwner()
 {

@@ -6,6 +6,8 @@
 // window closes.  The modal runner here serves every database window, so
 // that tests can drive them.
 
+#include "platform/ModalRunner.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -50,9 +52,8 @@ QString& DbJobPath();
 // Stores the path, runs the job under the window shown modally and frees it.
 void RunDbJob(const QString& path, int kind);
 
-// How the database windows show themselves modally.  An empty runner
-// restores the plain modal showing; answers the previous one.
-using DbModalRunner = std::function<int(QDialog& dlg)>;
+// The program's one modal runner under the database folder's names.
+using DbModalRunner = ModalRunner;
 DbModalRunner SetDbModalRunner(DbModalRunner runner);
 int RunDbModal(QDialog& dlg);
 // The owner of a database window (DbJobHook().WindowOwner), or none.

@@ -1,5 +1,6 @@
 #include "link/DebugRS.h"
 
+#include "link/ColoredLine.h"
 #include "link/DebugRSTexts.h"
 #include "link/LinkHooks.h"
 #include "shell/Language.h"
@@ -155,17 +156,7 @@ void TDebug_RS::append(QPlainTextEdit* page, const QStringList& lines, bool red)
 {
     if (MonitorPageMustClear(pageLines(page), int(lines.size())))
         page->clear();
-    QTextCharFormat fmt;
-    if (red)
-        fmt.setForeground(Qt::red);
-    QTextCursor c(page->document());
-    c.movePosition(QTextCursor::End);
-    for (const QString& line : lines) {
-        if (!page->document()->isEmpty())
-            c.insertBlock();
-        c.insertText(line, fmt);
-    }
-    page->setTextCursor(c);
+    AppendColoredLines(page, lines, red ? QColor(Qt::red) : QColor(Qt::black));
 }
 
 void TDebug_RS::LogTxFrame(const QByteArray& frame)

@@ -9,17 +9,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace {
-ReportModalRunner g_runner;
-} // namespace
+ReportModalRunner SetReportModalRunner(ReportModalRunner runner) { return SetModalRunner(std::move(runner)); }
 
-ReportModalRunner SetReportModalRunner(ReportModalRunner runner)
-{
-    std::swap(g_runner, runner);
-    return runner;
-}
-
-int RunReportModal(QDialog& dlg) { return g_runner ? g_runner(dlg) : dlg.exec(); }
+int RunReportModal(QDialog& dlg) { return RunModal(dlg); }
 
 ReportDialogHooks& RepDialogs()
 {

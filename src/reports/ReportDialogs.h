@@ -3,6 +3,8 @@
 // (save file, printer, font, print range).  Tests replace the modal runner
 // to drive a window, and the dialog hooks to answer for the user.
 
+#include "platform/ModalRunner.h"
+
 #include <QFont>
 #include <QString>
 #include <functional>
@@ -12,9 +14,8 @@
 class QDialog;
 class QWidget;
 
-using ReportModalRunner = std::function<int(QDialog& dlg)>;
-// Installs a runner (an empty one restores the plain modal showing);
-// answers the previous one.
+// The program's one modal runner under the report folder's names.
+using ReportModalRunner = ModalRunner;
 ReportModalRunner SetReportModalRunner(ReportModalRunner runner);
 int RunReportModal(QDialog& dlg);
 

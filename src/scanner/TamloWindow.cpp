@@ -1,5 +1,6 @@
 #include "scanner/TamloWindow.h"
 
+#include "link/ColoredLine.h"
 #include "platform/ProgramDir.h"
 #include "scanner/ScannerTexts.h"
 #include "shell/Language.h"
@@ -27,17 +28,7 @@ namespace tamlo {
 void LogColoured(QTextEdit* edit, const QString& text, int colour)
 {
     static const QColor colours[] = {Qt::black, Qt::blue, Qt::red, QColor(0, 128, 0)};
-    QTextCharFormat f;
-    f.setForeground(colours[colour >= 0 && colour < 4 ? colour : 0]);
-    f.setFontFamilies({QStringLiteral("Courier New")});
-    f.setFontPointSize(8);
-    QTextCursor c(edit->document());
-    c.movePosition(QTextCursor::End);
-    if (!edit->document()->isEmpty())
-        c.insertBlock();
-    c.insertText(text, f);
-    edit->setTextCursor(c);
-    edit->ensureCursorVisible();
+    AppendColoredLine(edit, text, colours[colour >= 0 && colour < 4 ? colour : 0]);
 }
 
 int PlaceMainForm()

@@ -1,6 +1,7 @@
 // The corrector-address chooser: which list lines name an address, the list
 // file made when missing, and the window as the user works it.
 #include "CorrectWindowFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/AddrChooser.h"
 #include "common/TextFile.h"
@@ -53,14 +54,14 @@ class AddressChooser : public CorrectWindowTest {
 protected:
     AddressChooser()
     {
-        CorrHook().runModal = [this](QDialog& d) {
+        SetModalRunner([this](QDialog& d) {
             chooser = qobject_cast<TAdrCr*>(&d);
             d.show();
             if (act)
                 act(*chooser);
             d.close();
             return d.result();
-        };
+        });
     }
     void enter(const QString& text)
     {

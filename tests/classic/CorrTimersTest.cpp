@@ -2,6 +2,7 @@
 // simulator, the modem hang-up on the line, the modem-stop countdown, and the
 // one-shot timers that open windows or report errors.
 #include "CorrectSimFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/CorrTexts.h"
 #include "classic/CorrTimers.h"
@@ -107,10 +108,10 @@ protected:
     void SetUp() override
     {
         CorrectOnALine::SetUp();
-        CorrHook().runModal = [this](QDialog& d) {
+        SetModalRunner([this](QDialog& d) {
             opened << d.objectName();
             return 0;
-        };
+        });
         LinkHook().ShowInitPort = [] { ShowInitPort(); };
         window->Timer1->setInterval(150);
         St().ModemLinked = true;

@@ -2,6 +2,7 @@
 // over to the windows named, and the commands with logic of their own check
 // the port, the modem line and the data first.
 #include "CorrectWindowFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/ClassicArchiveGaps.h"
 #include "classic/CorrectMenu.h"
@@ -24,12 +25,12 @@ class CorrectMenu : public CorrectWindowTest {
 protected:
     CorrectMenu()
     {
-        CorrHook().runModal = [this](QDialog& d) {
+        SetModalRunner([this](QDialog& d) {
             opened << d.objectName();
             if (onOpen)
                 onOpen(d);
             return 0;
-        };
+        });
         CorrHook().launch = [this](const QString& name, const QVariant& v) {
             launched << name;
             values << v;
@@ -229,7 +230,7 @@ TEST_F(CorrectMenu, DatabaseWindowOpensOverTheHiddenCorrectorWindow)
 TEST_F(CorrectMenu, DatabaseCommandInTheModalShowingComesBackModal)
 {
     int shows = 0;
-    CorrHook().runModal = [&](QDialog& d) {
+    SetModalRunner([&](QDialog& d) {
         ++shows;
         d.show();
         if (shows == 1)
@@ -237,7 +238,7 @@ TEST_F(CorrectMenu, DatabaseCommandInTheModalShowingComesBackModal)
         else
             window->action("N5")->trigger();
         return 0;
-    };
+    });
     window->ShowModal(0);
     EXPECT_EQ(shows, 2);
     EXPECT_EQ(launched, QStringList{"ShowChargBDModal"});
@@ -277,7 +278,7 @@ TEST_F(CorrectMenu, OpeningKeepsWhatWasReadUntilAFileIsChosenAndItsWindowOpens)
     // A chosen protocol file: kept while its window is missing, emptied once it opens.
     const QString file = folder.path("Report/a.prt");
     folder.write("Report/a.prt", "protocol");
-    CorrHook().runModal = [&](QDialog& d) {
+    SetModalRunner([&](QDialog& d) {
         auto* dlg = qobject_cast<QFileDialog*>(&d);
         if (!dlg)
             return 0;
@@ -285,7 +286,7 @@ TEST_F(CorrectMenu, OpeningKeepsWhatWasReadUntilAFileIsChosenAndItsWindowOpens)
         dlg->selectFile(file);
         QTest::keyClick(dlg->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
         return dlg->result();
-    };
+    });
     launched.clear();
     pick("N20");
     EXPECT_EQ(launched, QStringList{"ShowZagrFile"});

@@ -5,6 +5,7 @@
 // through a runner that shows it, lets the test act, and waits until it closes.
 
 #include "ClassicSimLine.h"
+#include "platform/ModalRunner.h"
 #include "CorrectWindowFixture.h"
 
 #include "classic/InReadCor.h"
@@ -47,7 +48,7 @@ protected:
         UseQuickClassicLine();
         SetSendDelay(false);
 
-        CorrHook().runModal = [this](QDialog& d) { return runModal(d); };
+        SetModalRunner([this](QDialog& d) { return runModal(d); });
         CorrHook().launch = [this](const QString& name, const QVariant&) { launched << name; };
         CorrHook().startDbWrite = [this](std::uint8_t kind) { dbWrites.push_back(kind); };
         LinkHook().ShowInitPort = [] { ShowInitPort(); };

@@ -3,6 +3,7 @@
 // window state, the window built over them.
 
 #include "ClassicFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/CorrectForm.h"
 #include "classic/CorrectGridView.h"
@@ -39,6 +40,7 @@ protected:
     {
         ResetCorrectState();
         CorrHook() = CorrectHooks{};
+        SetModalRunner({});
         RegisterCorrectViewHooks();
         window = std::make_unique<TCorrect>();
     }
@@ -46,6 +48,7 @@ protected:
     {
         window.reset();
         CorrHook() = CorrectHooks{};
+        SetModalRunner({});
     }
 
     // Record n (from 0) of a grid with its number in column 0.

@@ -1,6 +1,7 @@
 // The corrector window's fields bound to its view, the reset before a read,
 // and the edition set-up of the window.
 #include "CorrectWindowFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/CorrTexts.h"
 #include "classic/CorrectEdition.h"
@@ -241,12 +242,12 @@ using CorrectExit = CorrectOnALine;
 TEST_F(CorrectExit, ExitClosesThePortAndEndsTheProgram)
 {
     int shownAt = 0;
-    CorrHook().runModal = [&](QDialog& d) {
+    SetModalRunner([&](QDialog& d) {
         d.show();
         shownAt = 1;
         window->action("N5")->trigger();
         return d.result();
-    };
+    });
     window->ShowModal(0);
     EXPECT_EQ(shownAt, 1);
     EXPECT_FALSE(window->isVisible());

@@ -2,6 +2,7 @@
 // the polled corrector's record, and the serial transfer unit's adapter port
 // with its retries.
 #include "ClassicFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectState.h"
@@ -23,7 +24,8 @@ protected:
     {
         ResetCorrectState();
         CorrHook() = CorrectHooks{};
-        CorrHook().runModal = [this](QDialog& d) {
+        SetModalRunner({});
+        SetModalRunner([this](QDialog& d) {
             auto* w = qobject_cast<TfInitPort*>(&d);
             EXPECT_NE(w, nullptr);
             ++shown;
@@ -32,12 +34,13 @@ protected:
             EXPECT_TRUE(WaitUntil([&d] { return !d.isVisible(); }, 10000));
             labels = {w->Label2->text(), w->Label3->text(), w->Label4->text()};
             return d.result();
-        };
+        });
     }
     ~PortWindow() override
     {
         PortClose();
         CorrHook() = CorrectHooks{};
+        SetModalRunner({});
     }
 
     int shown = 0;

@@ -1,6 +1,7 @@
 // Old copies of the page file: the name a copy is saved under, the question
 // before an old copy is replaced, and opening one as the window's data.
 #include "CorrectWindowFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/OldCopies.h"
 #include "shell/ModelFlags.h"
@@ -28,7 +29,7 @@ protected:
     OldCopies()
     {
         // The file dialogs are answered with the name the test types.
-        CorrHook().runModal = [this](QDialog& d) {
+        SetModalRunner([this](QDialog& d) {
             auto* dlg = qobject_cast<QFileDialog*>(&d);
             if (!dlg)
                 return 0;
@@ -41,7 +42,7 @@ protected:
             dlg->selectFile(typed);
             QTest::keyClick(dlg->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
             return dlg->result();
-        };
+        });
         CorrWin().setText("StaticText1", "004321");
         source = folder.path("EEx_NewC/pb_" + DeviceFilePrefix() + "004321.prb");
         folder.write("EEx_NewC/pb_" + DeviceFilePrefix() + "004321.prb", "page image");

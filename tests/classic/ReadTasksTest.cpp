@@ -1,6 +1,7 @@
 // The pending read tasks: which tasks a request kind marks, and the read-all
 // choice window over the link settings.
 #include "CorrectWindowFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/CorrectHooks.h"
 #include "classic/InReadCor.h"
@@ -65,6 +66,7 @@ protected:
     {
         window.reset();
         CorrHook() = CorrectHooks{};
+        SetModalRunner({});
     }
     std::unique_ptr<TInReadCor> window;
 };
@@ -73,7 +75,7 @@ TEST_F(ReadAllChoice, BoxesShowAndChangeTheStoredChoices)
 {
     LinkCfg().ReadAllChoices = {false, true, false, false, false, false, false, true};
     bool shown = false;
-    CorrHook().runModal = [&](QDialog& d) {
+    SetModalRunner([&](QDialog& d) {
         d.show();
         shown = true;
         EXPECT_FALSE(window->box(1)->isChecked());
@@ -87,7 +89,7 @@ TEST_F(ReadAllChoice, BoxesShowAndChangeTheStoredChoices)
         QTest::mouseClick(window->box(12), Qt::LeftButton);
         window->N2->trigger();
         return d.result();
-    };
+    });
     ShowInReadCor();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(LinkCfg().ReadAllChoices[0]);

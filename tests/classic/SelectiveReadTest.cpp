@@ -2,6 +2,7 @@
 // program clock, the ring page plans, the page-by-page walk through the rings,
 // the one-page requests, the write positions and the selection window.
 #include "CorrectWindowFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/ClassicArchiveDecoder.h"
 #include "classic/RdWrCor.h"
@@ -27,6 +28,7 @@ protected:
         ResetSelectiveState();
         ResetCorrectState();
         CorrHook() = CorrectHooks{};
+        SetModalRunner({});
         SelView() = SelectiveReadView{};
         ClassicDecoder().context() = ClassicDecodeContext{};
         RegisterSelectiveReadHooks();
@@ -36,6 +38,7 @@ protected:
     {
         ReplyTimer().stop();
         CorrHook() = CorrectHooks{};
+        SetModalRunner({});
         SelView() = SelectiveReadView{};
         ClassicDecoder().context() = ClassicDecodeContext{};
         ResetSelectiveState();
@@ -265,14 +268,14 @@ protected:
     {
         ResetSelectiveState();
         readWindow = std::make_unique<TRdWrCor>();
-        CorrHook().runModal = [this](QDialog& d) {
+        SetModalRunner([this](QDialog& d) {
             opened << d.objectName();
             if (&d == readWindow.get()) {
                 readTitle = readWindow->Label1->text();
                 readBox = readWindow->CheckBox1->isChecked();
             }
             return int(QDialog::Accepted);
-        };
+        });
     }
     ~SelectiveWindowTest() override
     {

@@ -2,6 +2,7 @@
 // starts through the newer correctors' seams, the contact read before a
 // password, and its end when the answer comes or does not.
 #include "ClassicFixture.h"
+#include "platform/ModalRunner.h"
 
 #include "classic/CorrectHooks.h"
 #include "classic/WrRdSpP.h"
@@ -24,7 +25,7 @@ protected:
         LinkCfg().CheckBox_ModemYes = true;   // no line of its own to open
         LinkCfg().cbModem_MB = true;          // and no wake-up burst
         InstallParamCmdDialog();
-        CorrHook().runModal = [this](QDialog& d) {
+        SetModalRunner([this](QDialog& d) {
             auto* w = qobject_cast<TWrRd_SpP*>(&d);
             EXPECT_NE(w, nullptr);
             if (w)
@@ -33,7 +34,7 @@ protected:
             EXPECT_TRUE(WaitUntil([&d] { return !d.isVisible(); }, 10000));
             label = w ? w->Label1->text() : QString();
             return d.result();
-        };
+        });
         NewCorParam().SendParamRead = [this](int code) {
             calls << QStringLiteral("read %1").arg(code);
             St().ParIndex = code;
@@ -49,6 +50,7 @@ protected:
         ParamCmdDialog() = {};
         NewCorParam() = {};
         CorrHook() = {};
+        SetModalRunner({});
         ParCmd() = {};
         NcLine() = {};
     }
@@ -105,14 +107,14 @@ TEST_F(NewerParamDialog, AnUnansweredPasswordEndsWithTheNoAnswerMessage)
 TEST_F(NewerParamDialog, SpaceAsksAndStopsTheExchange)
 {
     answers = false;
-    CorrHook().runModal = [](QDialog& d) {
+    SetModalRunner([](QDialog& d) {
         auto* w = qobject_cast<TWrRd_SpP*>(&d);
         d.show();
         WaitUntil([w] { return !w->Label1->text().isEmpty(); });
         QTest::keyClick(w, Qt::Key_Space);
         EXPECT_FALSE(d.isVisible());
         return d.result();
-    };
+    });
     request(false, 9, "Qmin");
     EXPECT_EQ(msgs.texts(), QStringList{"Чтение - Qmin остановить?"});
     EXPECT_TRUE(St().UserStop);

@@ -99,10 +99,12 @@ protected:
             show();
             ++writes;
         };
-        SetDbModalRunner([this](QDialog& dlg) {
+        // One runner serves every window: the configurator is answered here,
+        // the corrector window's windows by the runner it had.
+        SetModalRunner([this, corrector = SetModalRunner({})](QDialog& dlg) {
             auto* w = qobject_cast<TfEdCorBD*>(&dlg);
             if (!w)
-                return dlg.exec();
+                return corrector ? corrector(dlg) : dlg.exec();
             ++configurators;
             w->show();
             EXPECT_TRUE(WaitUntil([w] { return !w->Timer_Init->isActive(); }));
@@ -114,7 +116,7 @@ protected:
     {
         HandOver().Timer_InBD.stop();
         HandOver().Timer_WrBD.stop();
-        SetDbModalRunner({});
+        SetModalRunner({});
         CloseAllStoreTables();
         UnbindAllTables();
         ResetDbState();
