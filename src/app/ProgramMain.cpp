@@ -37,6 +37,7 @@
 #include "shell/Editions.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "app/MessageBoxes.h"
 #include "shell/ShellHooks.h"
 #include "shell/StateTables.h"
 
@@ -51,33 +52,6 @@
 
 namespace {
 QString g_title;
-
-MsgResult showMessageBox(const QString& text, const QString& caption, MsgIcon icon, MsgButtons buttons)
-{
-    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
-    switch (icon) {
-    case MsgIcon::None: break;
-    case MsgIcon::Information: boxIcon = QMessageBox::Information; break;
-    case MsgIcon::Warning: boxIcon = QMessageBox::Warning; break;
-    case MsgIcon::Error: boxIcon = QMessageBox::Critical; break;
-    case MsgIcon::Question: boxIcon = QMessageBox::Question; break;
-    }
-    QMessageBox::StandardButtons set = QMessageBox::Ok;
-    switch (buttons) {
-    case MsgButtons::Ok: break;
-    case MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-    case MsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    }
-    QMessageBox box(boxIcon, caption.isEmpty() ? ApplicationTitle() : caption, text, set,
-                    QApplication::activeWindow());
-    switch (box.exec()) {
-    case QMessageBox::Cancel: return MsgResult::Cancel;
-    case QMessageBox::Yes: return MsgResult::Yes;
-    case QMessageBox::No: return MsgResult::No;
-    default: return MsgResult::Ok;
-    }
-}
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -266,7 +240,7 @@ int ProgramMain(int& argc, char** argv)
     St().ExeDir = ResolveProgramDir();
     InstallAppHooks();
     const bool reportState = qEnvironmentVariableIsSet(ReportStateVariable);
-    SetMsgBoxHandler(reportState ? MsgBoxHandler(printMessageBox) : MsgBoxHandler(showMessageBox));
+    SetMsgBoxHandler(reportState ? MsgBoxHandler(printMessageBox) : MsgBoxHandler(ShowMessageBox));
 
     auto splash = std::make_unique<TSplashForm>();
     splash->show();

@@ -1,4 +1,5 @@
 #include "link/PhoneBookEditor.h"
+#include "platform/ModalRunner.h"
 
 #include "shell/Language.h"
 #include "shell/Messages.h"
@@ -159,5 +160,5 @@ void TEditorAdrM::ButtonDeleteClick()
 void ShowEditorAdrM(int mode, QWidget* owner)
 {
     TEditorAdrM dlg(mode, owner);
-    dlg.exec();
+    RunModal(dlg);
 }
