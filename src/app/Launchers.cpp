@@ -9,6 +9,8 @@
 #include "classic/SelectiveWindow.h"
 #include "link/PhoneBookEditor.h"
 #include "link/TerminalWindow.h"
+#include "reports/ProtocolFile.h"
+#include "reports/ZagrFileWindow.h"
 #include "reports/ReportLaunch.h"
 #include "shell/Messages.h"
 
@@ -117,8 +119,6 @@ constexpr LauncherCaptionRow LauncherCaptions[] = {
     {"InRS232", {"НАЛАШТУВАННЯ", "УСТАНОВКИ", "SETTINGS"}},
 };
 
-DesktopOpener g_opener;
-
 // The launchers of the whole program.  An entry without a function is a
 // window still to come.
 std::map<QString, Launcher>& registry()
@@ -136,7 +136,7 @@ std::map<QString, Launcher>& registry()
                  "ShowWR_fBD", "ShowSelRegC", "ShowSelRegG", "ShowListGr", "ShowLastWr",
                  "ShowDirSynch", "ShowRefreshBD", "ShowStopQ", "ShowRadSil", "ShowChargBDModal",
                  "ShowJoin", "ShowPrint_ku", "ShowCSV", "ShowColorG", "ShowSet_Gr", "ShowSaveG",
-                 "ShowPutStat", "ShowHhs_cr", "ShowZagrFile", "ShowViewDir", "ShowSelectBD",
+                 "ShowPutStat", "ShowHhs_cr", "ShowZagrFile", "ShowViewDir", "ShowSelectBD", "ShowPrXls",
                  "ShowMaskAl", "StartReportPrint", "ShowSost_YMC", "ShowStepSornM",
                  "ShowControllerArchives", "ShowPPar_YMC", "ShowWinRd_TM", "ShowSornTM_C",
                  "ShowParTM_TS", "ShowPar_TM", "ShowCurMet_TM", "ShowTM", "ShowWrAutoGRS",
@@ -158,6 +158,9 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };
         r[QStringLiteral("ShowPrPar")] = [](const QVariant&) { ShowPrPar(MainOwner()); };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
+        r[QStringLiteral("ShowZagrFile")] = [](const QVariant& v) { ShowZagrFile(v.toString(), MainOwner()); };
+        r[QStringLiteral("ShowViewDir")] = [](const QVariant&) { ShowViewDir(MainOwner()); };
+        r[QStringLiteral("WriteTextReport")] = [](const QVariant&) { WriteTextReport(); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());
         };
@@ -217,13 +220,3 @@ void ReportNotAvailable(const QString& name)
            MsgIcon::Warning);
 }
 
-DesktopOpener SetDesktopOpener(DesktopOpener opener)
-{
-    std::swap(g_opener, opener);
-    return opener;
-}
-
-bool OpenWithDesktop(const QUrl& url)
-{
-    return g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
-}

@@ -31,7 +31,3 @@ QString LauncherCaption(const QString& name);
 // Tells the user, by its caption, that the named window is not available.
 void ReportNotAvailable(const QString& name);
 
-// Opens a file or address with the desktop's program for it.
-using DesktopOpener = std::function<bool(const QUrl& url)>;
-DesktopOpener SetDesktopOpener(DesktopOpener opener);
-bool OpenWithDesktop(const QUrl& url);

@@ -79,6 +79,7 @@ void openPrt()
         return;
     PrepareClassicWindow();
     St().IsNewCor = false;
+    Corr().PrtFilePath = chosen;
     LaunchWindow(s("ShowZagrFile"), CorrText(CorrWindowRow::MsgFileColon) + chosen);
 }
 
@@ -98,6 +99,7 @@ void savePrt()
     const QString target = SavedFileName(chosen, QStringLiteral(".prt"));
     if (QFileInfo::exists(target) && !ConfirmOverwrite(target))
         return;
+    Corr().PrtFilePath = target;
     LaunchWindow(s("ShowZagrFile"), CorrText(CorrWindowRow::MsgFileColon) + target);
 }
 

@@ -13,6 +13,7 @@ struct CorrectState {
     // 1 prepared for a device read or a file load, 2 saving a protocol file,
     // 3 loaded from the protocol-folder view.
     std::uint8_t ReadSource = 0;
+    QString PrtFilePath;                 // the protocol file the open or save dialog named
     std::uint16_t ImageSum = 0;          // running sum of the image check
 
     std::uint8_t ReadKind = 0;           // read kind 0..16 of StartCorrRead

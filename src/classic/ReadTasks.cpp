@@ -157,3 +157,15 @@ void RegisterReadTaskHooks()
         St().ReadTaskStopped = false;
     };
 }
+
+void MarkFilledArchives()
+{
+    static constexpr std::pair<ArchiveKind, int> kItems[] = {
+        {ArchiveKind::Hourly, 3},        {ArchiveKind::Daily, 4},     {ArchiveKind::Monthly, 5},
+        {ArchiveKind::Alarm, 6},         {ArchiveKind::Interventions, 7},
+        {ArchiveKind::Operative, 9},     {ArchiveKind::Service, 10},
+    };
+    for (const auto& [kind, item] : kItems)
+        if (CorrectGrids().grid(kind).rowCount() > 2)
+            St().ReadItemFlags[static_cast<std::size_t>(item - 1)] = 1;
+}

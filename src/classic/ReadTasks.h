@@ -40,3 +40,8 @@ void CompleteTaskAtOnce();
 // The reply decoders of the corrector window on the link: command replies,
 // archive pages, grid clearing, and the grid and read-task resets of the shell.
 void RegisterReadTaskHooks();
+
+// Sets the read item of every archive whose grid holds data (more than two
+// rows): hourly 3, daily 4, monthly 5, alarm 6, interventions 7, operative 9,
+// service 10.
+void MarkFilledArchives();

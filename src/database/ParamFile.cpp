@@ -104,21 +104,34 @@ QString CorrectorParamFilePath(const QString& id)
     return St().ExeDir + QStringLiteral("Param/p_") + id + QStringLiteral(".000");
 }
 
+QByteArray DecodeParamRecordText(const QByteArray& record)
+{
+    if (record.isEmpty())
+        return {};
+    const int used = std::min(static_cast<int>(static_cast<quint8>(record[0])), kTextSize);
+    return record.mid(1, used);
+}
+
 QByteArray EncodeParamRecord(const QByteArray& text)
 {
     const QByteArray used = text.left(kTextSize);
     return char(used.size()) + used.leftJustified(kTextSize, ' ');
 }
 
-QByteArray BuildParamFile(const ParamFileContent& c)
+QList<QByteArray> ParamHeaderRecords(const ParamFileContent& c)
 {
-    const ProgramState& st = St();
     QList<QByteArray> texts;
     for (const QString* item : {&c.number, &c.enterprise, &c.branch, &c.modelText, &c.notes, &c.version, &c.date,
                                 &c.time, &c.text37})
         texts << Tagged(ParamHeaderTag, *item);
     texts << Tagged(ParamHeaderTag, ReadItemsText());
-    texts << QByteArray(51, '-') << ToCp1251(QStringLiteral("параметры прибора"));
+    return texts;
+}
+
+QList<QByteArray> ParamRowRecords(const ParamFileContent& c)
+{
+    const ProgramState& st = St();
+    QList<QByteArray> texts;
     for (int k = 0; k < ParamRowCount; ++k)
         texts << ParamItemTag + c.parRows.value(k).left(kRowTextMax);
     if (st.Model102)
@@ -127,6 +140,14 @@ QByteArray BuildParamFile(const ParamFileContent& c)
     if (st.Model101 || st.Model201)
         for (int k = 1; k <= kWords101; ++k)
             texts << Word(st.ParWords[static_cast<std::size_t>(k)]);
+    return texts;
+}
+
+QByteArray BuildParamFile(const ParamFileContent& c)
+{
+    QList<QByteArray> texts = ParamHeaderRecords(c);
+    texts << QByteArray(51, '-') << ToCp1251(QStringLiteral("параметры прибора"));
+    texts << ParamRowRecords(c);
     QByteArray file;
     file.reserve(texts.size() * ParamRecordSize);
     for (const QByteArray& t : texts)
@@ -152,7 +173,7 @@ bool SaveCorrectorParamFile(const QString& id)
     return file.commit();
 }
 
-bool LoadCorrectorParamFile(const QString& id)
+void PrepareWindowForParamFile()
 {
     ProgramState& st = St();
     ClearModelFlags();
@@ -161,6 +182,60 @@ bool LoadCorrectorParamFile(const QString& id)
     SetLayout101(false);
     SetLayout102();
     st.ReadItemFlags.fill(1);
+}
+
+bool TakeParamHeaderRecord(int header, const QByteArray& body, ParamFileContent& c)
+{
+    ProgramState& st = St();
+    const QString item = FromCp1251(body);
+    switch (header) {
+    case 1: c.number = item; break;
+    case 2: c.enterprise = item; break;
+    case 3: c.branch = item; break;
+    case 4: c.modelText = item; break;
+    case 5: c.notes = item; break;
+    case 6: {
+        c.version = item;
+        const QString version = IdentVersion(item);
+        if (version.isEmpty() || !ApplyModelLetter(version))
+            return Refuse(QStringLiteral("Ошибка! Версия не определена!!!"));
+        st.ModelR = version.startsWith(u'R') || version.startsWith(u'r');
+        break;
+    }
+    case 7: c.date = item; break;
+    case 8: c.time = item; break;
+    case 9: c.text37 = item; break;
+    case kHeaderItems:
+        st.ReadItemFlags.fill(0);
+        for (int p = 0; p < std::min<int>(item.size(), static_cast<int>(st.ReadItemFlags.size())); ++p)
+            st.ReadItemFlags[static_cast<std::size_t>(p)] = item[p] != u'0';
+        break;
+    default: break;
+    }
+    return true;
+}
+
+void TakeParamRowRecord(int param, const QByteArray& body, ParamFileContent& c)
+{
+    ProgramState& st = St();
+    const QString row = FromCp1251(body);
+    if (row.size() > kRowTextWarn)
+        ErrorBox(QStringLiteral("ОШИБКА!!! длины строки :") + QString::number(param) + QStringLiteral(": ") + row);
+    const int word = param - ParamRowCount + 1;
+    if (param < ParamRowCount)
+        c.parRows << body.left(kRowTextMax);
+    else if (st.Model102 && word <= kWords102)
+        st.ParWords102[static_cast<std::size_t>(word)] = body.left(kWordSize);
+    else if ((st.Model101 || st.Model201) && word <= kWords101)
+        st.ParWords[static_cast<std::size_t>(word)] = body.left(kWordSize);
+}
+
+bool RefuseParamFile(const QString& text) { return Refuse(text); }
+
+bool LoadCorrectorParamFile(const QString& id)
+{
+    ProgramState& st = St();
+    PrepareWindowForParamFile();
 
     const QString path = CorrectorParamFilePath(id);
     if (path.isEmpty())
@@ -177,63 +252,27 @@ bool LoadCorrectorParamFile(const QString& id)
     for (qsizetype pos = 0; pos < bytes.size(); pos += ParamRecordSize) {
         if (bytes.size() - pos < ParamRecordSize)
             return Refuse(QStringLiteral("ОШИБКА!!! ФОРМАТА ФАЙЛА :") + path);
-        const int used = std::min(static_cast<int>(static_cast<quint8>(bytes[pos])), kTextSize);
-        const QByteArray text = bytes.mid(pos + 1, used);
+        const QByteArray text = DecodeParamRecordText(bytes.mid(pos, ParamRecordSize));
         st.DateStrOk = true;
         if (text.isEmpty())
             continue;
         const QByteArray body = text.mid(1);
         switch (text[0]) {
-        case ParamHeaderTag: {
-            const QString item = FromCp1251(body);
-            switch (header) {
-            case 1: c.number = item; break;
-            case 2: c.enterprise = item; break;
-            case 3: c.branch = item; break;
-            case 4: c.modelText = item; break;
-            case 5: c.notes = item; break;
-            case 6: {
-                c.version = item;
-                const QString version = IdentVersion(item);
-                if (version.isEmpty() || !ApplyModelLetter(version))
-                    return Refuse(QStringLiteral("Ошибка! Версия не определена!!!"));
-                st.ModelR = version.startsWith(u'R') || version.startsWith(u'r');
-                break;
-            }
-            case 7: c.date = item; break;
-            case 8: c.time = item; break;
-            case 9: c.text37 = item; break;
-            case kHeaderItems:
-                st.ReadItemFlags.fill(0);
-                for (int p = 0; p < std::min<int>(item.size(), static_cast<int>(st.ReadItemFlags.size())); ++p)
-                    st.ReadItemFlags[static_cast<std::size_t>(p)] = item[p] != u'0';
-                break;
-            default: break;
-            }
+        case ParamHeaderTag:
+            if (!TakeParamHeaderRecord(header, body, c))
+                return false;
             ++header;
             break;
-        }
         case ParamSecondHeaderTag:
             if (header <= 8)
                 return Refuse(QStringLiteral("Ошибка формата !!! Попробуйте прочитать файл прогр. \"Zept\""));
             if (c.secondHeader.isEmpty())
                 c.secondHeader = FromCp1251(body);
             break;
-        case ParamItemTag: {
-            const QString row = FromCp1251(body);
-            if (row.size() > kRowTextWarn)
-                ErrorBox(QStringLiteral("ОШИБКА!!! длины строки :") + QString::number(param) + QStringLiteral(": ")
-                         + row);
-            const int word = param - ParamRowCount + 1;
-            if (param < ParamRowCount)
-                c.parRows << body.left(kRowTextMax);
-            else if (st.Model102 && word <= kWords102)
-                st.ParWords102[static_cast<std::size_t>(word)] = body.left(kWordSize);
-            else if ((st.Model101 || st.Model201) && word <= kWords101)
-                st.ParWords[static_cast<std::size_t>(word)] = body.left(kWordSize);
+        case ParamItemTag:
+            TakeParamRowRecord(param, body, c);
             ++param;
             break;
-        }
         default: break;
         }
     }

@@ -46,6 +46,26 @@ QString CorrectorParamFilePath(const QString& id);
 
 // One record: length byte, text cut or padded to 199 characters.
 QByteArray EncodeParamRecord(const QByteArray& text);
+// The text of one record: its first L characters (at most 199).
+QByteArray DecodeParamRecordText(const QByteArray& record);
+// The ten header records (tag 0x0B; the last one the 27 read flags) and the
+// parameter records (145 rows, then the model's raw words), as the report
+// protocol file also writes them.
+QList<QByteArray> ParamHeaderRecords(const ParamFileContent& content);
+QList<QByteArray> ParamRowRecords(const ParamFileContent& content);
+// What a loader does first: model flags cleared, the pulse field hidden,
+// the parameter table not read, the 1.01 and 1.02 grid layouts, all read
+// items set.
+void PrepareWindowForParamFile();
+// Header record number `header` (1..10) into the content; false when the
+// version identifies no model (the window reset, the error shown).
+bool TakeParamHeaderRecord(int header, const QByteArray& body, ParamFileContent& content);
+// Parameter record number `param` (from 0): rows, then the model's raw words;
+// a row longer than 32 characters is kept after a warning.
+void TakeParamRowRecord(int param, const QByteArray& body, ParamFileContent& content);
+// Resets the corrector window and shows the error; always false.
+bool RefuseParamFile(const QString& text);
+
 // The file image for the content and the model flags in work (parameter words
 // of the 1.02, 1.01 and 2.01 models after the rows).
 QByteArray BuildParamFile(const ParamFileContent& content);

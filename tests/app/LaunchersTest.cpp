@@ -29,7 +29,7 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
                              "StartReportPrint", "ShowHhs_DGF", "ShowAboutForm", "ShowWaitPdf",
                              "ShowWaitProc", "ShowEdCorBD", "ShowEdGas"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
-    EXPECT_EQ(names.size(), 76);
+    EXPECT_EQ(names.size(), 78);
 
     Launch(QStringLiteral("ShowTIXA"));
     Launch(QStringLiteral("NoSuchWindow"));
