@@ -12,6 +12,7 @@
 #include "classic/CorrView.h"
 #include "classic/CorrectEdition.h"
 #include "classic/CorrectForm.h"
+#include "classic/CorrectState.h"
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectWindow.h"
 #include "classic/InitPort.h"
@@ -23,6 +24,7 @@
 #include "database/DbStore.h"
 #include "database/ParamFile.h"
 #include "database/TableKinds.h"
+#include "database/TableWriters.h"
 #include "database/DbState.h"
 #include "link/LinkPort.h"
 
@@ -92,6 +94,8 @@ void InstallCorrectorHooks()
     };
     wirePrParDirectory();
     ParamFileHook().ResetCorrectWindow = [] { ResetCorrectWindow(); };
+    // The poll book of a stored protocol file names that file.
+    WriterHook().ProtocolFileName = [] { return Corr().PrtFilePath; };
     c.closeMainWindow = [] {
         if (TMenuCorr* main = Forms().MenuCorr)
             main->close();

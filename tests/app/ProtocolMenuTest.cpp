@@ -8,6 +8,7 @@
 #include "classic/CorrView.h"
 #include "classic/CorrectForm.h"
 #include "common/Win1251.h"
+#include "database/TableWriters.h"
 #include "shell/ProgramState.h"
 
 #include <QAction>
@@ -63,6 +64,8 @@ TEST_F(ProtocolMenu, ASavedProtocolOpensAgainAndTheTextFileIsWritten)
         Correct()->action(QStringLiteral("N20"))->trigger();   // ОТКРЫТЬ ФАЙЛ *.prt
         hourlyAfterOpen = CorrectGrids().grid(ArchiveKind::Hourly).recordCount();
         cellAfterOpen = CorrectGrids().grid(ArchiveKind::Hourly).cell(1, 3);
+        // The poll book of the stored read names the file.
+        EXPECT_EQ(WriterHook().ProtocolFileName(), nextFile);
 
         CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("004321"));
         nextFile = folder.path(QStringLiteral("Text/k1"));
