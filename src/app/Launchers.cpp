@@ -10,6 +10,8 @@
 #include "link/PhoneBookEditor.h"
 #include "link/TerminalWindow.h"
 #include "reports/ProtocolFile.h"
+#include "reports/PrintKuWindow.h"
+#include "reports/ReportCsv.h"
 #include "reports/ZagrFileWindow.h"
 #include "reports/ReportLaunch.h"
 #include "shell/Messages.h"
@@ -160,6 +162,7 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
         r[QStringLiteral("ShowZagrFile")] = [](const QVariant& v) { ShowZagrFile(v.toString(), MainOwner()); };
         r[QStringLiteral("ShowViewDir")] = [](const QVariant&) { ShowViewDir(MainOwner()); };
+        r[QStringLiteral("ShowCSV")] = [](const QVariant&) { ShowCSV(PrintKuWindow() ? PrintKuWindow() : MainOwner()); };
         r[QStringLiteral("WriteTextReport")] = [](const QVariant&) { WriteTextReport(); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());

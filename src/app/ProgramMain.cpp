@@ -7,6 +7,7 @@
 #include "app/MainCommands.h"
 #include "app/Launchers.h"
 #include "app/Seams.h"
+#include "reports/ReportFiles.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportRun.h"
@@ -167,6 +168,8 @@ void InstallAppHooks()
 
     // Reports: their modal windows open through the program's one modal
     // routine, their launchers and seams through the program's registry.
+    // Every report writer, WriteCharLine included, writes through the one line writer.
+    RegisterReportLineWriter();
     Seams().defaultPageSetup = DefaultPageSetup;
     Seams().finishReport = FinishReport;
     SetReportSeam(QStringLiteral("ShowWaitProc"), [] {

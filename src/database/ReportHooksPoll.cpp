@@ -2,12 +2,15 @@
 
 #include "classic/ArchiveGrid.h"
 #include "common/Clock.h"
+#include "common/Csv.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
 #include "common/Win1251.h"
 #include "database/ArcWrite.h"
 #include "database/DbState.h"
 #include "database/PollBook.h"
+#include "shell/Language.h"
+#include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "shell/StateTables.h"
 
@@ -69,6 +72,11 @@ QChar& MaskAt(int position)
         mask = mask.leftJustified(PollBookMaskLength, u'0');
     return mask[position - 1];
 }
+
+const char* const kCsvNotCreatedRows[] = {
+    "Не вдалося створити файл CSV: ", "Не удалось создать файл CSV: ", "Cannot create the CSV file: ",
+};
+constexpr TextTable kCsvNotCreated{kCsvNotCreatedRows};
 
 bool CsvWanted(QChar letter)
 {
@@ -147,8 +155,11 @@ void OpenPollCsv(QChar letter, const QString& id)
     QDir().mkpath(folder);
     auto file = std::make_unique<QFile>(folder + letter + TodayYYMMDD() + NowTime().toString(QStringLiteral("HHmm"))
                                         + u'_' + id + QStringLiteral(".csv"));
-    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A second poll in the same minute adds its rows to the first one's file.
+    if (file->open(QIODevice::WriteOnly | QIODevice::Append))
         CsvTextFile() = std::move(file);
+    else
+        ReportError(Tx(kCsvNotCreated, 0) + QDir::toNativeSeparators(file->fileName()));
 }
 
 void WritePollCsvLine(const QString& line)
@@ -169,10 +180,10 @@ void ClosePollCsv() { CsvTextFile().reset(); }
 
 QString GridRowCsvLine(const ArchiveGrid& grid, int row)
 {
-    QString line;
+    QStringList cells;
     for (int c = 0; c < grid.colCount(); ++c)
-        line += grid.cell(row, c) + St().ListSep;
-    return line;
+        cells << grid.cell(row, c);
+    return CsvCellsLine(cells, St().ListSep);
 }
 
 }   // namespace PollTrack

@@ -45,9 +45,10 @@ void FillTaskMaskAll();
 
 // ---- poll CSV files ----------------------------------------------------------
 bool CsvOn();
-// Creates Ques_CSV/<letter><YYMMDD><HHmm>_<id>.csv (replacing a file of that
-// name) when CSV writing is on for the archive letter ("hdmoi"); CsvOn tells
-// whether it was made.
+// Opens Ques_CSV/<letter><YYMMDD><HHmm>_<id>.csv when CSV writing is on for
+// the archive letter ("hdmoi"); a second poll in the same minute adds to the
+// file of that name.  CsvOn tells whether it is open; a file that cannot be
+// made is reported (red in the polling log while a poll runs).
 void OpenPollCsv(QChar letter, const QString& id);
 // Row `row` of the grid of row kind 2 hourly, 3 daily, 4 monthly, 5
 // interventions, 6 and 19 alarms, 7 operational, 20 hourly alarms; any other
@@ -55,7 +56,8 @@ void OpenPollCsv(QChar letter, const QString& id);
 void WritePollCsvRow(int kind, int row);
 void WritePollCsvLine(const QString& line);
 void ClosePollCsv();
-// Every cell from column 0 on, each followed by the list separator.
+// Every cell from column 0 on, each followed by the list separator (cells
+// holding the separator, a quote or a line break quoted).
 QString GridRowCsvLine(const ArchiveGrid& grid, int row);
 
 }   // namespace PollTrack

@@ -1,5 +1,7 @@
 #include "database/TableWriters.h"
 
+#include "common/Csv.h"
+
 #include "classic/ArchiveGrid.h"
 #include "classic/CorrView.h"
 #include "classic/ParamChoices.h"
@@ -318,7 +320,7 @@ bool StoreMeasurement(const QString& id)
     PollTrack::OpenPollCsv(u'i', id);
     const QStringList line = {StaticText(12), StaticText(15), StaticText(16), StaticText(17), StaticText(11),
                               standardFlow,   StaticText(10), StaticText(13), StaticText(14)};
-    PollTrack::WritePollCsvLine(line.join(st.ListSep));
+    PollTrack::WritePollCsvLine(CsvJoin(line, st.ListSep));
     PollTrack::ClosePollCsv();
     return true;
 }

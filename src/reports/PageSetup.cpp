@@ -55,7 +55,6 @@ void DefaultPageSetup()
     s.TotalsFromHourly = false;
     forgetMeasurement();
     s.StoredPrinterName.clear();
-    RegisterReportLineWriter();
 }
 
 bool LoadPageSetup()

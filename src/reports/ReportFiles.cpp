@@ -1,5 +1,7 @@
 #include "reports/ReportFiles.h"
 
+#include "reports/ReportCsv.h"
+
 #include "common/StrUtil.h"
 #include "common/Win1251.h"
 #include "shell/Messages.h"
@@ -53,7 +55,6 @@ LineFile& ReportTextFile()
 
 bool OpenReportFile()
 {
-    RegisterReportLineWriter();
     CloseReportFile();
     g_writeFailed = false;
     g_errorShown = false;
@@ -71,6 +72,7 @@ void WriteReportLine(const QString& text)
     }
     if (g_writeFailed)
         return;
+    CopyLineToStatCsv(text);
     if (!ReportTextFile().writeLine(text)) {
         g_writeFailed = true;
         reportOnce(ReportRow::ReportWriteError);

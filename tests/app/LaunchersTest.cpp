@@ -234,11 +234,13 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     };
     St().Edition = 1;
-    QStringList said;
+    QStringList said, opened;
     SetModalRunner([&](QDialog& dlg) {
         auto* w = qobject_cast<TPrint_ku*>(&dlg);
-        if (!w)
+        if (!w) {
+            opened << dlg.objectName();
             return int(QDialog::Rejected);
+        }
         w->show();
         EXPECT_TRUE(WaitUntil([w] { return !w->Timer_Init->isActive(); }));
         w->putStat->setVisible(true);
@@ -255,9 +257,9 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
     });
     Launch(QStringLiteral("ShowPrint_ku"));
     const QString notYet = QStringLiteral("Це вікно ще не входить до програми: ");
-    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"",
-                                 notYet + "\"Зберегти звіт у форматі *.csv\"", notYet + "\"АВАРІЇ\"",
+    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"", QString(), notYet + "\"АВАРІЇ\"",
                                  notYet + "\"Графік коректора\"", notYet + "\"Графік групи\""}));
+    EXPECT_EQ(opened, QStringList{"fCSV"});   // the CSV item has its window
 }
 
 TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)

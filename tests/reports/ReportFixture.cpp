@@ -4,6 +4,7 @@
 #include "classic/ClassicState.h"
 #include "classic/CorrView.h"
 #include "common/TextFile.h"
+#include "reports/ReportCsv.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportDialogs.h"
@@ -29,6 +30,8 @@ namespace {
 void resetReports()
 {
     CloseReportFile();
+    CloseStatCsv();
+    RegisterReportLineWriter();   // as the program block does at its start
     RepChoices() = ReportChoices{};
     ResetReportSeams();
     RepHooks() = ReportHooks{};
