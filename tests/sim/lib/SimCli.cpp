@@ -12,6 +12,8 @@
 
 #include "sim/lib/ClassicSim.h"
 #include "sim/lib/ModemSim.h"
+#include "sim/lib/NewCorrSim.h"
+#include "sim/lib/ScannerPeers.h"
 
 namespace sim {
 
@@ -147,6 +149,85 @@ std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStre
     return m->portPath();
 }
 
+std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& out, QString* error)
+{
+    std::optional<NewCorrImage> img;
+    if (!o.image.isEmpty()) {
+        img = NewCorrImage::readPrb(o.image, error);
+        if (!img)
+            return std::nullopt;
+        out << "image: " << o.image << "\n";
+    } else {
+        NewCorrImageOptions data;
+        data.serial = o.serial;
+        data.days = o.days;
+        img = BuildNewCorrImage(data);
+        out << "image: built, serial " << QString::number(o.serial).rightJustified(6, '0') << ", " << o.days
+            << " days of hourly records, one daily record a day\n";
+    }
+    if (!o.saveImage.isEmpty()) {
+        if (!img->writePrb(o.saveImage, error))
+            return std::nullopt;
+        out << "image written to " << o.saveImage << "\n";
+    }
+    return img;
+}
+
+void LogExchanges(QObject* s, QObject* owner, QTextStream& out)
+{
+    auto log = [&out](const QByteArray& req, const QByteArray& reply, const QStringList& notes) {
+        const QString note = notes.isEmpty() ? QString() : "  [" + notes.join(", ") + "]";
+        out << Stamp() << "  -> " << HexText(req) << "\n";
+        if (reply.isEmpty())
+            out << Stamp() << "     (no reply)" << note << "\n";
+        else if (reply.size() > 40)
+            out << Stamp() << "  <- " << reply.size() << " bytes: " << HexText(reply.left(16)) << " .. "
+                << HexText(reply.right(4)) << note << "\n";
+        else
+            out << Stamp() << "  <- " << HexText(reply) << note << "\n";
+        out.flush();
+    };
+    if (auto* n = qobject_cast<NewCorrSim*>(s)) {
+        QObject::connect(n, &NewCorrSim::exchanged, owner, log);
+        QObject::connect(n, &NewCorrSim::ignored, owner, LogIgnored(out));
+    } else if (auto* u = qobject_cast<FourByteDeviceSim*>(s)) {
+        QObject::connect(u, &FourByteDeviceSim::exchanged, owner, log);
+    }
+}
+
+std::optional<QString> StartNewCorr(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
+    if (!img)
+        return std::nullopt;
+    auto* s = new NewCorrSim(*img, owner);
+    s->device().setAddress(o.address);
+    for (const FaultRule& f : o.faults)
+        s->addFault(f);
+    if (!s->start(error))
+        return std::nullopt;
+    LogExchanges(s, owner, out);
+    out << "newer corrector: address " << o.address << ", serial " << s->device().serial()
+        << ", passwords 0000; pages, stream and parameter frames (functions 3 and 16)\n";
+    return s->portPath();
+}
+
+std::optional<QString> StartNewCorrUnit(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
+    if (!img)
+        return std::nullopt;
+    auto* s = new Qvu7KSSim(owner);
+    s->setImage(*img);
+    for (const FaultRule& f : o.faults)
+        s->addFault(f);
+    if (!s->start(error))
+        return std::nullopt;
+    LogExchanges(s, owner, out);
+    out << "transfer unit holding the image above; page requests only\n";
+    return s->portPath();
+}
+
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int sig)
@@ -177,6 +258,10 @@ const std::vector<SimKind>& SimKinds()
         {QStringLiteral("classic"), QStringLiteral("classic corrector (frames with the 8-bit check)"), StartClassic},
         {QStringLiteral("modem"), QStringLiteral("Hayes/GSM modem (AT commands), a classic corrector behind it"),
          StartModem},
+        {QStringLiteral("newcorr"), QStringLiteral("newer corrector (528-byte pages, stream, parameter frames)"),
+         StartNewCorr},
+        {QStringLiteral("newcorr-unit"), QStringLiteral("transfer unit holding a newer corrector's image"),
+         StartNewCorrUnit},
     };
     return kinds;
 }
@@ -190,7 +275,10 @@ QString SimUsage()
          "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|echo|none]\n"
          "                [--days N] [--address N] [--serial N] [--number NUMBER=RESULT]...\n"
          "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
-         "                [--bridge-fault NAME[=VALUE][:TIMES]]...\n\n"
+         "                [--bridge-fault NAME[=VALUE][:TIMES]]...\n"
+         "       sorn-sim newcorr|newcorr-unit --port COMn [--program-folder DIR] [--days N]\n"
+         "                [--address N] [--serial N] [--image FILE.prb] [--save-image FILE.prb]\n"
+         "                [--fault NAME[=VALUE][:TIMES]]...\n\n"
          "Runs a device simulator behind a pseudo-terminal and points <program folder>/Ports/COMn\n"
          "at it, so that the program's port COMn talks to the simulator.  Every request and reply\n"
          "is logged in hexadecimal.  Ctrl-C ends it and removes the link; kill -USR1 <pid> makes\n"
@@ -215,7 +303,9 @@ QString SimUsage()
          "                         CONNECT[ SPEED] (default CONNECT 9600), BUSY, NO CARRIER, NO DIALTONE,\n"
          "                         NO ANSWER, ERROR, SILENCE\n"
          "  --dial-delay MS        how long a dial takes before its result (default 2000)\n"
-         "  --bridge-fault SPEC    a fault switch of the corrector behind the modem\n\n"
+         "  --bridge-fault SPEC    a fault switch of the corrector behind the modem\n"
+         "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
+         "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
@@ -238,6 +328,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return ok && *v >= lo && *v <= hi;
     };
     bool modemOnly = false;
+    bool newCorrOnly = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -262,6 +353,12 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             if (!number(v, 1, 999999, &n))
                 return fail(QStringLiteral("bad corrector number \"%1\" (1..999999)").arg(v));
             o.serial = quint32(n);
+        } else if (TakeValue(args, i, "--image", &v)) {
+            o.image = v;
+            newCorrOnly = true;
+        } else if (TakeValue(args, i, "--save-image", &v)) {
+            o.saveImage = v;
+            newCorrOnly = true;
         } else if (TakeValue(args, i, "--bridge", &v)) {
             if (v != "classic" && v != "echo" && v != "none")
                 return fail(QStringLiteral("bad bridge \"%1\" (classic, echo, none)").arg(v));
@@ -321,6 +418,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     if (modemOnly && o.kind != "modem")
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
+    if (newCorrOnly && !o.kind.startsWith("newcorr"))
+        return fail(QStringLiteral("--image and --save-image are the newer corrector's"));
     if (o.programFolder.isEmpty()) {
         const QString home = qEnvironmentVariable("SORN_HOME");
         o.programFolder = home.isEmpty() ? QDir::currentPath() : home;
