@@ -8,7 +8,8 @@
 //   sim::NewCorrSim s(sim::BuildNewCorrImage(options));
 //   s.start();   // then link Ports/COMn to s.portPath() for the program
 // `sorn-sim newcorr-unit --port COMn` runs the transfer unit (Qvu7KSSim in
-// ScannerPeers.h) with the same image.
+// ScannerPeers.h) with the same image; `sorn-sim modem --bridge newer` puts
+// the newer corrector behind a simulated modem (BridgeToNewCorr).
 //
 // What it serves (frames in NewCorrWire.h):
 // - page requests: the 528-byte page, 528 x FF for a page never written

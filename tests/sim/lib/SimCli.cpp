@@ -95,6 +95,43 @@ std::optional<QString> StartClassic(const SimOptions& o, QObject* owner, QTextSt
     return s->portPath();
 }
 
+std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& out, QString* error)
+{
+    std::optional<NewCorrImage> img;
+    if (!o.image.isEmpty()) {
+        img = NewCorrImage::readPrb(o.image, error);
+        if (!img)
+            return std::nullopt;
+        out << "image: " << o.image << "\n";
+    } else {
+        NewCorrImageOptions data;
+        data.serial = o.serial;
+        data.days = o.days;
+        img = BuildNewCorrImage(data);
+        out << "image: built, serial " << QString::number(o.serial).rightJustified(6, '0') << ", " << o.days
+            << " days of hourly records, one daily record a day\n";
+    }
+    if (!o.saveImage.isEmpty()) {
+        if (!img->writePrb(o.saveImage, error))
+            return std::nullopt;
+        out << "image written to " << o.saveImage << "\n";
+    }
+    return img;
+}
+
+NewCorrSim* NewNewCorr(const SimOptions& o, const std::vector<FaultRule>& faults, QObject* parent, QTextStream& out,
+                      QString* error)
+{
+    const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
+    if (!img)
+        return nullptr;
+    auto* s = new NewCorrSim(*img, parent);
+    s->device().setAddress(o.address);
+    for (const FaultRule& f : faults)
+        s->addFault(f);
+    return s;
+}
+
 std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
 {
     auto* m = new ModemSim(owner);
@@ -124,6 +161,20 @@ std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStre
         DescribeClassic(c, o, out);
         if (!o.bridgeFaultTexts.isEmpty())
             out << "corrector faults: " << o.bridgeFaultTexts.join(", ") << "\n";
+    } else if (o.bridge == "newer") {
+        NewCorrSim* c = NewNewCorr(o, o.bridgeFaults, m, out, error);
+        if (!c)
+            return std::nullopt;
+        BridgeToNewCorr(*m, *c);
+        QObject::connect(c, &NewCorrSim::exchanged, owner,
+                         [&out](const QByteArray&, const QByteArray&, const QStringList& notes) {
+                             if (!notes.isEmpty())
+                                 out << Stamp() << "     newer corrector  [" << notes.join(", ") << "]\n";
+                             out.flush();
+                         });
+        out << "behind it: a newer corrector, serial " << c->device().serial() << "\n";
+        if (!o.bridgeFaultTexts.isEmpty())
+            out << "corrector faults: " << o.bridgeFaultTexts.join(", ") << "\n";
     } else if (o.bridge == "echo") {
         m->setPeer([m](const QByteArray& bytes) { m->fromPeer(bytes); });
         out << "behind it: an echo of every byte\n";
@@ -147,30 +198,6 @@ std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStre
     });
     QObject::connect(m, &ModemSim::ignored, owner, LogIgnored(out));
     return m->portPath();
-}
-
-std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& out, QString* error)
-{
-    std::optional<NewCorrImage> img;
-    if (!o.image.isEmpty()) {
-        img = NewCorrImage::readPrb(o.image, error);
-        if (!img)
-            return std::nullopt;
-        out << "image: " << o.image << "\n";
-    } else {
-        NewCorrImageOptions data;
-        data.serial = o.serial;
-        data.days = o.days;
-        img = BuildNewCorrImage(data);
-        out << "image: built, serial " << QString::number(o.serial).rightJustified(6, '0') << ", " << o.days
-            << " days of hourly records, one daily record a day\n";
-    }
-    if (!o.saveImage.isEmpty()) {
-        if (!img->writePrb(o.saveImage, error))
-            return std::nullopt;
-        out << "image written to " << o.saveImage << "\n";
-    }
-    return img;
 }
 
 void LogExchanges(QObject* s, QObject* owner, QTextStream& out)
@@ -197,14 +224,8 @@ void LogExchanges(QObject* s, QObject* owner, QTextStream& out)
 
 std::optional<QString> StartNewCorr(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
 {
-    const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
-    if (!img)
-        return std::nullopt;
-    auto* s = new NewCorrSim(*img, owner);
-    s->device().setAddress(o.address);
-    for (const FaultRule& f : o.faults)
-        s->addFault(f);
-    if (!s->start(error))
+    NewCorrSim* s = NewNewCorr(o, o.faults, owner, out, error);
+    if (!s || !s->start(error))
         return std::nullopt;
     LogExchanges(s, owner, out);
     out << "newer corrector: address " << o.address << ", serial " << s->device().serial()
@@ -272,7 +293,7 @@ QString SimUsage()
     QTextStream s(&u);
     s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--address N]\n"
          "                [--serial N] [--fault NAME[=VALUE][:TIMES]]...\n"
-         "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|echo|none]\n"
+         "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|newer|echo|none]\n"
          "                [--days N] [--address N] [--serial N] [--number NUMBER=RESULT]...\n"
          "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
          "                [--bridge-fault NAME[=VALUE][:TIMES]]...\n"
@@ -298,7 +319,7 @@ QString SimUsage()
          "  --serial N             corrector number 1..999999 (default 4321)\n"
          "  --fault SPEC           a fault switch, repeatable; :TIMES limits it to the next TIMES replies\n"
          "                         (of the modem: its result codes; \"dead\": it answers nothing at all)\n"
-         "  --bridge DEVICE        the modem's far end: classic (default), echo, none\n"
+         "  --bridge DEVICE        the modem's far end: classic (default), newer (the newer corrector), echo, none\n"
          "  --number N=RESULT      what dialling N gives, repeatable; N \"*\" for every other number:\n"
          "                         CONNECT[ SPEED] (default CONNECT 9600), BUSY, NO CARRIER, NO DIALTONE,\n"
          "                         NO ANSWER, ERROR, SILENCE\n"
@@ -360,8 +381,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             o.saveImage = v;
             newCorrOnly = true;
         } else if (TakeValue(args, i, "--bridge", &v)) {
-            if (v != "classic" && v != "echo" && v != "none")
-                return fail(QStringLiteral("bad bridge \"%1\" (classic, echo, none)").arg(v));
+            if (v != "classic" && v != "newer" && v != "echo" && v != "none")
+                return fail(QStringLiteral("bad bridge \"%1\" (classic, newer, echo, none)").arg(v));
             o.bridge = v;
             modemOnly = true;
         } else if (TakeValue(args, i, "--number", &v)) {
@@ -418,7 +439,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     if (modemOnly && o.kind != "modem")
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
-    if (newCorrOnly && !o.kind.startsWith("newcorr"))
+    if (newCorrOnly && !o.kind.startsWith("newcorr") && !(o.kind == "modem" && o.bridge == "newer"))
         return fail(QStringLiteral("--image and --save-image are the newer corrector's"));
     if (o.programFolder.isEmpty()) {
         const QString home = qEnvironmentVariable("SORN_HOME");

@@ -345,6 +345,8 @@ TEST_F(SornTest, SornSimNewcorrServesItsImageAndSavesIt)
     QString error;
     EXPECT_FALSE(ParseSimArgs({"classic", "--port", "COM3", "--image", "x.prb"}, &error));
     EXPECT_TRUE(error.contains("newer corrector")) << error.toStdString();
+    EXPECT_TRUE(ParseSimArgs({"modem", "--port", "COM3", "--bridge", "newer", "--image", "x.prb"}, &error))
+        << error.toStdString();
     EXPECT_TRUE(SimUsage().contains("newcorr"));
 
     QProcess p;
