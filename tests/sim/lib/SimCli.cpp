@@ -107,8 +107,10 @@ std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& ou
         NewCorrImageOptions data;
         data.serial = o.serial;
         data.days = o.days;
+        data.config0 = quint16(o.config);
         img = BuildNewCorrImage(data);
-        out << "image: built, serial " << QString::number(o.serial).rightJustified(6, '0') << ", " << o.days
+        out << "image: built, serial " << QString::number(o.serial).rightJustified(6, '0') << ", configuration word "
+            << QString::number(o.config, 16).rightJustified(4, '0').toUpper() << ", " << o.days
             << " days of hourly records, one daily record a day\n";
     }
     if (!o.saveImage.isEmpty()) {
@@ -298,7 +300,8 @@ QString SimUsage()
          "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
          "                [--bridge-fault NAME[=VALUE][:TIMES]]...\n"
          "       sorn-sim newcorr|newcorr-unit --port COMn [--program-folder DIR] [--days N]\n"
-         "                [--address N] [--serial N] [--image FILE.prb] [--save-image FILE.prb]\n"
+         "                [--address N] [--serial N] [--config HEX] [--image FILE.prb]\n"
+         "                [--save-image FILE.prb]\n"
          "                [--fault NAME[=VALUE][:TIMES]]...\n\n"
          "Runs a device simulator behind a pseudo-terminal and points <program folder>/Ports/COMn\n"
          "at it, so that the program's port COMn talks to the simulator.  Every request and reply\n"
@@ -325,6 +328,8 @@ QString SimUsage()
          "                         NO ANSWER, ERROR, SILENCE\n"
          "  --dial-delay MS        how long a dial takes before its result (default 2000)\n"
          "  --bridge-fault SPEC    a fault switch of the corrector behind the modem\n"
+         "  --config HEX           newer corrector: the passport's first configuration word (default\n"
+         "                         0011: a plain corrector; bits 5-7 the complex kind, 00E0 kind 7)\n"
          "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
          "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n\n"
          "faults:\n";
@@ -376,6 +381,13 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             o.serial = quint32(n);
         } else if (TakeValue(args, i, "--image", &v)) {
             o.image = v;
+            newCorrOnly = true;
+        } else if (TakeValue(args, i, "--config", &v)) {
+            bool ok = false;
+            const uint c = v.toUInt(&ok, 16);
+            if (!ok || c > 0xFFFF)
+                return fail(QStringLiteral("bad configuration word \"%1\" (4 hex digits)").arg(v));
+            o.config = int(c);
             newCorrOnly = true;
         } else if (TakeValue(args, i, "--save-image", &v)) {
             o.saveImage = v;
@@ -440,7 +452,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
     if (newCorrOnly && !o.kind.startsWith("newcorr") && !(o.kind == "modem" && o.bridge == "newer"))
-        return fail(QStringLiteral("--image and --save-image are the newer corrector's"));
+        return fail(QStringLiteral("--config, --image and --save-image are the newer corrector's"));
     if (o.programFolder.isEmpty()) {
         const QString home = qEnvironmentVariable("SORN_HOME");
         o.programFolder = home.isEmpty() ? QDir::currentPath() : home;

@@ -39,6 +39,7 @@ struct SimOptions {
     // image, and a file to write the served image to.
     QString image;
     QString saveImage;
+    int config = 0x0011;   // the passport's first configuration word
     bool help = false;
 };
 

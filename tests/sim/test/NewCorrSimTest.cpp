@@ -347,12 +347,14 @@ TEST_F(SornTest, SornSimNewcorrServesItsImageAndSavesIt)
     EXPECT_TRUE(error.contains("newer corrector")) << error.toStdString();
     EXPECT_TRUE(ParseSimArgs({"modem", "--port", "COM3", "--bridge", "newer", "--image", "x.prb"}, &error))
         << error.toStdString();
+    EXPECT_FALSE(ParseSimArgs({"newcorr", "--port", "COM3", "--config", "1FFFF"}, &error));
+    EXPECT_TRUE(error.contains("bad configuration word")) << error.toStdString();
     EXPECT_TRUE(SimUsage().contains("newcorr"));
 
     QProcess p;
     const QString saved = folder.path("saved.prb");
     p.start(SORN_SIM_EXE, {"newcorr", "--port", "COM6", "--program-folder", folder.path(), "--serial", "1234",
-                           "--days", "1", "--save-image", saved, "--fault", "refuse:1"});
+                           "--days", "1", "--config", "00e0", "--save-image", saved, "--fault", "refuse:1"});
     ASSERT_TRUE(p.waitForStarted());
     const QString link = folder.path("Ports/COM6");
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(link).isSymLink() && QFileInfo::exists(link); }, 10000))
@@ -366,6 +368,7 @@ TEST_F(SornTest, SornSimNewcorrServesItsImageAndSavesIt)
     ASSERT_TRUE(port.write(Hex("80009F8F")));
     const QByteArray p0 = port.read(528);
     EXPECT_EQ(p0.mid(77, 4).toHex(' '), "d2 04 00 00");
+    EXPECT_EQ(p0.mid(62, 2).toHex(' '), "e0 00");
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(p0, file.read(528)) << "the page file holds what the device sends";
