@@ -109,11 +109,13 @@ TEST_F(SornTest, NewCorrImagePageFileHoldsEveryPageAtItsPlace)
     ASSERT_EQ(file.size(), 1232352);
     auto page = [&](int n) { return file.mid(n * 528, 528); };
 
-    // Passport: serial at 77, configuration word at 62, software text at 20.
+    // Passport: software text at 20, configuration word at 62, serial at 77,
+    // production time (10.05.2023 08:30) at 81, complex serial at 85,
+    // maximum pressure (6.0) at 93.
     const QByteArray p0 = page(0);
     EXPECT_EQ(p0, img.page(0));
     EXPECT_TRUE(EndsWithInvertedCrc(p0));
-    EXPECT_EQ(p0.mid(77, 4).toHex(' '), "d2 04 00 00");
+    EXPECT_EQ(p0.mid(77, 20).toHex(' '), "d2 04 00 00 88 12 ee 2b db ae 0a 00 00 00 00 00 00 00 c0 40");
     EXPECT_EQ(p0.mid(62, 2).toHex(' '), "11 00");
     EXPECT_TRUE(p0.mid(20, 42).startsWith(o.software));
 
