@@ -24,7 +24,7 @@ QByteArray WithInvertedCrc(const QByteArray& bytes)
     return out;
 }
 
-FourByteDeviceSim::FourByteDeviceSim(QObject* parent) : QObject(parent)
+FourByteDeviceSim::FourByteDeviceSim(QObject* parent) : PtyDevice(parent)
 {
     connect(&m_line, &PtyLine::received, this, &FourByteDeviceSim::onReceived);
 }

@@ -20,8 +20,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "sim/lib/PtyLine.h"
-#include "sim/lib/SimFaults.h"
+#include "sim/lib/PtyDevice.h"
 
 namespace sim {
 
@@ -31,17 +30,11 @@ quint16 ScannerCrc16(const QByteArray& bytes);
 QByteArray WithInvertedCrc(const QByteArray& bytes);
 
 // A device that answers fixed 4-byte requests.
-class FourByteDeviceSim : public QObject {
+class FourByteDeviceSim : public PtyDevice {
     Q_OBJECT
 public:
     explicit FourByteDeviceSim(QObject* parent = nullptr);
 
-    bool start(QString* error = nullptr) { return m_line.open(error); }
-    void stop() { m_line.close(); }
-    QString portPath() const { return m_line.slavePath(); }
-    PtyLine& line() { return m_line; }
-    FaultSet& faults() { return m_faults; }
-    void addFault(const FaultRule& rule) { m_faults.add(rule); }
     int requests() const { return m_requests; }
 
 signals:
@@ -56,8 +49,6 @@ protected:
 private:
     void onReceived(const QByteArray& bytes);
 
-    PtyLine m_line;
-    FaultSet m_faults;
     QByteArray m_pending;
     int m_requests = 0;
 };

@@ -24,6 +24,7 @@ struct SimOptions {
     int days = 3;
     int address = 1;
     quint32 serial = 4321;
+    QString ident;           // the module's or transfer unit's identification (empty: its own)
     std::vector<FaultRule> faults;
     QStringList faultTexts;
     // The modem: the device behind it ("classic", "echo" or "none"), its
