@@ -289,39 +289,49 @@ void ModuleSim::onReceived(const QByteArray& bytes)
             m_pending.remove(0, 1);
             continue;
         }
-        if (m_pending.size() < length)
-            return;
-        const QByteArray frame = m_pending.left(length);
+        if (m_pending.size() < length) {
+            // A frame cut short is given up when the next one begins.
+            const int next = int(m_pending.indexOf(tag, 1));
+            if (next < 0)
+                return;
+            emit ignored(m_pending.left(next), QStringLiteral("frame cut short"));
+            m_pending.remove(0, next);
+            continue;
+        }
+        const std::optional<ModuleRequest> r = ParseModuleFrame(m_pending.left(length), tag);
+        if (!r) {
+            // A bad frame may hide the start of a good one.
+            const int next = int(m_pending.left(length).indexOf(tag, 1));
+            const int drop = next > 0 ? next : length;
+            emit ignored(m_pending.left(drop), QStringLiteral("bad CRC"));
+            m_pending.remove(0, drop);
+            continue;
+        }
         m_pending.remove(0, length);
-        take(frame);
+        take(*r);
     }
 }
 
-void ModuleSim::take(const QByteArray& frame)
+void ModuleSim::take(const ModuleRequest& r)
 {
-    const std::optional<ModuleRequest> r = ParseModuleFrame(frame, RequestTag());
-    if (!r) {
-        emit ignored(frame, QStringLiteral("bad CRC"));
-        return;
-    }
-    m_requests.append(*r);
+    m_requests.append(r);
     if (m_requireEcho) {
-        const bool zero = r->code == 200 || r->code == 207;
-        if (r->echo != (zero ? ModuleEcho{} : m_lastSentEcho)) {
-            emit exchanged(frame, {}, {QStringLiteral("echo fields not as answered")});
+        const bool zero = r.code == 200 || r.code == 207;
+        if (r.echo != (zero ? ModuleEcho{} : m_lastSentEcho)) {
+            emit exchanged(r.raw, {}, {QStringLiteral("echo fields not as answered")});
             return;
         }
     }
     QString why;
-    const std::optional<QByteArray> payload = answer(*r, &why);
+    const std::optional<QByteArray> payload = answer(r, &why);
     if (!payload) {
-        emit exchanged(frame, {}, {why});
+        emit exchanged(r.raw, {}, {why});
         return;
     }
-    sendAnswer(*r, *payload);
-    if (r->code == 186)
+    sendAnswer(r, *payload);
+    if (r.code == 186)
         schedule(m_simReports, [] { return true; });
-    if (r->code == 122 && m_logOn) {
+    if (r.code == 122 && m_logOn) {
         const int generation = ++m_logGeneration;
         schedule(m_modemLog, [this, generation] { return m_logOn && m_logGeneration == generation; });
     }

@@ -174,7 +174,7 @@ signals:
 
 private:
     void onReceived(const QByteArray& bytes);
-    void take(const QByteArray& frame);
+    void take(const ModuleRequest& r);
     // The answer payload; nothing when the module keeps silent (with why).
     std::optional<QByteArray> answer(const ModuleRequest& r, QString* why);
     void sendAnswer(const ModuleRequest& r, const QByteArray& payload);

@@ -13,6 +13,7 @@
 #include "sim/lib/ClassicSim.h"
 #include "sim/lib/ModemSim.h"
 #include "sim/lib/ModuleSim.h"
+#include "sim/lib/Qvu16Sim.h"
 
 namespace sim {
 
@@ -191,6 +192,24 @@ std::optional<QString> StartModule(const SimOptions& o, QObject* owner, QTextStr
     return m->portPath();
 }
 
+std::optional<QString> StartQvu16(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    auto* u = new Qvu16Sim(owner);
+    for (const FaultRule& f : o.faults)
+        u->addFault(f);
+    if (!o.ident.isEmpty())
+        u->setIdentification(o.ident.toLatin1());
+    u->setZones(BuildQvuZones(qMin(o.zones, u->zoneCount()), DataOptions(o)));
+    if (!u->start(error))
+        return std::nullopt;
+    out << "serial transfer unit: identification \"" << QString::fromLatin1(u->identification()).trimmed()
+        << "\", " << u->zoneCount() << " zones\n"
+        << "zones 1.." << qMin(o.zones, u->zoneCount()) << ": classic corrector images from number " << o.serial
+        << ", " << o.days << " days of hourly records each\n";
+    QObject::connect(u, &Qvu16Sim::exchanged, owner, LogExchange(out, 40));
+    return u->portPath();
+}
+
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int sig)
@@ -222,6 +241,8 @@ const std::vector<SimKind>& SimKinds()
         {QStringLiteral("modem"), QStringLiteral("Hayes/GSM modem (AT commands), a classic corrector behind it"),
          StartModem},
         {QStringLiteral("module"), QStringLiteral("GSM communication module (iQNS frames with CRC-16)"), StartModule},
+        {QStringLiteral("qvu16"), QStringLiteral("serial transfer unit, zones of corrector images (115200 baud)"),
+         StartQvu16},
     };
     return kinds;
 }
@@ -231,7 +252,7 @@ QString SimUsage()
     QString u;
     QTextStream s(&u);
     s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--address N]\n"
-         "                [--serial N] [--ident TEXT] [--fault NAME[=VALUE][:TIMES]]...\n"
+         "                [--serial N] [--ident TEXT] [--zones N] [--fault NAME[=VALUE][:TIMES]]...\n"
          "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|echo|none]\n"
          "                [--days N] [--address N] [--serial N] [--number NUMBER=RESULT]...\n"
          "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
@@ -254,6 +275,7 @@ QString SimUsage()
          "  --address N            device address 1..14 (default 1)\n"
          "  --serial N             corrector number 1..999999 (default 4321); the module's echo value\n"
          "  --ident TEXT           the module's or transfer unit's identification\n"
+         "  --zones N              transfer unit: zones holding a corrector image (default 2, 0..16)\n"
          "  --fault SPEC           a fault switch, repeatable; :TIMES limits it to the next TIMES replies\n"
          "                         (of the modem: its result codes; \"dead\": it answers nothing at all)\n"
          "  --bridge DEVICE        the modem's far end: classic (default), echo, none\n"
@@ -284,6 +306,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return ok && *v >= lo && *v <= hi;
     };
     bool modemOnly = false;
+    bool zonesGiven = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -310,6 +333,11 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             o.serial = quint32(n);
         } else if (TakeValue(args, i, "--ident", &v)) {
             o.ident = v;
+        } else if (TakeValue(args, i, "--zones", &v)) {
+            if (!number(v, 0, 16, &n))
+                return fail(QStringLiteral("bad number of zones \"%1\" (0..16)").arg(v));
+            o.zones = int(n);
+            zonesGiven = true;
         } else if (TakeValue(args, i, "--bridge", &v)) {
             if (v != "classic" && v != "echo" && v != "none")
                 return fail(QStringLiteral("bad bridge \"%1\" (classic, echo, none)").arg(v));
@@ -368,6 +396,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return fail(QStringLiteral("--port COMn is required"));
     if (!o.ident.isEmpty() && o.kind != "module" && o.kind != "qvu16")
         return fail(QStringLiteral("--ident is the module's and the transfer unit's"));
+    if (zonesGiven && o.kind != "qvu16")
+        return fail(QStringLiteral("--zones is the transfer unit's"));
     if (modemOnly && o.kind != "modem")
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));

@@ -160,7 +160,10 @@ TEST_F(ModuleSimTest, RefusedRequestsGetNothing)
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(ask(c.frame, 150).isEmpty());
     }
-    // Stray bytes before a request and a request split over writes still work.
+    // A request cut short is dropped when the next one begins; stray bytes
+    // before a request and a request split over writes still work.
+    ASSERT_TRUE(port.write(ModuleRequestFrame(155).left(20)));
+    EXPECT_EQ(ask(ModuleRequestFrame(200)).size(), 34);
     ASSERT_TRUE(port.write(Hex("0069") + ModuleRequestFrame(200).left(10)));
     EXPECT_EQ(ask(ModuleRequestFrame(200).mid(10)).size(), 34);
 }

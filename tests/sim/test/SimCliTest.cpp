@@ -34,7 +34,10 @@ TEST(SimCliTest, ArgumentsAndTheirErrors)
         {{"classic", "--port"}, "unknown or incomplete option"},
         {{"classic", "newcorr", "--port", "COM3"}, "unexpected argument"},
         {{"module", "--port", "COM3", "--ident", "TixA-01-58.60", "--fault", "lead-byte:2"}, nullptr},
+        {{"qvu16", "--port", "COM3", "--zones", "16", "--ident", " QVU-4-8 u208", "--fault", "bad-sum:3"}, nullptr},
+        {{"qvu16", "--port", "COM3", "--zones", "17"}, "bad number of zones"},
         {{"classic", "--port", "COM3", "--ident", "ZEPT"}, "--ident is the module's and the transfer unit's"},
+        {{"module", "--port", "COM3", "--zones", "2"}, "--zones is the transfer unit's"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -105,7 +108,7 @@ TEST_F(SornTest, SornSimCommandServesThePortUntilInterrupted)
     EXPECT_TRUE(out.contains("removed")) << out.toStdString();
 }
 
-TEST_F(SornTest, SornSimRunsTheModule)
+TEST_F(SornTest, SornSimRunsTheModuleAndTheTransferUnit)
 {
     struct Case {
         QStringList args;
@@ -117,6 +120,7 @@ TEST_F(SornTest, SornSimRunsTheModule)
         {{"module", "--ident", "TixA-01-58.60"},
          QByteArray::fromHex("69514E5322000000") + QByteArray(23, '\0') + QByteArray::fromHex("9B83D0"), 34 + 13,
          QByteArray::fromHex("96514E532F00")},
+        {{"qvu16", "--zones", "1"}, QByteArray::fromHex("000310EC"), 18, QByteArray::fromHex("CC0300")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
