@@ -28,18 +28,18 @@ NewCorrSim::NewCorrSim(NewCorrImage image, QObject* parent) : QObject(parent), m
 QByteArray NewCorrSim::spoiled(const NcRequest& r, QByteArray reply, QStringList* notes)
 {
     if (r.kind == NcKind::Page) {
-        if (m_faults.use(Fault::Refuse, r.raw)) {
+        if (m_faults.take(Fault::Refuse, r.raw)) {
             *notes << FaultName(Fault::Refuse);
             return Refusal(r.page);
         }
-        if (m_faults.use(Fault::NoData, r.raw)) {
+        if (m_faults.take(Fault::NoData, r.raw)) {
             *notes << FaultName(Fault::NoData);
             return NoDataPage();
         }
     }
     const bool isParam = r.kind == NcKind::Read || r.kind == NcKind::Write || r.kind == NcKind::OtherModbus;
     if (isParam && !reply.isEmpty()) {
-        if (const FaultRule* f = m_faults.use(Fault::ModbusError, r.raw)) {
+        if (const FaultRule* f = m_faults.take(Fault::ModbusError, r.raw)) {
             *notes << FaultName(Fault::ModbusError);
             return Exception(r.address, r.function, f->value >= 0 ? f->value : ExcAddress);
         }
@@ -47,7 +47,7 @@ QByteArray NewCorrSim::spoiled(const NcRequest& r, QByteArray reply, QStringList
     const bool page = reply.size() == PageSize && reply != NoDataPage();
     if (page && r.kind == NcKind::Page) {
         if (const int e = RecordEntryOf(r.page)) {
-            if (const FaultRule* f = m_faults.use(Fault::BadRecord, r.raw)) {
+            if (const FaultRule* f = m_faults.take(Fault::BadRecord, r.raw)) {
                 const nc::Area& a = AreaEntry(e);
                 const int rec = qBound(0, f->value >= 0 ? f->value : 0, a.perPage - 1);
                 const int at = RecordsStart + rec * a.recordSize + 2;
@@ -59,7 +59,7 @@ QByteArray NewCorrSim::spoiled(const NcRequest& r, QByteArray reply, QStringList
     }
     // The frame check is made good again: the plain trailer for parameter
     // frames and stream frames, the complemented one for pages.
-    if (const FaultRule* f = m_faults.use(Fault::FlipByte, r.raw); f && reply.size() > 2) {
+    if (const FaultRule* f = m_faults.take(Fault::FlipByte, r.raw); f && reply.size() > 2) {
         const int at = qBound(0, f->value >= 0 ? f->value : 0, int(reply.size()) - 3);
         const bool inverted = EndsWithInvertedCrc(reply);
         reply[at] = char(quint8(reply[at]) ^ 0x01);

@@ -25,9 +25,12 @@ enum class Fault {
     BadRecord,     // record VALUE of a page reply no longer sums to 0 (frame check still good)
     FlipByte,      // data byte VALUE of the reply changed, frame check still good
     Chunked,       // the reply in pieces of VALUE bytes (default 100), 10 ms apart
-    Refuse,        // newer corrector: the refusal in place of the page
+    Refuse,        // newer corrector: the refusal in place of the page; transfer unit: EE with error bits VALUE (default 0x04)
     NoData,        // newer corrector: the no-data page in place of the page
     ModbusError,   // newer corrector: exception VALUE (default 0x02) to a parameter frame
+    LeadByte,      // VALUE stray bytes before the reply (default 1)
+    WrongLength,   // framed replies: the length field says VALUE (default: one more), check good
+    BadSum,        // a transfer-unit block's own 32-bit sum wrong, check byte good
 };
 
 struct FaultRule {
@@ -66,13 +69,16 @@ public:
     // by a wrong-address rule); consumes that rule when it applies.
     int addressFor(const QByteArray& request, int ownAddress);
     // Shapes the good reply; nothing when the reply is to be withheld.
-    std::optional<Outgoing> shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize);
-    // The rule of this fault that applies to the request, consumed; for the
-    // faults a device works out itself.
-    const FaultRule* use(Fault f, const QByteArray& request) { return take(f, request); }
+    // `remakeCheck` makes a changed reply's check good again (default: the
+    // 8-bit line check in the last byte); data bytes start at `dataStart`.
+    std::optional<Outgoing> shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize,
+                                  const std::function<QByteArray(const QByteArray&)>& remakeCheck = {},
+                                  int dataStart = 1);
+    // The rule of fault `f` that applies to this request, consumed once;
+    // for the faults a device applies itself.
+    FaultRule* take(Fault f, const QByteArray& request);
 
 private:
-    FaultRule* take(Fault f, const QByteArray& request);
     std::vector<FaultRule> m_rules;
     quint32 m_noise = 0x2545F491;
 };
