@@ -1,6 +1,7 @@
 // An adapter scan at 115200 baud against the adapter simulator.
 #include "ScannerFixture.h"
 
+#include "sim/lib/Qvu16Sim.h"
 #include "sim/lib/ScannerPeers.h"
 
 using tamlo::ScanKind;

@@ -1,7 +1,5 @@
 #include "sim/lib/ScannerPeers.h"
 
-#include "sim/lib/ClassicWire.h"
-
 namespace sim {
 
 quint16 ScannerCrc16(const QByteArray& bytes)
@@ -24,7 +22,7 @@ QByteArray WithInvertedCrc(const QByteArray& bytes)
     return out;
 }
 
-FourByteDeviceSim::FourByteDeviceSim(QObject* parent) : QObject(parent)
+FourByteDeviceSim::FourByteDeviceSim(QObject* parent) : PtyDevice(parent)
 {
     connect(&m_line, &PtyLine::received, this, &FourByteDeviceSim::onReceived);
 }
@@ -32,9 +30,12 @@ FourByteDeviceSim::FourByteDeviceSim(QObject* parent) : QObject(parent)
 void FourByteDeviceSim::onReceived(const QByteArray& bytes)
 {
     m_pending += bytes;
-    while (m_pending.size() >= 4) {
-        const QByteArray request = m_pending.left(4);
-        m_pending.remove(0, 4);
+    for (;;) {
+        const int length = requestLength(m_pending);
+        if (length <= 0 || m_pending.size() < length)
+            return;
+        const QByteArray request = m_pending.left(length);
+        m_pending.remove(0, length);
         ++m_requests;
         const std::optional<QByteArray> reply = answer(request);
         if (!reply) {
@@ -49,35 +50,6 @@ void FourByteDeviceSim::onReceived(const QByteArray& bytes)
         m_line.send(out->bytes, out->delayMs, out->byteGapMs);
         emit exchanged(request, out->bytes, out->applied);
     }
-}
-
-namespace {
-QByteArray adapterFrame(QByteArray bytes)
-{
-    bytes.append(char(LineCheck(bytes)));
-    return bytes;
-}
-
-QByteArray twoBytes(int high, int low)
-{
-    QByteArray b;
-    b.append(char(high));
-    b.append(char(low));
-    return b;
-}
-}  // namespace
-
-std::optional<QByteArray> UsbAdapterSim::answer(const QByteArray& request)
-{
-    constexpr char kOk = char(0xCC), kRefused = char(0xEE);
-    if (quint8(request[3]) != LineCheck(request.left(3)))
-        return adapterFrame(twoBytes(kRefused, 0x01));
-    const QByteArray command = request.left(3);
-    if (command == QByteArray::fromHex("000020"))
-        return adapterFrame(kOk + identification());
-    if (command == QByteArray::fromHex("000104"))
-        return adapterFrame(kOk + QByteArray(4, '\0'));
-    return adapterFrame(twoBytes(kRefused, 0x10));
 }
 
 Qvu7KSSim::Qvu7KSSim(QObject* parent) : FourByteDeviceSim(parent)
@@ -100,7 +72,10 @@ std::optional<QByteArray> Qvu7KSSim::answer(const QByteArray& request)
     const int n = ((quint8(request[0]) & 0x7F) << 8) | quint8(request[1]);
     if (n < m_pages.size())
         return page(n);
-    return WithInvertedCrc(twoBytes(n >> 8, n & 0xFF));
+    QByteArray refusal;
+    refusal.append(char(n >> 8));
+    refusal.append(char(n & 0xFF));
+    return WithInvertedCrc(refusal);
 }
 
 }  // namespace sim

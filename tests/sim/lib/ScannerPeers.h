@@ -1,13 +1,10 @@
 #pragma once
 // The devices the port scanner looks for, besides the classic corrector and
 // the modem: the USB transfer-unit adapter and the fast data-transfer unit.
-// Both take 4-byte requests; each runs behind a pseudo-terminal on the Qt
+// Both take short requests; each runs behind a pseudo-terminal on the Qt
 // event loop, with the usual fault switches.
 //
-// Adapter (115200 baud):  request [3 command bytes] [8-bit check]
-//   identification 00 00 20 -> CC [32 bytes of identification] [check]
-//   unit state     00 01 04 -> CC [4 bytes] [check]
-//   anything else           -> EE 10 [check]     a bad check -> EE 01 [check]
+// Adapter (115200 baud): the serial transfer unit, Qvu16Sim.h.
 // Fast unit (921 000 baud): request [page | 0x8000, high byte first] [~CRC lo] [~CRC hi]
 //   a page it holds         -> [526 bytes] [~CRC lo] [~CRC hi]    (528 bytes)
 //   a page it has not       -> the refusal [page, high first] [~CRC lo] [~CRC hi]
@@ -20,8 +17,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "sim/lib/PtyLine.h"
-#include "sim/lib/SimFaults.h"
+#include "sim/lib/PtyDevice.h"
 
 namespace sim {
 
@@ -30,18 +26,13 @@ namespace sim {
 quint16 ScannerCrc16(const QByteArray& bytes);
 QByteArray WithInvertedCrc(const QByteArray& bytes);
 
-// A device that answers fixed 4-byte requests.
-class FourByteDeviceSim : public QObject {
+// A device that answers short requests: 4 bytes unless the device says
+// otherwise.
+class FourByteDeviceSim : public PtyDevice {
     Q_OBJECT
 public:
     explicit FourByteDeviceSim(QObject* parent = nullptr);
 
-    bool start(QString* error = nullptr) { return m_line.open(error); }
-    void stop() { m_line.close(); }
-    QString portPath() const { return m_line.slavePath(); }
-    PtyLine& line() { return m_line; }
-    FaultSet& faults() { return m_faults; }
-    void addFault(const FaultRule& rule) { m_faults.add(rule); }
     int requests() const { return m_requests; }
 
 signals:
@@ -49,33 +40,22 @@ signals:
     void exchanged(const QByteArray& request, const QByteArray& reply, const QStringList& notes);
 
 protected:
-    // The answer to a 4-byte request; nothing when the device keeps silent
-    // (a request it cannot make out, for one).
+    // The answer to a request; nothing when the device keeps silent (a
+    // request it cannot make out, for one).
     virtual std::optional<QByteArray> answer(const QByteArray& request) = 0;
+    // The length of the request that starts the bytes; 0 while more bytes
+    // are needed to tell.
+    virtual int requestLength(const QByteArray& pending) const
+    {
+        Q_UNUSED(pending);
+        return 4;
+    }
 
 private:
     void onReceived(const QByteArray& bytes);
 
-    PtyLine m_line;
-    FaultSet m_faults;
     QByteArray m_pending;
     int m_requests = 0;
-};
-
-class UsbAdapterSim : public FourByteDeviceSim {
-    Q_OBJECT
-public:
-    explicit UsbAdapterSim(QObject* parent = nullptr) : FourByteDeviceSim(parent) {}
-
-    // Blank-padded or cut to 32 bytes.
-    void setIdentification(const QByteArray& text) { m_ident = text; }
-    QByteArray identification() const { return m_ident.leftJustified(32, ' ', true); }
-
-protected:
-    std::optional<QByteArray> answer(const QByteArray& request) override;
-
-private:
-    QByteArray m_ident = " QVU-4-16 u216 v2.05  SIM";
 };
 
 class Qvu7KSSim : public FourByteDeviceSim {

@@ -12,6 +12,8 @@
 
 #include "sim/lib/ClassicSim.h"
 #include "sim/lib/ModemSim.h"
+#include "sim/lib/ModuleSim.h"
+#include "sim/lib/Qvu16Sim.h"
 
 namespace sim {
 
@@ -27,13 +29,18 @@ auto LogIgnored(QTextStream& out)
     };
 }
 
-ClassicSim* NewClassic(const SimOptions& o, const std::vector<FaultRule>& faults, QObject* parent)
+ClassicDataOptions DataOptions(const SimOptions& o)
 {
     ClassicDataOptions data;
     data.days = o.days;
     data.address = o.address;
     data.serial = o.serial;
-    auto* s = new ClassicSim(BuildClassicImage(data), parent);
+    return data;
+}
+
+ClassicSim* NewClassic(const SimOptions& o, const std::vector<FaultRule>& faults, QObject* parent)
+{
+    auto* s = new ClassicSim(BuildClassicImage(DataOptions(o)), parent);
     for (const FaultRule& f : faults)
         s->addFault(f);
     return s;
@@ -41,25 +48,36 @@ ClassicSim* NewClassic(const SimOptions& o, const std::vector<FaultRule>& faults
 
 // Behind a modem the frames are logged as the modem's data already; the
 // corrector adds what its faults did.
+// Request and reply of one exchange; replies longer than `shortenAbove`
+// (when not 0) by their first bytes and length.
+auto LogExchange(QTextStream& out, int shortenAbove = 0)
+{
+    return [&out, shortenAbove](const QByteArray& req, const QByteArray& reply, const QStringList& notes) {
+        const QString note = notes.isEmpty() ? QString() : "  [" + notes.join(", ") + "]";
+        out << Stamp() << "  -> " << HexText(req) << "\n";
+        if (reply.isEmpty())
+            out << Stamp() << "     (no reply)" << note << "\n";
+        else if (shortenAbove > 0 && reply.size() > shortenAbove)
+            out << Stamp() << "  <- " << HexText(reply.left(8)) << " .. (" << reply.size() << " bytes)" << note
+                << "\n";
+        else
+            out << Stamp() << "  <- " << HexText(reply) << note << "\n";
+        out.flush();
+    };
+}
+
 void LogClassic(ClassicSim* s, QObject* owner, QTextStream& out, bool frames)
 {
-    QObject::connect(s, &ClassicSim::exchanged, owner,
-                     [&out, frames](const QByteArray& req, const QByteArray& reply, const QStringList& notes) {
-                         const QString note = notes.isEmpty() ? QString() : "  [" + notes.join(", ") + "]";
-                         if (!frames) {
+    if (frames)
+        QObject::connect(s, &ClassicSim::exchanged, owner, LogExchange(out));
+    else
+        QObject::connect(s, &ClassicSim::exchanged, owner,
+                         [&out](const QByteArray&, const QByteArray& reply, const QStringList& notes) {
                              if (!notes.isEmpty())
-                                 out << Stamp() << "     corrector" << (reply.isEmpty() ? ": no reply" : "") << note
-                                     << "\n";
+                                 out << Stamp() << "     corrector" << (reply.isEmpty() ? ": no reply" : "")
+                                     << "  [" << notes.join(", ") << "]\n";
                              out.flush();
-                             return;
-                         }
-                         out << Stamp() << "  -> " << HexText(req) << "\n";
-                         if (reply.isEmpty())
-                             out << Stamp() << "     (no reply)" << note << "\n";
-                         else
-                             out << Stamp() << "  <- " << HexText(reply) << note << "\n";
-                         out.flush();
-                     });
+                         });
     QObject::connect(s, &ClassicSim::ignored, owner, LogIgnored(out));
     QObject::connect(s, &ClassicSim::sentUnasked, owner, [&out](const QByteArray& bytes) {
         out << Stamp() << "  <- " << HexText(bytes) << "  [alarm notice]\n";
@@ -147,6 +165,51 @@ std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStre
     return m->portPath();
 }
 
+std::optional<QString> StartModule(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    auto* m = new ModuleSim(owner);
+    for (const FaultRule& f : o.faults)
+        m->addFault(f);
+    if (!o.ident.isEmpty())
+        m->setIdentification(o.ident.toLatin1());
+    m->setEcho({0, o.serial, 1, 0});
+    m->setPhoneNumber(501234567);
+    m->setModemLog(DefaultModemLog());
+    m->setSimReports({{500, SimReport(1, "USSD *161#")},
+                      {1500, SimReport(0, "+380501234567")},
+                      {1000, SimReport(8, "OK")}});
+    if (!m->start(error))
+        return std::nullopt;
+    out << "communication module: identification \"" << QString::fromLatin1(m->identification())
+        << "\", type code 1, SIM number 501234567\n"
+        << "pages: 5 port speeds, 192 flow computer, 199 permission table, task archive of today\n";
+    QObject::connect(m, &ModuleSim::exchanged, owner, LogExchange(out, 64));
+    QObject::connect(m, &ModuleSim::sentUnasked, owner, [&out](const QByteArray& bytes) {
+        out << Stamp() << "  <- " << HexText(bytes) << "  [unasked]\n";
+        out.flush();
+    });
+    QObject::connect(m, &ModuleSim::ignored, owner, LogIgnored(out));
+    return m->portPath();
+}
+
+std::optional<QString> StartQvu16(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    auto* u = new Qvu16Sim(owner);
+    for (const FaultRule& f : o.faults)
+        u->addFault(f);
+    if (!o.ident.isEmpty())
+        u->setIdentification(o.ident.toLatin1());
+    u->setZones(BuildQvuZones(qMin(o.zones, u->zoneCount()), DataOptions(o)));
+    if (!u->start(error))
+        return std::nullopt;
+    out << "serial transfer unit: identification \"" << QString::fromLatin1(u->identification()).trimmed()
+        << "\", " << u->zoneCount() << " zones\n"
+        << "zones 1.." << qMin(o.zones, u->zoneCount()) << ": classic corrector images from number " << o.serial
+        << ", " << o.days << " days of hourly records each\n";
+    QObject::connect(u, &Qvu16Sim::exchanged, owner, LogExchange(out, 40));
+    return u->portPath();
+}
+
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int sig)
@@ -177,6 +240,9 @@ const std::vector<SimKind>& SimKinds()
         {QStringLiteral("classic"), QStringLiteral("classic corrector (frames with the 8-bit check)"), StartClassic},
         {QStringLiteral("modem"), QStringLiteral("Hayes/GSM modem (AT commands), a classic corrector behind it"),
          StartModem},
+        {QStringLiteral("module"), QStringLiteral("GSM communication module (iQNS frames with CRC-16)"), StartModule},
+        {QStringLiteral("qvu16"), QStringLiteral("serial transfer unit, zones of corrector images (115200 baud)"),
+         StartQvu16},
     };
     return kinds;
 }
@@ -186,7 +252,7 @@ QString SimUsage()
     QString u;
     QTextStream s(&u);
     s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--address N]\n"
-         "                [--serial N] [--fault NAME[=VALUE][:TIMES]]...\n"
+         "                [--serial N] [--ident TEXT] [--zones N] [--fault NAME[=VALUE][:TIMES]]...\n"
          "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|echo|none]\n"
          "                [--days N] [--address N] [--serial N] [--number NUMBER=RESULT]...\n"
          "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
@@ -207,7 +273,9 @@ QString SimUsage()
          "  --program-folder DIR   where Ports/ is made (default: $SORN_HOME, else the current folder)\n"
          "  --days N               days of hourly records up to the current hour (default 3, 0..1000)\n"
          "  --address N            device address 1..14 (default 1)\n"
-         "  --serial N             corrector number 1..999999 (default 4321)\n"
+         "  --serial N             corrector number 1..999999 (default 4321); the module's echo value\n"
+         "  --ident TEXT           the module's or transfer unit's identification\n"
+         "  --zones N              transfer unit: zones holding a corrector image (default 2, 0..16)\n"
          "  --fault SPEC           a fault switch, repeatable; :TIMES limits it to the next TIMES replies\n"
          "                         (of the modem: its result codes; \"dead\": it answers nothing at all)\n"
          "  --bridge DEVICE        the modem's far end: classic (default), echo, none\n"
@@ -238,6 +306,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return ok && *v >= lo && *v <= hi;
     };
     bool modemOnly = false;
+    bool zonesGiven = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -262,6 +331,13 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             if (!number(v, 1, 999999, &n))
                 return fail(QStringLiteral("bad corrector number \"%1\" (1..999999)").arg(v));
             o.serial = quint32(n);
+        } else if (TakeValue(args, i, "--ident", &v)) {
+            o.ident = v;
+        } else if (TakeValue(args, i, "--zones", &v)) {
+            if (!number(v, 0, 16, &n))
+                return fail(QStringLiteral("bad number of zones \"%1\" (0..16)").arg(v));
+            o.zones = int(n);
+            zonesGiven = true;
         } else if (TakeValue(args, i, "--bridge", &v)) {
             if (v != "classic" && v != "echo" && v != "none")
                 return fail(QStringLiteral("bad bridge \"%1\" (classic, echo, none)").arg(v));
@@ -318,6 +394,10 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return fail(QStringLiteral("unknown device KIND \"%1\"").arg(o.kind));
     if (o.port.isEmpty())
         return fail(QStringLiteral("--port COMn is required"));
+    if (!o.ident.isEmpty() && o.kind != "module" && o.kind != "qvu16")
+        return fail(QStringLiteral("--ident is the module's and the transfer unit's"));
+    if (zonesGiven && o.kind != "qvu16")
+        return fail(QStringLiteral("--zones is the transfer unit's"));
     if (modemOnly && o.kind != "modem")
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));

@@ -24,6 +24,8 @@ struct SimOptions {
     int days = 3;
     int address = 1;
     quint32 serial = 4321;
+    QString ident;           // the module's or transfer unit's identification (empty: its own)
+    int zones = 2;           // the transfer unit's zones that hold a corrector image
     std::vector<FaultRule> faults;
     QStringList faultTexts;
     // The modem: the device behind it ("classic", "echo" or "none"), its

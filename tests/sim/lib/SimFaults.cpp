@@ -24,6 +24,10 @@ const FaultInfo kFaults[] = {
     {Fault::AlarmBefore, "alarm-before", "the alarm notice 9E 06 01 31 0F 89 before the reply"},
     {Fault::BadRecord, "bad-record", "bad-record=I: record I of a page no longer sums to 0 (0)"},
     {Fault::FlipByte, "flip-byte", "flip-byte=I: data byte I of the reply changed, check made good (0)"},
+    {Fault::LeadByte, "lead-byte", "lead-byte=N: N stray bytes before the reply (1)"},
+    {Fault::WrongLength, "wrong-length", "wrong-length=N: the module's length field says N, CRC good (one more)"},
+    {Fault::BadSum, "bad-sum", "a transfer-unit block's 32-bit sum wrong, check byte good"},
+    {Fault::Refuse, "refuse", "refuse=BITS: the transfer unit refuses, EE with error bits BITS (4)"},
 };
 
 }  // namespace
@@ -97,7 +101,9 @@ int FaultSet::addressFor(const QByteArray& request, int ownAddress)
     return r->value >= 0 ? r->value : (ownAddress % 14) + 1;
 }
 
-std::optional<Outgoing> FaultSet::shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize)
+std::optional<Outgoing> FaultSet::shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize,
+                                        const std::function<QByteArray(const QByteArray&)>& remakeCheck,
+                                        int dataStart)
 {
     if (take(Fault::Silent, request))
         return std::nullopt;
@@ -116,10 +122,13 @@ std::optional<Outgoing> FaultSet::shape(const QByteArray& request, const QByteAr
         }
     }
     if (const FaultRule* r = take(Fault::FlipByte, request)) {
-        const int at = 1 + valueOr(r, 0);   // past the status byte
+        const int at = dataStart + valueOr(r, 0);
         if (at < out.bytes.size() - 1) {
             out.bytes[at] = char(quint8(out.bytes[at]) ^ 0x01);
-            out.bytes[out.bytes.size() - 1] = char(LineCheck(out.bytes.left(out.bytes.size() - 1)));
+            if (remakeCheck)
+                out.bytes = remakeCheck(out.bytes);
+            else
+                out.bytes[out.bytes.size() - 1] = char(LineCheck(out.bytes.left(out.bytes.size() - 1)));
             out.applied << FaultName(Fault::FlipByte);
         }
     }
@@ -145,6 +154,10 @@ std::optional<Outgoing> FaultSet::shape(const QByteArray& request, const QByteAr
     if (const FaultRule* r = take(Fault::Extra, request)) {
         out.bytes.append(QByteArray(valueOr(r, 1), char(0x55)));
         out.applied << FaultName(Fault::Extra);
+    }
+    if (const FaultRule* r = take(Fault::LeadByte, request)) {
+        out.bytes.prepend(QByteArray(valueOr(r, 1), char(0x00)));
+        out.applied << FaultName(Fault::LeadByte);
     }
     if (take(Fault::AlarmBefore, request)) {
         out.bytes.prepend(AlarmNotice());

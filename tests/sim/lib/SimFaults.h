@@ -24,6 +24,10 @@ enum class Fault {
     AlarmBefore,   // the alarm notice right before the reply
     BadRecord,     // record VALUE of a page reply no longer sums to 0 (frame check still good)
     FlipByte,      // data byte VALUE of the reply changed, frame check still good
+    LeadByte,      // VALUE stray bytes before the reply (default 1)
+    WrongLength,   // framed replies: the length field says VALUE (default: one more), check good
+    BadSum,        // a transfer-unit block's own 32-bit sum wrong, check byte good
+    Refuse,        // the transfer unit's refusal EE with error bits VALUE (default 0x04)
 };
 
 struct FaultRule {
@@ -56,10 +60,16 @@ public:
     // by a wrong-address rule); consumes that rule when it applies.
     int addressFor(const QByteArray& request, int ownAddress);
     // Shapes the good reply; nothing when the reply is to be withheld.
-    std::optional<Outgoing> shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize);
+    // `remakeCheck` makes a changed reply's check good again (default: the
+    // 8-bit line check in the last byte); data bytes start at `dataStart`.
+    std::optional<Outgoing> shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize,
+                                  const std::function<QByteArray(const QByteArray&)>& remakeCheck = {},
+                                  int dataStart = 1);
+    // The rule of fault `f` that applies to this request, consumed once;
+    // for the faults a device applies itself.
+    FaultRule* take(Fault f, const QByteArray& request);
 
 private:
-    FaultRule* take(Fault f, const QByteArray& request);
     std::vector<FaultRule> m_rules;
     quint32 m_noise = 0x2545F491;
 };

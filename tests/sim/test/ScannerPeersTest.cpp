@@ -1,5 +1,6 @@
 // The adapter and fast-unit simulators over their pseudo-terminals, with
 // frames written out here byte by byte.
+#include "sim/lib/Qvu16Sim.h"
 #include "sim/lib/ScannerPeers.h"
 #include "support/Pty.h"
 #include "support/Support.h"

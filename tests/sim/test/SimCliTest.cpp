@@ -33,6 +33,11 @@ TEST(SimCliTest, ArgumentsAndTheirErrors)
         {{"classic", "--port", "COM3", "--speed", "9600"}, "unknown or incomplete option"},
         {{"classic", "--port"}, "unknown or incomplete option"},
         {{"classic", "newcorr", "--port", "COM3"}, "unexpected argument"},
+        {{"module", "--port", "COM3", "--ident", "TixA-01-58.60", "--fault", "lead-byte:2"}, nullptr},
+        {{"qvu16", "--port", "COM3", "--zones", "16", "--ident", " QVU-4-8 u208", "--fault", "bad-sum:3"}, nullptr},
+        {{"qvu16", "--port", "COM3", "--zones", "17"}, "bad number of zones"},
+        {{"classic", "--port", "COM3", "--ident", "ZEPT"}, "--ident is the module's and the transfer unit's"},
+        {{"module", "--port", "COM3", "--zones", "2"}, "--zones is the transfer unit's"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -101,4 +106,40 @@ TEST_F(SornTest, SornSimCommandServesThePortUntilInterrupted)
     EXPECT_TRUE(out.contains("-> 02 00 20 DD")) << out.toStdString();
     EXPECT_TRUE(out.contains("[alarm notice]")) << out.toStdString();
     EXPECT_TRUE(out.contains("removed")) << out.toStdString();
+}
+
+TEST_F(SornTest, SornSimRunsTheModuleAndTheTransferUnit)
+{
+    struct Case {
+        QStringList args;
+        QByteArray request;
+        int replyLength;
+        QByteArray replyStart;
+    } cases[] = {
+        // Identification request 155 with zero echo fields.
+        {{"module", "--ident", "TixA-01-58.60"},
+         QByteArray::fromHex("69514E5322000000") + QByteArray(23, '\0') + QByteArray::fromHex("9B83D0"), 34 + 13,
+         QByteArray::fromHex("96514E532F00")},
+        {{"qvu16", "--zones", "1"}, QByteArray::fromHex("000310EC"), 18, QByteArray::fromHex("CC0300")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess p;
+        p.start(SORN_SIM_EXE, c.args + QStringList{"--port", "COM5", "--program-folder", folder.path()});
+        ASSERT_TRUE(p.waitForStarted());
+        const QString link = folder.path("Ports/COM5");
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo(link).isSymLink() && QFileInfo::exists(link); }, 10000))
+            << p.readAllStandardError().toStdString();
+        ProgramEnd port;
+        ASSERT_TRUE(port.open(link));
+        ASSERT_TRUE(port.write(c.request));
+        const QByteArray reply = port.read(c.replyLength);
+        EXPECT_EQ(reply.size(), c.replyLength);
+        EXPECT_TRUE(reply.startsWith(c.replyStart)) << reply.toHex(' ').toStdString();
+        port.close();
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+    }
 }
