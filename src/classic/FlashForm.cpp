@@ -2,6 +2,7 @@
 
 #include "classic/CorrectHooks.h"
 #include "classic/LptBus.h"
+#include "classic/Qvu16Proto.h"
 #include "classic/QvuImage.h"
 #include "common/Clock.h"
 #include "common/Wait.h"
@@ -27,9 +28,6 @@ constexpr int kProbeAddress = 0x7F00;
 constexpr std::uint16_t kProbePattern = 6996;
 constexpr int kPages = kQvuChips * kQvuChipBytes / kQvuPageBytes;   // 2048
 constexpr int kMaxRetries = 3;
-// Between the acknowledged probe and the first page: the unit finishes the
-// probe's internal write.
-constexpr int kSettleMs = 100;
 
 void setButton(QPushButton* b, bool running)
 {
@@ -182,7 +180,8 @@ void TFlash::run()
         writeError();
         return;
     }
-    DelayMs(kSettleMs);
+    // The unit finishes the probe's internal write before the first page.
+    DelayMs(ReadQvuUnitSettings().settleMs);
     m_start = NowTime();
     m_chip = 0;
     m_address = 0;

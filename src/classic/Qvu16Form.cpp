@@ -232,10 +232,8 @@ void RegisterQvu16Hooks()
     // The port window tries several times and reports the failure itself.
     CorrHook().openTransferUnitPort = [] { return OpenQvu16Port(false); };
     Hooks().ClearTransferUnitState = [] {
-        if (g_open) {
+        if (g_open)
             g_open->unit.zoneTable.fill(0);
-            g_open->unit.stopCommand();
-        }
-        QvuLpt().LptStop = true;
+        QvuLpt().QvuImageRefused = false;
     };
 }

@@ -71,3 +71,16 @@ bool ReadQvuStateFile(const QString& path, QvuStateFileData& out);
 // zone's chip-3 image.
 int QvuImageSerial(const QByteArray& chip3);
 QString QvuImageName(const QByteArray& chip3);
+
+// The setting that holds what the units' documents leave to each site: the
+// guard bytes of the self-test and erase commands and the pause of the
+// printer-port unit's memory test after its probe page.  Lines KEY=VALUE:
+// TEST and ERASE (a hexadecimal byte), SETTLE (ms, 100 when not given).
+inline constexpr char QvuUnitSettingsFile[] = "Work/QvuUnit.000";
+struct QvuUnitSettings {
+    bool present = false;
+    std::uint8_t testGuard = 0;
+    std::uint8_t eraseGuard = 0;
+    int settleMs = 100;
+};
+QvuUnitSettings ReadQvuUnitSettings();

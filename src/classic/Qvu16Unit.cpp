@@ -33,34 +33,6 @@ QString t(Qvu16Row r) { return QvuText(r); }
 QString hex(int v, int width) { return QStringLiteral("%1").arg(v, width, 16, QLatin1Char('0')).toUpper(); }
 } // namespace
 
-QvuUnitSettings ReadQvuUnitSettings()
-{
-    QvuUnitSettings s;
-    QFile f(ProgramPath(QString::fromLatin1(QvuUnitSettingsFile)));
-    if (!f.open(QIODevice::ReadOnly))
-        return s;
-    bool test = false, erase = false;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
-        const QString line = FromCp1251(raw).trimmed();
-        const QString key = line.section(u'=', 0, 0).trimmed().toUpper();
-        const QString value = line.section(u'=', 1).trimmed();
-        bool ok = false;
-        if (key == QStringLiteral("TEST")) {
-            s.testGuard = std::uint8_t(value.toUInt(&ok, 16));
-            test = ok;
-        } else if (key == QStringLiteral("ERASE")) {
-            s.eraseGuard = std::uint8_t(value.toUInt(&ok, 16));
-            erase = ok;
-        } else if (key == QStringLiteral("SETTLE")) {
-            const int ms = value.toInt(&ok);
-            if (ok && ms >= 0 && ms <= 1000)
-                s.settleMs = ms;
-        }
-    }
-    s.present = test && erase;
-    return s;
-}
-
 Qvu16Unit::Qvu16Unit(QObject* parent) : QObject(parent)
 {
     replyTimer.setSingleShot(true);

@@ -21,17 +21,6 @@ struct QvuZoneBox {
     bool enabled = false;
 };
 
-// The setting that holds what the unit's documents leave to each site: the
-// guard bytes of the self-test and erase commands and the memory test's
-// settling pause.  Lines KEY=VALUE: TEST and ERASE (hexadecimal byte), SETTLE (ms).
-inline constexpr char QvuUnitSettingsFile[] = "Work/QvuUnit.000";
-struct QvuUnitSettings {
-    bool present = false;
-    std::uint8_t testGuard = 0;
-    std::uint8_t eraseGuard = 0;
-    int settleMs = 100;
-};
-QvuUnitSettings ReadQvuUnitSettings();
 
 // The adapter port at 115200 bit/s with DTR raised; a missing port or one
 // that does not open is told (with showError) and answers false.

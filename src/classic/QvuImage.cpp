@@ -9,6 +9,7 @@
 #include "classic/LptBus.h"
 #include "classic/ParamMemory.h"
 #include "common/Win1251.h"
+#include "link/DebugRS.h"
 #include "link/DebugRSLog.h"
 #include "platform/Parport.h"
 #include "shell/LinkSettings.h"
@@ -123,11 +124,13 @@ bool closeImageSum(const QByteArray& last)
     return false;
 }
 
-// A parameter block of chip 3; false, with the exchange error shown, when the
-// unit did not answer.
+// A parameter block of chip 3, shown in the exchange monitor; false, with the
+// exchange error shown, when the unit did not answer.
 bool readParamBlock(LptBus& bus, int address, QByteArray& block)
 {
     block = bus.QvuReadBlockRetry(3, address);
+    if (TDebug_RS* monitor = Debug_RS())
+        monitor->LogLptBlock(3 * kQvuChipBytes / kQvuBlockBytes + address / kQvuBlockBytes, block);
     if (bus.LptAckSeen)
         return true;
     ErrorBox(CorrText(CorrErrorRow::ErrLptExchangeImage));

@@ -1,9 +1,8 @@
-// The printer-port transfer unit: the bit-level bus against a fake set of
+// The printer-port transfer unit: the bit-level bus against the simulated
 // serial memories, the image check, the image read window and the memory test.
 
 #include "ClassicFixture.h"
 #include "QvuImageFixtures.h"
-#include "FakeI2cMemory.h"
 
 #include "classic/ClassicArchiveDecoder.h"
 #include "classic/CorrectHooks.h"
@@ -15,6 +14,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/Parport.h"
 #include "shell/LinkSettings.h"
+#include "sim/lib/I2cBusSim.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,8 +64,8 @@ protected:
         CorrHook() = CorrectHooks{};
         CorrHook().startDbWrite = [this](std::uint8_t kind) { dbKinds.push_back(kind); };
         QvuLpt() = QvuLptState{};
-        for (QByteArray& c : mem.chips)
-            c.fill('\0');
+        for (int c = 0; c < 4; ++c)
+            mem.setChip(c, QByteArray(0x8000, '\0'));
         SetQvuBytePort(&mem);
     }
     ~LptUnitTest() override
@@ -76,7 +76,7 @@ protected:
         SetModalRunner({});
     }
 
-    FakeI2cMemory mem;
+    sim::I2cBusSim mem;
     LptBus bus{mem};
     std::vector<std::uint8_t> dbKinds;
 };
@@ -90,29 +90,32 @@ TEST_F(LptUnitTest, AcknowledgeIsPolledUpTo500TimesWhateverTheDelay)
         bool seen;
     } cases[] = {{0, 0, true}, {0, 499, true}, {0, 500, false}, {3, 499, true}, {3, 500, false}};
     for (const Case& c : cases) {
-        FakeI2cMemory m;
-        m.ackAfterPolls = c.ackAfter;
+        sim::I2cBusSim m;
+        m.setAckDelay(c.ackAfter);
         LptBus b(m, c.delay, c.delay);
         b.LptI2cStart();
-        const long before = m.statusReads;
+        const int before = m.statusReads();
         b.LptI2cWriteByte(0xA0);
         EXPECT_EQ(b.LptAckSeen, c.seen) << c.delay << "/" << c.ackAfter;
         // With no delay the only status reads are the acknowledge polls.
         if (c.delay == 0) {
-            EXPECT_EQ(m.statusReads - before, c.seen ? c.ackAfter + 1 : 500) << c.ackAfter;
+            EXPECT_EQ(m.statusReads() - before, c.seen ? c.ackAfter + 1 : 500) << c.ackAfter;
         }
     }
 }
 
 TEST_F(LptUnitTest, BlocksComeFromTheirChipAndAddress)
 {
-    for (int chip = 0; chip < 4; ++chip)
+    for (int chip = 0; chip < 4; ++chip) {
+        QByteArray bytes = mem.chip(chip);
         for (int i = 0; i < 256; ++i)
-            mem.chips[chip][0x1200 + i] = char(chip * 16 + i);
+            bytes[0x1200 + i] = char(chip * 16 + i);
+        mem.setChip(chip, bytes);
+    }
     for (int chip = 0; chip < 4; ++chip) {
         const QByteArray block = bus.QvuReadBlock(chip, 0x1200);
         EXPECT_TRUE(bus.LptAckSeen);
-        EXPECT_EQ(block, mem.chips[chip].mid(0x1200, 256)) << chip;
+        EXPECT_EQ(block, mem.chip(chip).mid(0x1200, 256)) << chip;
     }
     bus.setInvertReads(true);
     EXPECT_EQ(quint8(bus.QvuReadBlock(1, 0x1200).at(0)), quint8(~0x10));
@@ -120,35 +123,34 @@ TEST_F(LptUnitTest, BlocksComeFromTheirChipAndAddress)
     for (int i = 0; i < 64; ++i)
         page[i] = char(0x80 + i);
     bus.QvuWritePage(2, 0x40, page);
-    EXPECT_EQ(mem.chips[2].mid(0x40, 64), page);
+    EXPECT_EQ(mem.chip(2).mid(0x40, 64), page);
     EXPECT_EQ(bus.QvuReadPage(2, 0x40), page);
 }
 
 TEST_F(LptUnitTest, ReadRetryGivesUpAfterSixReads)
 {
-    mem.chips[1].replace(0x300, 4, "abcd");
+    mem.setChip(1, QByteArray(0x8000, '\0').replace(0x300, 4, "abcd"));
     struct Case {
         int refused;
         bool got;
-        int reads;
         int cycles;
     } cases[] = {
-        {0, true, 1, 0},
-        {1, true, 2, 0},
+        {0, true, 0},
+        {1, true, 0},
         // The sixth read answers: each failed retry was followed by a power cycle.
-        {5, true, 6, 4},
-        {6, false, 6, 5},
+        {5, true, 4},
+        {6, false, 5},
     };
     for (const Case& c : cases) {
-        mem.refuseReads = c.refused;
-        mem.readsAddressed = mem.powerCycles = 0;
+        mem.failReads(c.refused);
+        mem.resetCounters();
         const QByteArray block = bus.QvuReadBlockRetry(1, 0x300);
         EXPECT_EQ(!block.isEmpty(), c.got) << c.refused;
         if (c.got) {
             EXPECT_EQ(block.left(4), "abcd");
         }
-        EXPECT_EQ(mem.readsAddressed, c.reads) << c.refused;
-        EXPECT_EQ(mem.powerCycles, c.cycles) << c.refused;
+        EXPECT_EQ(mem.readTransfers(), c.got ? 1 : 0) << c.refused;
+        EXPECT_EQ(mem.powerCycles(), c.cycles) << c.refused;
     }
 }
 
@@ -178,11 +180,11 @@ TEST_F(LptUnitTest, ImageAcceptanceByItsTop)
     for (Case& c : cases) {
         if (c.spoil)
             c.spoil(c.chip3);
-        mem.chips[3] = c.chip3;
-        mem.readsAddressed = 0;
+        mem.setChip(3, c.chip3);
+        mem.resetCounters();
         EXPECT_EQ(AcceptQvuImage(bus), c.accepted) << c.what;
         EXPECT_EQ(QvuLpt().QvuImageRefused, c.refusedFlag) << c.what;
-        EXPECT_EQ(mem.readsAddressed, c.reads) << c.what;
+        EXPECT_EQ(mem.readTransfers(), c.reads) << c.what;
         if (c.accepted) {
             EXPECT_EQ(CorrWin().text("StaticText2"), QString::fromLatin1(c.chip3.mid(0x7D00, 32))) << c.what;
             EXPECT_EQ(QvuLpt().LptChip, 0);
@@ -194,11 +196,11 @@ TEST_F(LptUnitTest, ImageAcceptanceByItsTop)
 
 TEST_F(LptUnitTest, CoefficientWordsGoToTheirLine)
 {
-    mem.chips[3] = chip3Of('W');
+    mem.setChip(3, chip3Of('W'));
     ASSERT_TRUE(AcceptQvuImage(bus));
     EXPECT_EQ(St().ParWords102[13], QByteArray::fromHex("01020304"));
     EXPECT_EQ(St().ParWords102[40], QByteArray::fromHex("6d6e6f70"));
-    mem.chips[3] = chip3Of('F');
+    mem.setChip(3, chip3Of('F'));
     ASSERT_TRUE(AcceptQvuImage(bus));
     EXPECT_EQ(St().ParWords[1], QByteArray::fromHex("01020304"));
     EXPECT_EQ(St().ParWords[28], QByteArray::fromHex("6d6e6f70"));
@@ -206,19 +208,21 @@ TEST_F(LptUnitTest, CoefficientWordsGoToTheirLine)
 
 TEST_F(LptUnitTest, SisterFamilyImageIsTakenByItsOwnCheck)
 {
-    mem.chips[3] = otherFamilyChip3();
+    mem.setChip(3, otherFamilyChip3());
     EXPECT_FALSE(AcceptQvuImage(bus));
     EXPECT_TRUE(IsOtherFamilyImage(bus));
     EXPECT_FALSE(QvuLpt().QvuImageRefused);
     EXPECT_EQ(CorrWin().text("StaticText2").trimmed(), "OTHER FAMILY 7.2");
-    mem.chips[3][0x7E00] = char(mem.chips[3][0x7E00] + 1);
+    QByteArray spoilt = mem.chip(3);
+    spoilt[0x7E00] = char(spoilt[0x7E00] + 1);
+    mem.setChip(3, spoilt);
     EXPECT_FALSE(IsOtherFamilyImage(bus));
     EXPECT_TRUE(QvuLpt().QvuImageRefused);
 }
 
 TEST_F(LptUnitTest, ImageReadCrossesTheChipsAndHandsTheReadToTheDatabase)
 {
-    mem.chips[3] = chip3Of('V');
+    mem.setChip(3, chip3Of('V'));
     // Zero blocks: empty records, so every archive ends early and the rest of
     // its section is passed by without decoding.
     ShowZag_Lpt();
@@ -226,7 +230,7 @@ TEST_F(LptUnitTest, ImageReadCrossesTheChipsAndHandsTheReadToTheDatabase)
     EXPECT_EQ(QvuLpt().LptBlockNo, 512);
     EXPECT_EQ(QvuLpt().LptChip, 4);
     // Three checks of chip 3's top, then 512 blocks, each read once.
-    EXPECT_EQ(mem.readsAddressed, 3 + 512);
+    EXPECT_EQ(mem.readTransfers(), 3 + 512);
     EXPECT_EQ(dbKinds, std::vector<std::uint8_t>{3});
     for (int item : {6, 3, 9, 7, 4, 5, 10})
         EXPECT_EQ(St().ReadItemFlags[std::size_t(item - 1)], 1) << item;
@@ -249,7 +253,7 @@ TEST_F(LptUnitTest, RefusedImagesTellWhyAndReachNoDatabase)
     };
     for (const Case& c : cases) {
         msgs.boxes.clear();
-        mem.chips[3] = c.chip3;
+        mem.setChip(3, c.chip3);
         ShowZag_Lpt();
         EXPECT_EQ(msgs.texts(), QStringList{c.message}) << c.what;
         EXPECT_TRUE(dbKinds.empty()) << c.what;
@@ -259,18 +263,19 @@ TEST_F(LptUnitTest, RefusedImagesTellWhyAndReachNoDatabase)
 TEST_F(LptUnitTest, SilentUnitStopsTheReadWithTheExchangeError)
 {
     const QString exchangeError = QString::fromUtf8("Ошибка обмена по LPT");
-    mem.chips[3] = chip3Of('V');
-    mem.answerReads = 3 + 10;   // silent from block 10 on
+    mem.setChip(3, chip3Of('V'));
+    mem.setChipPresent(1, false);   // the read breaks off where chip 1 begins
     ShowZag_Lpt();
     EXPECT_EQ(msgs.texts(), QStringList{exchangeError});
-    EXPECT_EQ(QvuLpt().LptBlockNo, 10);
-    EXPECT_EQ(mem.readsAddressed, 3 + 10 + 6);
+    EXPECT_EQ(QvuLpt().LptBlockNo, 128);
+    EXPECT_EQ(mem.readTransfers(), 3 + 128);
     EXPECT_TRUE(dbKinds.empty());
 
     // Silent from the start: the image is refused, and the check of the
     // sister family's layout meets the silence.
     msgs.boxes.clear();
-    mem.deaf = true;
+    for (int c = 0; c < 4; ++c)
+        mem.setChipPresent(c, false);
     ShowZag_Lpt();
     EXPECT_EQ(msgs.texts(), QStringList{exchangeError});
     EXPECT_TRUE(dbKinds.empty());
@@ -308,15 +313,17 @@ TEST_F(LptUnitTest, MemoryTestWritesAndChecksEveryPage)
     EXPECT_EQ(msgs.boxes.front().icon, MsgIcon::Information);
     EXPECT_EQ(w.WriteTimeout->value(), 1);
     // One read-back per page of the four chips.
-    EXPECT_EQ(mem.readsAddressed, 2048);
-    EXPECT_EQ(mem.chips[0].left(4), QByteArray::fromHex("1b741b75"));
-    EXPECT_EQ(mem.chips[1].left(4), QByteArray::fromHex("00000001"));
+    EXPECT_EQ(mem.readTransfers(), 2048);
+    EXPECT_EQ(mem.pageWrites(), 1 + 2048) << "the probe page, then every page";
+    EXPECT_EQ(mem.chip(0).left(4), QByteArray::fromHex("1b741b75"));
+    EXPECT_EQ(mem.chip(1).left(4), QByteArray::fromHex("00000001"));
     EXPECT_EQ(w.StartButton->text(), QString::fromUtf8("ПУСК"));
 }
 
 TEST_F(LptUnitTest, MemoryTestStopsOnAUnitThatDoesNotAnswer)
 {
-    mem.deaf = true;
+    for (int c = 0; c < 4; ++c)
+        mem.setChipPresent(c, false);
     TFlash w;
     QTest::keyClick(w.StartButton, Qt::Key_Return);
     EXPECT_FALSE(w.running());

@@ -13,6 +13,7 @@
 #include "link/SerialPort.h"
 #include "platform/ModalRunner.h"
 #include "shell/LinkSettings.h"
+#include "sim/lib/Qvu16Sim.h"
 #include "support/Pty.h"
 
 #include <QAction>
@@ -370,4 +371,85 @@ TEST_F(Qvu16Test, ZoneLoadedFromTheCarrierFilesGoesToTheDatabase)
     EXPECT_EQ(dbKinds, std::vector<std::uint8_t>{3});
     EXPECT_TRUE(CorrWin().text("StaticText2").startsWith("SORN-3 ver V47b"));
     EXPECT_TRUE(WaitUntil([&] { return !w->isVisible(); }, 2000));
+}
+
+TEST_F(Qvu16Test, SelfTestAndEraseFollowTheUnitsState)
+{
+    folder.write("Work/QvuUnit.000", "TEST=5A\r\nERASE=3C\r\n");
+    struct Case {
+        bool erase;
+        std::vector<QByteArray> states;   // unit-state payloads in turn
+        const char* guardFrame;
+        const char* message;
+        MsgIcon icon;
+    } cases[] = {
+        {false, {QByteArray::fromHex("08003200"), QByteArray::fromHex("00006400")}, "8001025aa5",
+         "Тест ОКЛ - НОРМА", MsgIcon::Warning},
+        {false, {QByteArray::fromHex("08083200")}, "8001025aa5", "Тест ОКЛ - БРАК!!!", MsgIcon::Error},
+        {true, {QByteArray::fromHex("10403200")}, "8003023cc3", "Стирание ОКЛ - мало питания!!!", MsgIcon::Error},
+        // Erased: the state request that follows finds the erased unit.
+        {true, {QByteArray::fromHex("00006400")}, "8003023cc3", "Стирание ОКЛ - НОРМА", MsgIcon::Warning},
+    };
+    for (const Case& c : cases) {
+        msgs.boxes.clear();
+        peer.frames.clear();
+        std::size_t next = 0;
+        peer.script = [&](const QByteArray& f) -> QByteArray {
+            if (f == QByteArray::fromHex("000020df"))
+                return answer(ident("QVU16 v2.1"));
+            if (std::uint8_t(f.at(0)) == 0x80)
+                return answer(QByteArray(1, '\0'));
+            if (f.left(3) == QByteArray::fromHex("000104"))
+                return answer(c.states[std::min(next++, c.states.size() - 1)]);
+            if (f.left(2) == QByteArray::fromHex("0003"))
+                return answer(QByteArray::fromHex("A0000000000000000000000000000000"));
+            return {};
+        };
+        auto w = openWindow();
+        (c.erase ? w->EraseItem : w->TestItem)->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return msgs.boxes.size() >= 2; }, 8000)) << c.message;
+        EXPECT_EQ(msgs.boxes[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(msgs.boxes[1].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(msgs.boxes[1].icon, c.icon) << c.message;
+        ASSERT_GE(peer.frames.size(), 2);
+        EXPECT_EQ(peer.frames[1].left(5).toHex(), c.guardFrame);
+        EXPECT_EQ(w->unit.job(), Qvu16Unit::Job::Idle) << c.message;
+    }
+}
+
+// The simulated unit read into the carrier files; a zone loaded from them
+// fills the corrector window's grids as the corrector's memory holds them.
+TEST_F(Qvu16Test, ZoneOfTheSimulatedUnitReachesTheGridsAndTheDatabase)
+{
+    sim::Qvu16Sim device;
+    QList<sim::ClassicExpectation> expected;
+    device.setZones(sim::BuildQvuZones(2, {}, &expected));
+    ASSERT_TRUE(device.start());
+    ASSERT_TRUE(QFile::link(device.portPath(), folder.path("Ports/COM3")));
+    LinkCfg().ComboBox_RS_USB = QStringLiteral("COM3");
+    {
+        auto w = openWindow();
+        w->ReadItem->trigger();
+        EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('|').toStdString();
+    }
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(folder.read(QvuChipFile(k)).size(), 2 * 32768) << k;
+    EXPECT_EQ(folder.read("Current/StatQvu.000").size(), 8 * 64);
+
+    auto w = openWindow();
+    ASSERT_TRUE(w->ZoneButtons[0]->isEnabled());
+    QTest::mouseClick(w->ZoneButtons[0], Qt::LeftButton);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('|').toStdString();
+    EXPECT_EQ(dbKinds, std::vector<std::uint8_t>{3});
+    const ArchiveGrid& hourly = CorrectGrids().grid(ArchiveKind::Hourly);
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_FALSE(expected[0].hourly.isEmpty());
+    ASSERT_GE(hourly.recordCount(), expected[0].hourly.size());
+    for (int i = 0; i < expected[0].hourly.size(); ++i) {
+        const QStringList want = expected[0].hourly[i].cells();
+        QStringList got;
+        for (int c = 0; c < want.size(); ++c)
+            got << hourly.cell(i + 1, c);
+        ASSERT_EQ(got, want) << "row " << i + 1;
+    }
 }
