@@ -15,9 +15,13 @@
 #include "classic/CorrectState.h"
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectWindow.h"
+#include "classic/FlashForm.h"
 #include "classic/InitPort.h"
+#include "classic/Qvu16Form.h"
+#include "classic/QvuImage.h"
 #include "classic/Units.h"
 #include "classic/VersRSForm.h"
+#include "classic/ZagLptForm.h"
 #include "database/DbHolder.h"
 #include "database/DbJob.h"
 #include "database/DbQueries.h"
@@ -101,6 +105,11 @@ void InstallCorrectorHooks()
             main->close();
     };
     SetLauncher(QStringLiteral("ShowInitPort"), [](const QVariant&) { ShowInitPort(); });
+    SetLauncher(QStringLiteral("ShowZag_Lpt"), [](const QVariant&) { ShowZag_Lpt(MainOwner()); });
+    SetLauncher(QStringLiteral("ShowFlash"), [](const QVariant&) { ShowFlash(MainOwner()); });
+    SetLauncher(QStringLiteral("ShowQVU_8_16"), [](const QVariant&) { ShowQVU_8_16(MainOwner()); });
+    RegisterLptDumpHooks();
+    RegisterQvu16Hooks();
     SetLauncher(QStringLiteral("ShowVersRS"), [](const QVariant& mode) { ShowVersRS(std::uint8_t(mode.toInt())); });
 
     DbHooks& d = DbHook();

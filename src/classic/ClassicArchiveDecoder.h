@@ -89,6 +89,9 @@ public:
     void setRowCounter(std::uint16_t rows) { m_rowCounter = rows; }
     int retriesLeft() const { return m_retriesLeft; }
     bool giveUp() const { return m_giveUp; }
+    // The next page's damaged records are written as empty ones at once: a
+    // carrier file read again would give the same bytes.
+    void acceptDamaged() { m_giveUp = true; }
 
 private:
     int recordsInPage(ClassicArchive archive) const;

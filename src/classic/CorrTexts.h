@@ -243,8 +243,8 @@
 #define CORR_ERROR_ROWS(T, R) \
     T(ErrLptExchange, "Помилка обміну LPT", "Ошибка обмена по LPT", "LPT exchange error") \
     T(ErrLptExchangeImage, "Ошибка обміну по LPT", "Ошибка обмена по LPT", "LPT exchange error") \
-    R(ErrChecksum, "Ошибка контрольной суммы!!!") \
-    R(ErrOtherFamily, "Читайте ОКЛ-4 программой ZeptR")
+    T(ErrChecksum, "Помилка контрольної суми!!!", "Ошибка контрольной суммы!!!", "Checksum error!!!") \
+    T(ErrOtherFamily, "Читайте ОКЛ-4 програмою ZeptR", "Читайте ОКЛ-4 программой ZeptR", "Read the ОКЛ-4 with the ZeptR program")
 
 #define CORR_RANGE_ROWS(T, R) \
     R(RangeAtStart, " на начало - ") \

@@ -3,29 +3,40 @@
 // of raw I/O-port access: the data register is written and the status register
 // read through the port's device file.
 
+#include "platform/BytePort.h"
+
 #include <QString>
 #include <cstdint>
 
-// The printer port's device file, /dev/parport0 unless set otherwise.
+// The port is chosen by its I/O base address (0x378, 0x278, 0x3BC or one
+// typed in the link settings): the kernel numbers its ports in the order it
+// finds them, so the device is the parportN whose base-addr names that base.
+void SetParportBase(std::uint16_t base);
+std::uint16_t ParportBase();
+// The folder holding the kernel's tables, /proc unless set otherwise (tests).
+void SetParportProcRoot(const QString& root);   // empty: back to /proc
+
+// The device file of the port at ParportBase(); empty when no port has that
+// base.  A path set by SetParportDevicePath takes its place.
 QString ParportDevicePath();
-void SetParportDevicePath(const QString& path);   // empty: back to the default
+void SetParportDevicePath(const QString& path);   // empty: back to the lookup
 
 // True when the device file is a ppdev port this process may open.  The port
 // is not claimed, so a printer driver using it is not disturbed.
 bool ParportAvailable();
 
-class Parport {
+class Parport : public BytePort {
 public:
     Parport() = default;
-    ~Parport();
+    ~Parport() override;
     Parport(const Parport&) = delete;
     Parport& operator=(const Parport&) = delete;
 
     bool open();                 // opens and claims ParportDevicePath()
     void close();
     bool isOpen() const { return m_fd >= 0; }
-    bool writeData(std::uint8_t value);
-    std::uint8_t readStatus();   // 0 when the port is not open
+    bool writeData(std::uint8_t value) override;
+    int readStatus() override;   // -1 when the port is not open or the read fails
 
 private:
     int m_fd = -1;

@@ -211,6 +211,7 @@ void SetupLptPort()
         static constexpr std::array<std::uint16_t, 3> bases = {0x378, 0x278, 0x3BC};
         st.LptPortBase = (s.LptChoice >= 0 && s.LptChoice < 3) ? bases[s.LptChoice]
                                                                 : userLptBase(s.Edit_AdrLPT);
+        SetParportBase(st.LptPortBase);
     }
     if (s.CheckBox_EraseCOM) {
         CallHook(Hooks().ShowReadMenus, false);
@@ -225,5 +226,8 @@ void SetupLptPort()
 
 QString LptMissingText()
 {
-    return QStringLiteral("Нет файла для работы LPT порта - ") + ParportDevicePath();
+    // With no port at the configured base, the base is what the user can check.
+    const QString path = ParportDevicePath();
+    return QStringLiteral("Нет файла для работы LPT порта - ")
+           + (path.isEmpty() ? QStringLiteral("0x") + QString::number(ParportBase(), 16).toUpper() : path);
 }

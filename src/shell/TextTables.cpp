@@ -263,22 +263,22 @@ const std::array<const char*, 135> ReportTexts = {
 
 // Corrector window, parameter table, about box, newer-device parameter texts.
 const std::array<const char*, 78> CorrAuxTexts = {
-    /*   0 */ "", "", "",
-    /*   3 */ "", "", "",
-    /*   6 */ "", "", "",
-    /*   9 */ "", "", "",
-    /*  12 */ "", "", "",
-    /*  15 */ "", "", "",
-    /*  18 */ "", "", "",
-    /*  21 */ "", "", "",
-    /*  24 */ "", "", "",
-    /*  27 */ "", "", "",
-    /*  30 */ "", "", "",
-    /*  33 */ "", "", "",
-    /*  36 */ "", "", "",
-    /*  39 */ "", "", "",
-    /*  42 */ "", "", "",
-    /*  45 */ "", "", "",
+    /*   0 */ "ЧИТАННЯ ЧЕРЕЗ LPT", "ЧТЕНИЕ ЧЕРЕЗ LPT", "READ THROUGH LPT",   // LptReadCaption
+    /*   3 */ "Збій каналу", "Сбой канала", "Channel failure",   // ChannelFails
+    /*   6 */ "Зупинка", "Останов", "Stop",   // StopHint
+    /*   9 */ "Зупинити?", "Остановить?", "Stop?",   // StopAsk
+    /*  12 */ "Тест ОКЛ-4 ", "Тест ОКЛ-4 ", "ОКЛ-4 test ",   // FlashCaption
+    /*  15 */ "Увага !!! Після запуску тесту", "Внимание !!! После запуска теста", "Attention !!! Once the test starts",   // FlashWarn1
+    /*  18 */ "дані коректора на ОКЛ-4 стираються", "данные корректора на ОКЛ-4 стираются", "the corrector data on the ОКЛ-4 are erased",   // FlashWarn2
+    /*  21 */ "ПУСК", "ПУСК", "START",   // Start
+    /*  24 */ "СТОП", "СТОП", "STOP",   // Stop
+    /*  27 */ "ВІДМІНА", "ОТМЕНА", "CANCEL",   // Cancel
+    /*  30 */ "Збій запису", "Сбой записи", "Write failure",   // WriteFails
+    /*  33 */ "Тайм-аут запису", "Тайм-аут по записи", "Write time-out",   // WriteTimeout
+    /*  36 */ "ОКЛ-4 помилка запису!!! рядок:", "ОКЛ-4 ошибка записи!!! строка:", "ОКЛ-4 write error!!! line:",   // WriteError
+    /*  39 */ "ОКЛ-4 помилка обміну!!!", "ОКЛ-4 ошибка обмена!!!", "ОКЛ-4 exchange error!!!",   // ExchangeError
+    /*  42 */ "ТЕСТ НОРМА", "ТЕСТ НОРМА", "TEST OK",   // TestOk
+    /*  45 */ "Час тесту", "Время теста", "Test time",   // TestTime
     /*  48 */ "", "", "",
     /*  51 */ "", "", "",
     /*  54 */ "", "", "",
@@ -288,7 +288,7 @@ const std::array<const char*, 78> CorrAuxTexts = {
     /*  66 */ "", "", "",
     /*  69 */ "", "", "",
     /*  72 */ "EXE-файл: \"", "EXE-файл: \"", "EXE file: \"",   // program file label of the about box
-    /*  75 */ "", "Ошибка обмена по LPT", "",
+    /*  75 */ "Помилка обміну по LPT", "Ошибка обмена по LPT", "LPT exchange error",
 };
 
 // Modbus exception codes and their texts (one language for all), in step.

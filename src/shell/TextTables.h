@@ -74,7 +74,29 @@ enum : int {
     HourRowsExceeded = 129,
 };
 }
-namespace CorrAuxRow { enum : int { ExeFile = 72, LptError = 75 }; }
+// Rows 0..69 are the printer-port transfer unit's windows.
+namespace CorrAuxRow {
+enum : int {
+    LptReadCaption = 0,
+    ChannelFails = 3,
+    StopHint = 6,
+    StopAsk = 9,
+    FlashCaption = 12,
+    FlashWarn1 = 15,
+    FlashWarn2 = 18,
+    Start = 21,
+    Stop = 24,
+    Cancel = 27,
+    WriteFails = 30,
+    WriteTimeout = 33,
+    WriteError = 36,
+    ExchangeError = 39,
+    TestOk = 42,
+    TestTime = 45,
+    ExeFile = 72,
+    LptError = 75,
+};
+}
 
 // Row of the edition's device name in DeviceKindTexts; −1 for the editions
 // without one (0, 1, 2, 7).

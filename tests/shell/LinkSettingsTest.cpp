@@ -3,6 +3,9 @@
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramState.h"
 
+#include <QDir>
+#include <functional>
+
 namespace {
 QStringList defaultLines(const char* line16)
 {
@@ -321,4 +324,45 @@ TEST_F(LptSetupTest, SwitchedOffLinks)
     SetupLptPort();
     EXPECT_EQ(calls, QStringList({"lpt-", "read-", "rs-"}));
     EXPECT_TRUE(LinkCfg().CheckBox_ModemYes); // left as it was
+}
+
+// The kernel numbers its ports in the order it finds them; the configured
+// base picks the one whose base-addr names it.
+TEST_F(LptSetupTest, PortDeviceByTheKernelsBaseAddress)
+{
+    SetParportDevicePath(QString());
+    SetParportProcRoot(folder.path("proc"));
+    auto port = [&](const char* name, int base) {
+        folder.write(QStringLiteral("proc/sys/dev/parport/%1/base-addr").arg(QLatin1String(name)),
+                     QByteArray::number(base) + "\t" + QByteArray::number(base + 0x400) + "\n");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> machine;
+        int choice;
+        const char* typed;
+        QString device;
+    } cases[] = {
+        {"LPT2's base on the only port", [&] { port("parport0", 0x278); }, 1, "", "/dev/parport0"},
+        {"a PCI card's typed base", [&] { port("parport0", 0x378); port("parport1", 0xD010); }, 3, "D010",
+         "/dev/parport1"},
+        {"LPT1 not on this machine", [&] { port("parport0", 0xD010); }, 0, "", ""},
+        {"no printer port at all", [] {}, 2, "", ""},
+    };
+    for (const Case& c : cases) {
+        QDir(folder.path("proc")).removeRecursively();
+        c.machine();
+        LinkCfg().LptChoice = c.choice;
+        LinkCfg().Edit_AdrLPT = c.typed;
+        SetupLptPort();
+        EXPECT_EQ(ParportDevicePath(), c.device) << c.what;
+        if (c.device.isEmpty()) {
+            EXPECT_FALSE(ParportAvailable()) << c.what;
+            EXPECT_EQ(LptMissingText(), QString::fromUtf8("Нет файла для работы LPT порта - 0x")
+                                            + QString::number(St().LptPortBase, 16).toUpper())
+                << c.what;
+        }
+    }
+    EXPECT_TRUE(msgs.boxes.empty());
+    SetParportProcRoot(QString());
 }
