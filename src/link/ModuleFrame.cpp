@@ -108,7 +108,6 @@ bool SendModuleCommand(std::uint8_t code, const QByteArray& block)
     }
     st.ModNoAnswer = false;
     st.ModAnswerOk = false;
-    st.CsdGprsText = frame;
     st.ModCmdHead = frame;
     st.ModResendCount = 0;
     ModResendTimer().setInterval(ModResendIntervalMs());

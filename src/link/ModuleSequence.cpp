@@ -488,6 +488,15 @@ bool ModuleSequence::RunCsdGprsVersionCheck()
                         ModText(ModMsg::FlowVersionError));
 }
 
+namespace {
+// Characters 6-7 and 9-10; a field that is no number counts as 0.
+void readFamilyAndVersion(const QString& text)
+{
+    st().ModFamily = std::uint8_t(text.mid(5, 2).toUInt());
+    st().ModSwVersion = std::uint8_t(text.mid(8, 2).toUInt());
+}
+} // namespace
+
 bool ParseIdentVersion(std::uint8_t code, const QString& text)
 {
     if (text.size() < 10)

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "link/SetQnsForm.h"
+#include "platform/ModalRunner.h"
 #include "reports/PrintKuWindow.h"
 
 using Launchers = AppTest;
@@ -95,6 +97,24 @@ TEST_F(Launchers, AWindowJoinsUnderItsNameAndGetsItsValue)
     EXPECT_TRUE(msgs.boxes.empty());
     SetLauncher(QStringLiteral("ShowDiagFlags"), nullptr);
     EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowDiagFlags")));
+}
+
+TEST_F(Launchers, ModulePollingWindowOpensModallyWithItsKind)
+{
+    int kind = -1;
+    QString caption;
+    SetModalRunner([&](QDialog& d) {
+        if (auto* w = qobject_cast<TfSetQNS*>(&d))
+            kind = w->sequence().kind();
+        caption = d.objectName();
+        return int(QDialog::Rejected);
+    });
+    Launch(QStringLiteral("ShowSetQNS"), 4);
+    SetModalRunner({});
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(caption, "fSetQNS");
+    EXPECT_EQ(St().SetQnsMode, 4);
+    EXPECT_TRUE(msgs.boxes.empty());
 }
 
 TEST_F(Launchers, ManualPanelOpensAnExistingFileAndReportsAMissingOne)
