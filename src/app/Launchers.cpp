@@ -8,6 +8,7 @@
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
 #include "link/PhoneBookEditor.h"
+#include "link/SetQnsForm.h"
 #include "link/TerminalWindow.h"
 #include "reports/ProtocolFile.h"
 #include "reports/PrintKuWindow.h"
@@ -129,7 +130,7 @@ std::map<QString, Launcher>& registry()
         std::map<QString, Launcher> r;
         for (const char* name : {
                  "ShowWrRd_Tixa", "ShowContrMod", "ShowWrSIM_Ph", "ShowTaskEEx", "ShowTIXA",
-                 "ShowSetQNS", "ShowWrRd_CSD_GPRS", "ShowCSD_GPRS", "ShowFlouT", "ShowSetRS",
+                 "ShowWrRd_CSD_GPRS", "ShowCSD_GPRS", "ShowFlouT", "ShowSetRS",
                  "ShowDiagFlags", "ShowTesMod", "ShowEditorAdrM", "ShowInitPort", "ShowVersRS",
                  "ShowSelecRd", "ShowZag_Lpt", "ShowFlash", "ShowQVU_8_16", "ShowFZL",
                  "ShowEditFZL", "ShowPassFZL", "ShowMet_K300", "ShowParolCr", "ShowPrPar",
@@ -155,6 +156,9 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowTesMod")] = [](const QVariant&) {
             TfTesMod win(MainOwner());
             RunModal(win);
+        };
+        r[QStringLiteral("ShowSetQNS")] = [](const QVariant& v) {
+            ShowSetQNS(std::uint8_t(v.toInt()), MainOwner());
         };
         r[QStringLiteral("ShowParolCr")] = [](const QVariant&) { ShowParolCr(MainOwner()); };
         r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };

@@ -26,6 +26,7 @@
 #include "link/InRS232.h"
 #include "link/LinkHooks.h"
 #include "link/ModemLine.h"
+#include "link/ModuleFrame.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrectForm.h"
 #include "classic/CorrView.h"
@@ -105,6 +106,7 @@ void InstallAppHooks()
 {
     Hooks().CheckOptionsPassword = CheckOptionsPassword;
     InstallModemHandlers();
+    InstallModuleHandlers();
     InstallWaitWrBDWindow();
     // What the database reads of the corrector in work.
     DbHook().ShownCorrectorNumber = [] { return CorrWin().text(QStringLiteral("StaticText1")); };

@@ -70,7 +70,6 @@
     T(MsgDialError, "Помилка набору", "Ошибка набора - ", "Dial error -") \
     T(MsgWriteQuestion, "Записати?", "Записать?", "Write it down?") \
     R(MsgMax16Chars, "Ошибка!!! В строке больше 16 символов") \
-    T(MsgNoModemLink, "Немає з’єднання з модемом!", "Нет соединения с модемом!", "No connection to modem!") \
     T(MsgBreakConnection, "Необхідно розірвати з’єднання \"СКИД МОД\"", \
       "Необходимо разорвать соединение \"СБРОС МОД\"", \
       "It is necessary to break the connection \"RESET MOD\"") \

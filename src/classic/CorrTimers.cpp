@@ -207,7 +207,7 @@ void ModbusErrorTick()
 
 void ModemStopTick()
 {
-    int& left = Corr().ModRepeat;
+    int& left = St().ModRepeat;
     if (left > 0) {
         left -= 1;
         const QString count = QString::number(left);
@@ -221,7 +221,7 @@ void ModemStopTick()
 
 void StartModemStopCountdown(int seconds)
 {
-    Corr().ModRepeat = seconds;
+    St().ModRepeat = seconds;
     CorrTimer().tStopMod.start();
 }
 
@@ -230,6 +230,7 @@ void RegisterCorrTimerHooks()
     LinkHooks& l = LinkHook();
     l.StoreParamWord = storeCoefWord;
     l.K300NextCoef = [] { CorrTimer().tRdK300.start(); };
+    l.StartModemStopCountdown = StartModemStopCountdown;
 }
 
 void UnregisterCorrTimerHooks()
@@ -237,4 +238,5 @@ void UnregisterCorrTimerHooks()
     LinkHooks& l = LinkHook();
     l.StoreParamWord = nullptr;
     l.K300NextCoef = nullptr;
+    l.StartModemStopCountdown = nullptr;
 }

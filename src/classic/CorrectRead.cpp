@@ -12,6 +12,7 @@
 #include "common/PortPresence.h"
 #include "link/LinkHooks.h"
 #include "link/LinkPort.h"
+#include "link/LinkReady.h"
 #include "shell/Language.h"
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"

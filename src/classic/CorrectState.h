@@ -40,9 +40,6 @@ struct CorrectState {
     QString LastAddrText;
     // The window's data come from an old copy of a page file.
     bool OldFileMode = false;
-    // Seconds left of a modem stop of the communication module.
-    int ModRepeat = 0;
-
     // Heights of the regions the enlarge command folds away.
     ArchiveViewLayout ViewLayout;
 };

@@ -81,15 +81,6 @@ void PrepareClassicWindow()
     ResetCorrectWindow();
 }
 
-bool ModemLinkReady()
-{
-    if (LinkCfg().CheckBox_ModemYes && !St().ModemLinked) {
-        ErrorBox(CorrText(CorrWindowRow::MsgNoModemLink));
-        return false;
-    }
-    return true;
-}
-
 void ToggleArchiveView() { Corr().ViewLayout.ToggleArchiveView(); }
 
 void RegisterCorrectViewHooks()

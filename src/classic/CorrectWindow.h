@@ -19,10 +19,6 @@ void ClearCorrectorFields();
 // side by side; the day/hour selector shown or hidden.
 void LayoutAlarmPanels(int mode, bool selectorShown);
 
-// False, after its message, while the link runs through a modem that is not
-// connected.
-bool ModemLinkReady();
-
 // The enlarge command: folds the header and parameter regions away or brings
 // them back (Corr().ViewLayout).
 void ToggleArchiveView();

@@ -14,6 +14,7 @@
 #include "link/ClassicFrames.h"
 #include "link/LinkHooks.h"
 #include "link/LinkPort.h"
+#include "link/LinkReady.h"
 #include "shell/Language.h"
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"

@@ -29,6 +29,8 @@ struct LinkHooks {
     std::function<void()> CurrentValueReply;       // decodes RxData of a command reply
     std::function<void()> FillCorrectorParams;     // fields from the parameter texts
     std::function<void()> ClearArchiveGrids;
+    // The modem-stop countdown (tStopMod) from ModRepeat seconds.
+    std::function<void(int seconds)> StartModemStopCountdown;
 
     // Parameter table and access levels (the fields are locked through the
     // shell's LockParamFields).

@@ -6,7 +6,7 @@
 
 namespace {
 // One triple per ModemMsg, in its order.
-const std::array<const char*, 12> kModemTexts = {
+const std::array<const char*, 15> kModemTexts = {
     "МОДЕМ", "МОДЕМ", "MODEM",
     "Помилка відкриття порту ", "Ошибка открытия порта ", "Port open error ",
     // The dialog writes it in every language.
@@ -14,6 +14,7 @@ const std::array<const char*, 12> kModemTexts = {
     "Помилка формату HEX: потрібні пари шістнадцяткових цифр",
     "Ошибка формата HEX: нужны пары шестнадцатеричных цифр",
     "HEX format error: pairs of hexadecimal digits expected",
+    "Немає з’єднання з модемом!", "Нет соединения с модемом!", "No connection to modem!",
 };
 } // namespace
 

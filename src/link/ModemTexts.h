@@ -25,5 +25,6 @@ enum class ModemMsg {
     PortOpenError,    // followed by the port name
     PhoneBookTitle,   // first line of a phone book the dialog creates
     BadHexText,       // the terminal's HEX field holds a pair that is no hexadecimal
+    NoModemLink,      // the link needs a modem connection that is not up
 };
 QString ModemText(ModemMsg msg);

@@ -186,6 +186,36 @@ struct ProgramState {
     QString PollMsgBuf;               // poll label of the corrector in work
     bool PollReadOk = false;
 
+    // --- communication module ---
+    // Echo fields of the last accepted answer, copied into every request head.
+    std::uint8_t ModAnswerCode = 0;
+    std::uint32_t ModTaskValue = 0;
+    std::uint8_t ModCmdIndex = 0, ModTaskNum = 0;
+    QByteArray ModCmdHead;            // the last complete request; resends repeat it
+    QByteArray CsdGprsText;           // the request under assembly; page data before 203
+    QByteArray ModLastSend;           // the frame last handed to the port
+    bool ModAnswerOk = false, ModNoAnswer = false;
+    std::uint8_t ModResendCount = 0;  // resends of the current request
+    std::uint8_t ModCommErrors = 0;   // resends over the whole run
+    std::uint8_t ModAnswerCmd = 0;
+    QByteArray ModAnswerData;         // payload of the last accepted answer
+    std::uint32_t ModPhoneNumber = 0; // SIM number from the answer head
+    QByteArray ModIdentText;
+    bool ModIdentReceived = false;
+    bool ModAck = false;              // a write or page read was acknowledged
+    std::uint16_t ModWritePage = 0, ModReadPage = 0;
+    std::uint8_t ModPassWrState = 0;  // 0 no answer, 1 forbidden, 2 allowed
+    bool ModemLogOn = false;          // the module's modem log is wanted on
+    bool CsdGprsSupported = false;    // page reads are permission-table acknowledgements
+    bool TaskReadOn = false, TaskReadDone = false, SetRsOpen = false;
+    // Request sequences and identification
+    std::uint8_t ModStep = 0;
+    int ModRepeat = 0;                // seconds left of the modem stop, counted by the corrector window
+    bool TmParSaved = false;          // the modem stop failed: callers must not go on
+    std::uint8_t ModModelCode = 0, ModFamily = 0, ModSwVersion = 0;
+    bool ModVariantFound = false;
+    bool ModExtendedFlags = false, ModSimWriteOk = false, ModPassWrQuery = false;
+
     // --- database ---
     bool DbWritePending = false;      // a write was handed over and its window has not closed
     bool PollDataRead = false;        // a task of the polled corrector started

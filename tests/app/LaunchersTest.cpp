@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "link/SetQnsForm.h"
+#include "platform/ModalRunner.h"
 #include "reports/PrintKuWindow.h"
 
 using Launchers = AppTest;
@@ -52,7 +54,7 @@ TEST_F(Launchers, NotAvailableNamesTheWindowByItsCaptionInTheLanguage)
              Case{1, "ShowChargBDModal", "Це вікно ще не входить до програми: \"БД: диспетчер опитування\""},
              Case{2, "ShowChargBDModal", "Это окно ещё не входит в программу: \"БД: диспетчер опроса\""},
              Case{3, "ShowChargBDModal", "This window is not part of the program yet: \"DB: polling dispatcher\""},
-             Case{2, "ShowSetQNS", "Это окно ещё не входит в программу: \"ОПРОС\""},
+             Case{2, "ShowDiagFlags", "Это окно ещё не входит в программу: \"Флаги и телеметрия\""},
              Case{3, "ShowPrXls", "This window is not part of the program yet: \"Writing an \"Excel\" file\""},
          }) {
         SCOPED_TRACE(c.name);
@@ -88,13 +90,31 @@ TEST_F(Launchers, EveryLauncherHasItsCaptionInThreeLanguages)
 TEST_F(Launchers, AWindowJoinsUnderItsNameAndGetsItsValue)
 {
     QVariant got;
-    const Launcher before = SetLauncher(QStringLiteral("ShowSetQNS"), [&](const QVariant& v) { got = v; });
+    const Launcher before = SetLauncher(QStringLiteral("ShowDiagFlags"), [&](const QVariant& v) { got = v; });
     EXPECT_FALSE(before);
-    Launch(QStringLiteral("ShowSetQNS"), 4);
+    Launch(QStringLiteral("ShowDiagFlags"), 4);
     EXPECT_EQ(got.toInt(), 4);
     EXPECT_TRUE(msgs.boxes.empty());
-    SetLauncher(QStringLiteral("ShowSetQNS"), nullptr);
-    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowSetQNS")));
+    SetLauncher(QStringLiteral("ShowDiagFlags"), nullptr);
+    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowDiagFlags")));
+}
+
+TEST_F(Launchers, ModulePollingWindowOpensModallyWithItsKind)
+{
+    int kind = -1;
+    QString caption;
+    SetModalRunner([&](QDialog& d) {
+        if (auto* w = qobject_cast<TfSetQNS*>(&d))
+            kind = w->sequence().kind();
+        caption = d.objectName();
+        return int(QDialog::Rejected);
+    });
+    Launch(QStringLiteral("ShowSetQNS"), 4);
+    SetModalRunner({});
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(caption, "fSetQNS");
+    EXPECT_EQ(St().SetQnsMode, 4);
+    EXPECT_TRUE(msgs.boxes.empty());
 }
 
 TEST_F(Launchers, ManualPanelOpensAnExistingFileAndReportsAMissingOne)

@@ -11,6 +11,11 @@
 #include "common/NumConv.h"
 #include "link/ModemDialer.h"
 #include "link/ModemLine.h"
+#include "link/ModuleFrame.h"
+#include "link/NewCorLine.h"
+#include "link/ReceiveDispatch.h"
+#include "link/SetQnsForm.h"
+#include "support/ModulePeer.h"
 #include "support/Pty.h"
 
 #include <QLabel>
@@ -269,6 +274,32 @@ TEST_F(CorrWindowTimers, OneShotsOpenTheirWindowsOrSayTheirMessage)
     EXPECT_EQ(msgs.texts(), QStringList{"Не совпал номер корректора!!!"});
     QTest::qWait(30);
     EXPECT_EQ(launched.size(), 2) << "each fires once";
+}
+
+TEST_F(CorrectOnALine, ModuleModemStopShowsItsCountdownInTheWindow)
+{
+    setLanguage(2);
+    LinkCfg().pRSV_nRS = QStringLiteral("COM1");
+    NcDelays() = {.wakeUpWait = 5, .beforeOpen = 0, .afterOpen = 0, .afterClose = 0};
+    InstallModuleHandlers();
+    SetModalRunner([](QDialog& d) {
+        d.show();
+        EXPECT_TRUE(WaitUntil([&d] { return !d.isVisible(); }, 10000));
+        return d.result();
+    });
+    ModulePeer module(pty.masterFd(), [](std::uint8_t cmd, int) {
+        return cmd == 200 || cmd == 207 ? ModAnswer(cmd) : QByteArray();
+    });
+    StopModuleModem();
+    EXPECT_EQ(module.commands(), (QList<int>{200, 207, 200}));
+    EXPECT_FALSE(St().TmParSaved);
+    EXPECT_TRUE(window->tStopMod->isActive());
+    ModemStopTick();
+    EXPECT_EQ(part<QLabel>("stTimeStopMod")->text(), "32");
+    EXPECT_EQ(St().ModRepeat, 32);
+    window->tStopMod->stop();
+    NcDelays() = {};
+    RxHandler() = RxHandlers{};
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Texts of the communication-module polling window and its sequences.
+
+#include <QString>
+#include <array>
+
+// Triples (Ukrainian, Russian, English); rows k below.
+extern const std::array<const char*, 45> SetQnsTexts;
+namespace SetQnsRow {
+enum : int {
+    StopHint = 0, ExchangeError = 3, RestartError = 6, VersionError = 9, TelemetryJobSet = 12,
+    RestartDone = 15, TelemetryToServer = 18, TelemetryRequest = 21, FlagRequest = 24, Restart = 27,
+    VersionControl = 30, TemporaryStop = 33, WriteSim = 36, StopModem = 39, Caption = 42,
+};
+}
+QString SetQnsText(int k);
+
+enum class ModMsg {
+    SimNotSupported,      // the module's software cannot write the SIM number
+    FlowVersionError,     // version message of the flow-computer and permission-table kinds
+    FlowExchangeError,    // exchange error of those kinds
+    Err,                  // "Err!!! " of the modem-control kinds
+    NoGuardByte,          // the restart command needs the maker's data file
+    NoUnlockBlock,        // the unlock request needs the permission-table window
+    Done,                 // modem-control log: done (Russian only)
+    VersionPrefix,        // modem-control log: before the identification text
+    LogOnCaption,         // modem-control log: before the log-on request
+    TelemetryStart,       // modem-control log: before the telemetry job
+};
+QString ModText(ModMsg msg);
