@@ -146,3 +146,30 @@ TEST_F(ParamBlockTest, NewerPassportAndContractBlock)
     const QStringList meter = output([] { PrintParamBlockNew(true); });
     EXPECT_EQ(meter, (QStringList{lines[11], lines[12], lines[13], "Показания счетчика           12345.6 (м.куб)", ""}));
 }
+
+TEST_F(ParamBlockTest, ContractBlocksOfEditionsFiveAndSix)
+{
+    St().IsNewCor = true;
+    corField("cbWinterSum_TM", QStringLiteral("ВКЛ."));
+    corField("leKimpW", QStringLiteral("10"));
+    corField("leQmaxW", QStringLiteral("6"));
+    corField("leQminW", QStringLiteral("0.04"));
+    corField("leQtrsW", QStringLiteral("0.6"));
+    corField("leQtrnW", QStringLiteral("1"));
+    corField("leMeterW", QStringLiteral("321.5"));
+    St().Edition = 5;
+    QStringList lines = output([] { PrintContractParams(true); });
+    EXPECT_EQ(lines, (QStringList{"Автоперевод ЗИМА/ЛЕТО  ВКЛ.  | К-во имп/м.куб        10",
+                                  "Qmax р.у.(м.куб/час) 6     | Qmin р.у. (м.куб/час) 0.04",
+                                  "Qtrs р.у.(м.куб/час) 0.6   | Qtrn р.у. (м.куб/час) 1",
+                                  "Показания счетчика           321.5 (м.куб)", ""}));
+    // Inside a corrector report the start volumes stand in place of the meter reading.
+    lines = output([] { PrintContractParams(false); });
+    EXPECT_TRUE(lines.filter(QStringLiteral("Показания счетчика на начало")).size() == 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("321.5")).isEmpty());
+
+    St().Edition = 6;
+    St().RepLanguage = 3;
+    lines = output([] { PrintDeviceHeader(false); });
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"Automatic transfer R/L....ВКЛ.  ", ""}));
+}

@@ -158,3 +158,24 @@ TEST_F(ProgParamsTest, TheWholePrintoutOfAClassicCorrector)
     EXPECT_TRUE(msgs.boxes.empty());
     ExpectGolden(QStringLiteral("progparams_ru_classic.txt"), Preview().lines());
 }
+
+TEST_F(ProgParamsTest, NewerEditionsPrintTheirHeaderOrPassportAndFinish)
+{
+    St().IsNewCor = true;
+    const struct {
+        int edition;
+        const char* second;   // the line after the rule
+    } cases[] = {{3, "Дата последней  коррекции.------- / ----"}, {5, "Дата печати...............15.03.2024 / 10:20"},
+                 {6, "Дата печати...............15.03.2024 / 10:20"}};
+    for (const auto& c : cases) {
+        St().Edition = std::uint8_t(c.edition);
+        Preview().clear();
+        ASSERT_TRUE(OpenReportFile());
+        RunSeam(QStringLiteral("PrintProgParams"));
+        const QStringList shown = Preview().lines();
+        ASSERT_GE(shown.size(), 2) << c.edition;
+        EXPECT_EQ(shown[0], QString(40, u'-')) << c.edition;
+        EXPECT_EQ(shown[1], QString::fromUtf8(c.second)) << c.edition;
+        EXPECT_TRUE(shown.filter(QStringLiteral("ПРОГРАММИРУЕМЫЕ")).isEmpty()) << c.edition;
+    }
+}
