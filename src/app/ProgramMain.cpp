@@ -10,6 +10,7 @@
 #include "reports/ReportFiles.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportDialogs.h"
+#include "reports/ReportHooks.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportSeams.h"
@@ -120,6 +121,8 @@ void InstallAppHooks()
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
     DbHook().ShowErCorBD = [] { Launch(QStringLiteral("ShowErCorBD")); };
     DbHook().ShowMakeGrafMK = [] { Launch(QStringLiteral("ShowMakeGrafMK")); };
+    // The reports' corrector lines read the directory's current record.
+    RepHooks().directoryField = [](int n) { return ReadTableField(Kind::Zept, n); };
 
     // Link-settings window.
     Seams().showLinkSettings = onLinkForm([](TInRS232& f) { RunModal(f); });

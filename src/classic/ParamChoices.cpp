@@ -106,6 +106,20 @@ const char* const kPulseInput[] = {
     "ОПТРОН", "ОПТРОН", "optocoupler",
 };
 
+const char* const kMeterMaker[] = {
+    "Сорн", "Сорн", "Sorn",
+    "Самгаз", "Самгаз", "Samgaz",
+    "Metrix/Itron/Elster", "Metrix/Itron/Elster", "Metrix/Itron/Elster",
+    "Itron Cyble", "Itron Cyble", "Itron Cyble",
+    "Холла дискретна", "Холла дискретный", "Hall discrete",
+    "Холла аналоговий", "Холла аналоговый", "Hall analog",
+};
+const char* const kConsumerCategory[] = {
+    "населення", "население", "population",
+    "загальнобудинковий", "общедомовой", "general building",
+    "комбут", "комбыт", "household",
+};
+
 List tri(TextTable t, const int* values = nullptr) { return {t, 3, values}; }
 List one(TextTable t) { return {t, 1}; }
 
@@ -342,3 +356,31 @@ void FillParamChoiceLists()
 }
 
 void FillSpeedList() { CorrWin().setItems(QStringLiteral("ComboBox6"), ChoiceItems(speedList())); }
+
+namespace {
+
+QString rowText(TextTable table, int index)
+{
+    const int rows = int(table.size()) / 3;
+    return Tx(table, 3 * (index >= 0 && index < rows ? index : 0));
+}
+
+QByteArray rowCode(TextTable table, const QString& text)
+{
+    const QString wanted = StripSpaces(text);
+    QByteArray code(4, '\0');
+    for (int i = 0; i < int(table.size()) / 3; ++i) {
+        if (StripSpaces(Tx(table, 3 * i)) == wanted) {
+            code[0] = char(i);
+            break;
+        }
+    }
+    return code;
+}
+
+} // namespace
+
+QString MeterMakerText(int index) { return rowText(kMeterMaker, index); }
+QString ConsumerCategoryText(int index) { return rowText(kConsumerCategory, index); }
+QByteArray MeterMakerCode(const QString& text) { return rowCode(kMeterMaker, text); }
+QByteArray ConsumerCategoryCode(const QString& text) { return rowCode(kConsumerCategory, text); }

@@ -55,6 +55,16 @@ QString InterfaceTypeText(int code, const QString& current);   // unknown: `curr
 QString MeterOutputText(int code);
 QString CurrentGasName();
 
+// Meter makers (6 rows) and consumer categories (3 rows) of the newer
+// devices, in the interface language; an index past the table reads as row 0.
+QString MeterMakerText(int index);
+QString ConsumerCategoryText(int index);
+// Text -> row index as four little-endian bytes; a text in no row codes as 0.
+// Blanks do not count, so a text typed without the inner blank still codes,
+// and every row's text codes back to its row in every language.
+QByteArray MeterMakerCode(const QString& text);
+QByteArray ConsumerCategoryCode(const QString& text);
+
 // The heat unit of the corrector in work: raises the GJ flag and answers its text.
 QString SetHeatUnitGJ();
 // The heat unit from the second flags byte: the GJ flag follows bit 0x10.

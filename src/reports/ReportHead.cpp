@@ -234,16 +234,21 @@ QString CentredOrganisation(const QString& enterprise)
     return QString(blanks, u' ') + name;
 }
 
-void PrintReportHead()
+void PrintOrganisationLines(const Tri& caption)
 {
     const QString enterprise = CorText("LabeledEdit29");
-    const QString meterType = CorText("ComboBox2");
-    const bool complex = IsComplexForm();
-    writeReadWarnings();
     WriteReportLine(CentredOrganisation(enterprise));
     if (CollapseSpaces(enterprise).isEmpty())
         WriteReportLine(u8(kNoOrganisationRule));
-    WriteRep(complex ? kOrgCaptionComplex : kOrgCaptionCorrector);
+    WriteRep(caption);
+}
+
+void PrintReportHead()
+{
+    const QString meterType = CorText("ComboBox2");
+    const bool complex = IsComplexForm();
+    writeReadWarnings();
+    PrintOrganisationLines(complex ? kOrgCaptionComplex : kOrgCaptionCorrector);
     WriteReportLine(QString());
     WriteReportLine(Rep(kContractLoad) + VolumeUnitName(IsMassUnitMode()) + Rep(kPerHour) + CorText("LabeledEdit12"));
     WriteReportLine(QString());

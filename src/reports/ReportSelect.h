@@ -123,6 +123,8 @@ bool NarrowPeriodToDayRecords();
 // "dd.MM.yyyy HH:mm[:ss]".
 bool SelectDayRecord(const QString& id, const QString& date);
 bool SelectDayRecords(const QString& id, const QString& from, const QString& to);
+// The daily records from `from` on.
+bool SelectDayRecordsFrom(const QString& id, const QString& from);
 bool SelectHourRecords(const QString& id, const QString& from, const QString& to);
 bool SelectHourRecords(const QString& id, const QDateTime& from, const QDateTime& to);
 bool SelectChangeRecords(const QString& id, const QString& from, const QString& to);

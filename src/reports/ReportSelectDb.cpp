@@ -83,6 +83,15 @@ bool SelectDayRecords(const QString& id, const QString& from, const QString& to)
     return selectDates(Kind::Day, 7, id, from, to);
 }
 
+bool SelectDayRecordsFrom(const QString& id, const QString& from)
+{
+    const QVariant a = storedDate(from);
+    if (id.isEmpty() || !a.isValid() || !BindCorrectorTable(Kind::Day, id))
+        return false;
+    const QString where = AllRecordsWhere(Kind::Day) + QStringLiteral(" AND %1 >= ?").arg(QuotedField(Kind::Day, 7));
+    return OpenSelection(Kind::Day, where, {kPlaceholderId, a}) && !ReadTableField(Kind::Day, 1).isEmpty();
+}
+
 bool SelectHourRecords(const QString& id, const QString& from, const QString& to)
 {
     return selectTimes(Kind::Hour, 18, id, from, to);

@@ -18,6 +18,10 @@
 #include "database/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"
+#include "reports/ReportChoices.h"
+#include "reports/ReportFiles.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportRun.h"
 #include "shell/ProgramState.h"
 
 #include <QCheckBox>
@@ -179,3 +183,21 @@ TEST_F(PrParDirectory, ARefusedParameterFileResetsTheCorrectorWindow)
 }
 
 } // namespace
+
+TEST_F(PrParDirectory, AnArchiveListingNamesTheDirectorysCurrentCorrector)
+{
+    // The record registered last is the directory's current one.
+    St().RepLanguage = St().LanguageIndex = 2;
+    ReportChoices& c = RepChoices();
+    c = ReportChoices{};
+    c.printBD = true;
+    c.kind = RepKind::StatD;
+    c.object = RepObject::Cor;
+    c.statArchive = StatArchive::Oper;
+    ASSERT_TRUE(OpenReportFile());
+    RunReport();
+    EXPECT_TRUE(Preview().lines().contains(QStringLiteral("Корректор... СОРН-2.01 N 001234")))
+        << Preview().lines().join('\n').toStdString();
+    c = ReportChoices{};
+    Preview().clear();
+}

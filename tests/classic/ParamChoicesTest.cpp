@@ -157,3 +157,54 @@ TEST_F(ClassicTest, ChoiceListsFollowTheLanguage)
 }
 
 } // namespace
+
+TEST_F(ClassicTest, MakerAndCategoryTablesReadAndCodeEveryRow)
+{
+    // Index past the table, unknown text: row 0.
+    const struct {
+        int language, index;
+        const char *maker, *category;
+    } texts[] = {
+        {2, 0, "Сорн", "население"},
+        {2, 4, "Холла дискретный", "население"},
+        {2, 6, "Сорн", "население"},
+        {2, 3, "Itron Cyble", "население"},
+        {2, 2, "Metrix/Itron/Elster", "комбыт"},
+        {2, -1, "Сорн", "население"},
+        {1, 5, "Холла аналоговий", "населення"},
+        {1, 1, "Самгаз", "загальнобудинковий"},
+        {3, 4, "Hall discrete", "population"},
+        {3, 1, "Samgaz", "general building"},
+    };
+    for (const auto& t : texts) {
+        setLanguage(t.language);
+        EXPECT_EQ(MeterMakerText(t.index), QString::fromUtf8(t.maker)) << t.language << ' ' << t.index;
+        EXPECT_EQ(ConsumerCategoryText(t.index), QString::fromUtf8(t.category)) << t.language << ' ' << t.index;
+    }
+
+    for (int language : {1, 2, 3}) {
+        setLanguage(language);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(MeterMakerCode(MeterMakerText(i)), value(i)) << language << ' ' << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ConsumerCategoryCode(ConsumerCategoryText(i)), value(i)) << language << ' ' << i;
+    }
+
+    setLanguage(2);
+    const struct {
+        const char* text;
+        int maker, category;
+    } codes[] = {
+        {"ItronCyble", 3, 0},
+        {" Itron  Cyble ", 3, 0},
+        {"Elster", 0, 0},
+        {"", 0, 0},
+        {"Холладискретный", 4, 0},
+        {" комбыт", 0, 2},
+        {"Комбыт", 0, 0},
+    };
+    for (const auto& c : codes) {
+        EXPECT_EQ(MeterMakerCode(QString::fromUtf8(c.text)), value(c.maker)) << c.text;
+        EXPECT_EQ(ConsumerCategoryCode(QString::fromUtf8(c.text)), value(c.category)) << c.text;
+    }
+}

@@ -45,8 +45,10 @@ protected:
             WriteReportLine(QStringLiteral("| 01.03.2024 | 12.5 |"));
             return true;
         });
-        // The grids carry no corrector parameters: no period for the interventions.
+        // The grids carry no corrector parameters: no period for the interventions
+        // nor for the parameters in force at the period start.
         SetReportSeam(QStringLiteral("PrintChangesFromGrid"), [] { return true; });
+        SetReportSeam(QStringLiteral("PrintReportIntroFromGrid"), [] { return true; });
     }
     // The report window as ShowPrint_ku opens it, after its start tick.
     TPrint_ku& open()

@@ -418,6 +418,14 @@ ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* 
         QByteArray raw(16, '\0');
         for (int i = 0; i < 16; ++i)
             raw[i] = static_cast<char>(rng.in(0, 255));
+        // The gas parameters, contract hour and day and method in force for
+        // the record, as the parameter memory holds them; the last byte is spare.
+        PutFloat(raw, 0, o.density);
+        PutFloat(raw, 4, 0.1f);
+        PutFloat(raw, 8, 1.2f);
+        raw[12] = static_cast<char>(o.contractHour);
+        raw[13] = static_cast<char>(qint8(o.contractDay));
+        raw[14] = 0;
         rec.replace(35, 16, raw);
         PutLe(rec, 51, quint32(standard), 4);
         const float gcal = static_cast<float>(g.vs / 100.0 * 0.00812);
