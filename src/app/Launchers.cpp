@@ -9,6 +9,7 @@
 #include "classic/SelectiveWindow.h"
 #include "link/PhoneBookEditor.h"
 #include "link/TerminalWindow.h"
+#include "reports/AlarmWindows.h"
 #include "reports/ReportLaunch.h"
 #include "shell/Messages.h"
 
@@ -158,6 +159,8 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };
         r[QStringLiteral("ShowPrPar")] = [](const QVariant&) { ShowPrPar(MainOwner()); };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
+        r[QStringLiteral("ShowHhs_cr")] = [](const QVariant&) { ShowHhs_cr(MainOwner()); };
+        r[QStringLiteral("ShowMaskAl")] = [](const QVariant&) { ShowMaskAl(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());
         };

@@ -1,5 +1,6 @@
 #include "reports/ReportSeams.h"
 
+#include "reports/ReportAlarmSeams.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportSelectSeams.h"
 
@@ -49,6 +50,8 @@ QHash<QString, ReportSeam> initial()
     for (const char* name : kSeamNames)
         seams.insert(QString::fromLatin1(name), ReportSeam());
     for (auto& [name, seam] : ReportTableSeams())
+        seams[QString::fromLatin1(name)] = std::move(seam);
+    for (auto& [name, seam] : ReportAlarmSeams())
         seams[QString::fromLatin1(name)] = std::move(seam);
     seams[QStringLiteral("ShowWaitProc")] = [] {
         FinishReport();

@@ -3,6 +3,7 @@
 #include "app/MainCommands.h"
 #include "app/WaitPanels.h"
 #include "app/Launchers.h"
+#include "common/AlarmSignal.h"
 #include "app/ProgramMain.h"
 
 #include <QDialog>
@@ -234,11 +235,13 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     };
     St().Edition = 1;
-    QStringList said;
+    QStringList said, windows;
     SetModalRunner([&](QDialog& dlg) {
         auto* w = qobject_cast<TPrint_ku*>(&dlg);
-        if (!w)
+        if (!w) {
+            windows << dlg.metaObject()->className();
             return int(QDialog::Rejected);
+        }
         w->show();
         EXPECT_TRUE(WaitUntil([w] { return !w->Timer_Init->isActive(); }));
         w->putStat->setVisible(true);
@@ -256,8 +259,10 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
     Launch(QStringLiteral("ShowPrint_ku"));
     const QString notYet = QStringLiteral("Це вікно ще не входить до програми: ");
     EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"",
-                                 notYet + "\"Зберегти звіт у форматі *.csv\"", notYet + "\"АВАРІЇ\"",
+                                 notYet + "\"Зберегти звіт у форматі *.csv\"", QString(),
                                  notYet + "\"Графік коректора\"", notYet + "\"Графік групи\""}));
+    // "КОДЫ ВНЕШТАТНЫХ СИТУАЦИЙ" opens the alarm-code window.
+    EXPECT_EQ(windows, QStringList{"THhs_cr"});
 }
 
 TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)
@@ -306,4 +311,19 @@ TEST_F(Launchers, ModemTerminalOpensFromTheRegistry)
     Launch(QStringLiteral("ShowTesMod"));
     SetModalRunner(before);
     EXPECT_EQ(shown, QStringList{"TfTesMod"});
+}
+
+TEST_F(Launchers, TheAlarmSignalBlinksTheMainWindow)
+{
+    TMenuCorr* main = startMainWindow();
+    ASSERT_TRUE(main);
+    St().AlarmSoundPlay = false;
+    St().AlarmSignalOn = false;
+    StartAlarmSignal();
+    EXPECT_FALSE(main->Timer_indBlink->isActive());
+    St().AlarmSignalOn = true;
+    StartAlarmSignal();
+    EXPECT_TRUE(main->Timer_indBlink->isActive());
+    AlarmSignalOff();
+    EXPECT_FALSE(main->Timer_indBlink->isActive());
 }

@@ -4,6 +4,8 @@
 #include "classic/ClassicState.h"
 #include "classic/CorrView.h"
 #include "common/TextFile.h"
+#include "reports/AlarmSection.h"
+#include "reports/AlarmWord.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportDialogs.h"
@@ -30,6 +32,8 @@ void resetReports()
 {
     CloseReportFile();
     RepChoices() = ReportChoices{};
+    AlarmSt() = AlarmState{};
+    ResetAlarmDurations();
     ResetReportSeams();
     RepHooks() = ReportHooks{};
     RepDialogs() = ReportDialogHooks{};
