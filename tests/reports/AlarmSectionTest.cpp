@@ -191,6 +191,7 @@ TEST_F(AlarmSectionTest, AMonthlyReportRunCarriesTheAlarmSection)
     storeMonth({"01.03.2024", "10:00", "100", "90", "4", "3.25", "1.050", "5.00", "", "", "100"});
     St().ModelName = QStringLiteral("СОРН");
     RepChoices().content = RepContent::Alarms;
+    RepChoices().begDate = RepChoices().endDate = QDate(2024, 3, 15);
     SetReportModalRunner([](QDialog& dlg) { return dlg.exec(); });
     StartReportPrint(1);
     EXPECT_EQ(msgs.texts(), QStringList());

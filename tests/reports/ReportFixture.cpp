@@ -3,6 +3,7 @@
 #include "classic/ArchiveGrid.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrView.h"
+#include "common/DateUtil.h"
 #include "common/TextFile.h"
 #include "reports/AlarmSection.h"
 #include "reports/AlarmWord.h"
@@ -34,6 +35,7 @@ void resetReports()
     RepChoices() = ReportChoices{};
     AlarmSt() = AlarmState{};
     ResetAlarmDurations();
+    SetCorrectorFieldsHook({});
     ResetReportSeams();
     RepHooks() = ReportHooks{};
     RepDialogs() = ReportDialogHooks{};
