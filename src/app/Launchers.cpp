@@ -11,6 +11,7 @@
 #include "link/SetQnsForm.h"
 #include "link/TerminalWindow.h"
 #include "reports/ProtocolFile.h"
+#include "reports/AlarmWindows.h"
 #include "reports/PrintKuWindow.h"
 #include "reports/ReportCsv.h"
 #include "reports/ZagrFileWindow.h"
@@ -168,6 +169,8 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowViewDir")] = [](const QVariant&) { ShowViewDir(MainOwner()); };
         r[QStringLiteral("ShowCSV")] = [](const QVariant&) { ShowCSV(PrintKuWindow() ? PrintKuWindow() : MainOwner()); };
         r[QStringLiteral("WriteTextReport")] = [](const QVariant&) { WriteTextReport(); };
+        r[QStringLiteral("ShowHhs_cr")] = [](const QVariant&) { ShowHhs_cr(MainOwner()); };
+        r[QStringLiteral("ShowMaskAl")] = [](const QVariant&) { ShowMaskAl(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());
         };

@@ -35,6 +35,7 @@
 #include "classic/WrRdSpP.h"
 #include "classic/WrRdSpPForm.h"
 #include "classic/Units.h"
+#include "common/AlarmSignal.h"
 #include "database/WaitWrBD.h"
 #include "platform/ProgramDir.h"
 #include "shell/Editions.h"
@@ -177,6 +178,11 @@ void InstallAppHooks()
     RegisterReportLineWriter();
     Seams().defaultPageSetup = DefaultPageSetup;
     Seams().finishReport = FinishReport;
+    // The alarm signal of polling blinks the main window's indicator.
+    AlarmSignalHook().blink = [](bool on) {
+        if (TMenuCorr* main = Forms().MenuCorr)
+            on ? main->Timer_indBlink->start() : main->Timer_indBlink->stop();
+    };
     SetReportSeam(QStringLiteral("ShowWaitProc"), [] {
         Launch(QStringLiteral("ShowWaitProc"));
         return true;

@@ -1,6 +1,7 @@
 #include "reports/ReportSeams.h"
 
 #include "reports/ReportParamSeams.h"
+#include "reports/ReportAlarmSeams.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportSelectSeams.h"
 
@@ -52,6 +53,8 @@ QHash<QString, ReportSeam> initial()
     for (auto& [name, seam] : ReportTableSeams())
         seams[QString::fromLatin1(name)] = std::move(seam);
     for (auto& [name, seam] : ReportParamSeams())
+        seams[QString::fromLatin1(name)] = std::move(seam);
+    for (auto& [name, seam] : ReportAlarmSeams())
         seams[QString::fromLatin1(name)] = std::move(seam);
     seams[QStringLiteral("ShowWaitProc")] = [] {
         FinishReport();

@@ -23,3 +23,11 @@ bool RunSeam(const QString& name);
 
 // Puts every seam back to its start state (tests).
 void ResetReportSeams();
+
+// A section writer as a seam: it answers that it ran.
+template <void (*Writer)()>
+bool wrote()
+{
+    Writer();
+    return true;
+}

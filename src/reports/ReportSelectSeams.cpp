@@ -14,18 +14,6 @@
 #include "reports/ReportSelect.h"
 #include "reports/ReportTotals.h"
 
-namespace {
-
-// A section writer answers that it ran.
-template <void (*Writer)()>
-bool wrote()
-{
-    Writer();
-    return true;
-}
-
-} // namespace
-
 std::vector<std::pair<const char*, ReportSeam>> ReportTableSeams()
 {
     return {

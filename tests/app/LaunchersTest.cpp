@@ -3,6 +3,7 @@
 #include "app/MainCommands.h"
 #include "app/WaitPanels.h"
 #include "app/Launchers.h"
+#include "common/AlarmSignal.h"
 #include "app/ProgramMain.h"
 
 #include <QDialog>
@@ -277,9 +278,10 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
     });
     Launch(QStringLiteral("ShowPrint_ku"));
     const QString notYet = QStringLiteral("Це вікно ще не входить до програми: ");
-    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"", QString(), notYet + "\"АВАРІЇ\"",
+    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"", QString(), QString(),
                                  notYet + "\"Графік коректора\"", notYet + "\"Графік групи\""}));
-    EXPECT_EQ(opened, QStringList{"fCSV"});   // the CSV item has its window
+    // The CSV item and "КОДЫ ВНЕШТАТНЫХ СИТУАЦИЙ" open their windows.
+    EXPECT_EQ(opened, (QStringList{"fCSV", "Hhs_cr"}));
 }
 
 TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)
@@ -328,4 +330,19 @@ TEST_F(Launchers, ModemTerminalOpensFromTheRegistry)
     Launch(QStringLiteral("ShowTesMod"));
     SetModalRunner(before);
     EXPECT_EQ(shown, QStringList{"TfTesMod"});
+}
+
+TEST_F(Launchers, TheAlarmSignalBlinksTheMainWindow)
+{
+    TMenuCorr* main = startMainWindow();
+    ASSERT_TRUE(main);
+    St().AlarmSoundPlay = false;
+    St().AlarmSignalOn = false;
+    StartAlarmSignal();
+    EXPECT_FALSE(main->Timer_indBlink->isActive());
+    St().AlarmSignalOn = true;
+    StartAlarmSignal();
+    EXPECT_TRUE(main->Timer_indBlink->isActive());
+    AlarmSignalOff();
+    EXPECT_FALSE(main->Timer_indBlink->isActive());
 }

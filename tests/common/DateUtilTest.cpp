@@ -1,6 +1,7 @@
 #include "support/Support.h"
 #include "common/Clock.h"
 #include "common/DateUtil.h"
+#include "common/DurationSec.h"
 #include "shell/ProgramState.h"
 
 namespace {
@@ -425,6 +426,12 @@ TEST_F(DateUtilTest, MinutesOfTheDay)
     EXPECT_EQ(SecondsToHMS(0), "00:00:00");
     EXPECT_EQ(SecondsToHMS(3661), "01:01:01");
     EXPECT_EQ(SecondsToHMS(100 * 3600 + 59), "100:00:59");
+
+    struct Dur { std::uint64_t seconds; const char* text; };
+    const Dur durs[] = {{0, "    00:00:00"}, {86399, "    23:59:59"}, {86400, "1д.00:00:00"},
+                        {2 * 86400 + 3723, "2д.01:02:03"}, {256 * 86400 + 5, "    00:00:05"}};
+    for (const auto& c : durs)
+        EXPECT_EQ(FormatDurationSec(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
 }
 
 TEST_F(DateUtilTest, DurationTextsByLanguage)

@@ -1,4 +1,6 @@
 #include "ReportFixture.h"
+
+#include "common/DateUtil.h"
 #include "support/Fit.h"
 
 #include "classic/ArchiveGrid.h"
@@ -145,6 +147,12 @@ TEST_F(WindowTest, EnergyWithoutTheFirmwareFieldsAsksFirst)
 
 TEST_F(WindowTest, PagedViewWithoutPrinterTellsAndRunsNothing)
 {
+    // The corrector's parameters are read: the alarm section's period needs its contract hour.
+    CorrectorFieldsHook fields;
+    fields.contractHour = [] { return QStringLiteral("10:00"); };
+    fields.contractDay = [] { return QStringLiteral("1"); };
+    fields.paramsAreRead = [] { return true; };
+    SetCorrectorFieldsHook(fields);
     SetPrinterBackend(NoPrinterBackend());
     fillGrid(int(ArchiveKind::Monthly), 1);
     TPrint_ku& w = open();
@@ -366,6 +374,12 @@ TEST_F(WindowTest, LauncherShowsTheWindowModally)
 
 TEST_F(WindowTest, ThePdfPrinterIsInstalledEverywhereSoPagedViewAndPrintWorkWithoutAPrinter)
 {
+    // The corrector's parameters are read: the alarm section's period needs its contract hour.
+    CorrectorFieldsHook fields;
+    fields.contractHour = [] { return QStringLiteral("10:00"); };
+    fields.contractDay = [] { return QStringLiteral("1"); };
+    fields.paramsAreRead = [] { return true; };
+    SetCorrectorFieldsHook(fields);
     SetPrinterBackend({});   // the system's printers, whatever this machine has
     EXPECT_TRUE(InstalledPrinters().contains(QStringLiteral("PDF")));
     fillGrid(int(ArchiveKind::Monthly), 1);

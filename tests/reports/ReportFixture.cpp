@@ -3,7 +3,10 @@
 #include "classic/ArchiveGrid.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrView.h"
+#include "common/DateUtil.h"
 #include "common/TextFile.h"
+#include "reports/AlarmSection.h"
+#include "reports/AlarmWord.h"
 #include "reports/ReportCsv.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
@@ -33,6 +36,9 @@ void resetReports()
     CloseStatCsv();
     RegisterReportLineWriter();   // as the program block does at its start
     RepChoices() = ReportChoices{};
+    AlarmSt() = AlarmState{};
+    ResetAlarmDurations();
+    SetCorrectorFieldsHook({});
     ResetReportSeams();
     RepHooks() = ReportHooks{};
     RepDialogs() = ReportDialogHooks{};

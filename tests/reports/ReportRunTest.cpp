@@ -330,11 +330,11 @@ TEST(ReportSeams, NamesAreKnownAndEmptyOnesAnswerFalse)
 {
     const QStringList names = ReportSeamNames();
     EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
-    EXPECT_FALSE(RunSeam(QStringLiteral("PrintAlarmTable")));
+    EXPECT_FALSE(RunSeam(QStringLiteral("PrintAlarmStats")));
     EXPECT_FALSE(SetReportSeam(QStringLiteral("NoSuchSeam"), [] { return true; }));
     EXPECT_FALSE(RunSeam(QStringLiteral("NoSuchSeam")));
-    SetReportSeam(QStringLiteral("PrintAlarmTable"), [] { return true; });
-    EXPECT_TRUE(RunSeam(QStringLiteral("PrintAlarmTable")));
+    SetReportSeam(QStringLiteral("PrintAlarmStats"), [] { return true; });
+    EXPECT_TRUE(RunSeam(QStringLiteral("PrintAlarmStats")));
     ResetReportSeams();
-    EXPECT_FALSE(RunSeam(QStringLiteral("PrintAlarmTable")));
+    EXPECT_FALSE(RunSeam(QStringLiteral("PrintAlarmStats")));
 }

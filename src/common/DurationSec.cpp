@@ -1,0 +1,10 @@
+#include "common/DurationSec.h"
+
+#include "common/DateUtil.h"
+
+QString FormatDurationSec(std::uint64_t seconds)
+{
+    const auto days = std::uint8_t(seconds / 86400);
+    const QString hms = SecondsToHMS(std::uint32_t(seconds % 86400));
+    return days > 0 ? QString::number(days) + QStringLiteral("д.") + hms : QStringLiteral("    ") + hms;
+}
