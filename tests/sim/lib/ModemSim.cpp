@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "sim/lib/ClassicSim.h"
+#include "sim/lib/NewCorrSim.h"
 
 namespace sim {
 
@@ -476,14 +477,20 @@ void ModemSim::respond(const QByteArray& line, const QByteArray& infoText, std::
     emit answered(line, out->bytes, applied + out->applied);
 }
 
-void BridgeToClassic(ModemSim& modem, ClassicSim& corrector)
+namespace {
+template <class Device>
+void Bridge(ModemSim& modem, Device& corrector)
 {
-    QPointer<ClassicSim> c(&corrector);
+    QPointer<Device> c(&corrector);
     modem.setPeer([c](const QByteArray& bytes) {
         if (c)
             c->feed(bytes);
     });
-    QObject::connect(&corrector, &ClassicSim::output, &modem, &ModemSim::fromPeer);
+    QObject::connect(&corrector, &Device::output, &modem, &ModemSim::fromPeer);
 }
+}  // namespace
+
+void BridgeToClassic(ModemSim& modem, ClassicSim& corrector) { Bridge(modem, corrector); }
+void BridgeToNewCorr(ModemSim& modem, NewCorrSim& corrector) { Bridge(modem, corrector); }
 
 }  // namespace sim

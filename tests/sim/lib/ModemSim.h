@@ -20,6 +20,7 @@
 namespace sim {
 
 class ClassicSim;
+class NewCorrSim;
 
 class ModemSim : public QObject {
     Q_OBJECT
@@ -159,5 +160,7 @@ private:
 // The classic corrector as the far end of the modem's calls; it keeps its
 // own fault switches.
 void BridgeToClassic(ModemSim& modem, ClassicSim& corrector);
+// The newer corrector likewise: pages and streams over a modem call.
+void BridgeToNewCorr(ModemSim& modem, NewCorrSim& corrector);
 
 }  // namespace sim

@@ -4,26 +4,6 @@
 
 namespace sim {
 
-quint16 ScannerCrc16(const QByteArray& bytes)
-{
-    quint16 crc = 0xFFFF;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-    }
-    return crc;
-}
-
-QByteArray WithInvertedCrc(const QByteArray& bytes)
-{
-    const quint16 crc = quint16(~ScannerCrc16(bytes));
-    QByteArray out = bytes;
-    out.append(char(crc & 0xFF));
-    out.append(char(crc >> 8));
-    return out;
-}
-
 FourByteDeviceSim::FourByteDeviceSim(QObject* parent) : QObject(parent)
 {
     connect(&m_line, &PtyLine::received, this, &FourByteDeviceSim::onReceived);
@@ -46,7 +26,7 @@ void FourByteDeviceSim::onReceived(const QByteArray& bytes)
             emit exchanged(request, {}, {FaultName(Fault::Silent)});
             continue;
         }
-        m_line.send(out->bytes, out->delayMs, out->byteGapMs);
+        SendOutgoing(m_line, *out);
         emit exchanged(request, out->bytes, out->applied);
     }
 }
@@ -82,25 +62,30 @@ std::optional<QByteArray> UsbAdapterSim::answer(const QByteArray& request)
 
 Qvu7KSSim::Qvu7KSSim(QObject* parent) : FourByteDeviceSim(parent)
 {
-    QByteArray passport = QByteArrayLiteral("QVU-7KS SIM unit, image of a newer corrector");
-    m_pages = {passport};
+    setPages({QByteArrayLiteral("QVU-7KS SIM unit, image of a newer corrector")});
 }
 
-QByteArray Qvu7KSSim::page(int n) const
+void Qvu7KSSim::setPages(const QList<QByteArray>& pages)
 {
-    QByteArray data = n >= 0 && n < m_pages.size() ? m_pages[n] : QByteArray();
-    data = data.leftJustified(PageData, char(0xFF), true);
-    return WithInvertedCrc(data);
+    m_image = NewCorrImage();
+    for (int n = 0; n < nc::PageCount; ++n) {
+        if (n < pages.size())
+            m_image.setPageData(n, pages[n]);
+        else
+            m_image.setRefused(n);
+    }
 }
 
 std::optional<QByteArray> Qvu7KSSim::answer(const QByteArray& request)
 {
-    if (request != WithInvertedCrc(request.left(2)) || !(quint8(request[0]) & 0x80))
+    if (!EndsWithInvertedCrc(request) || !(quint8(request[0]) & 0x80))
         return std::nullopt;
     const int n = ((quint8(request[0]) & 0x7F) << 8) | quint8(request[1]);
-    if (n < m_pages.size())
-        return page(n);
-    return WithInvertedCrc(twoBytes(n >> 8, n & 0xFF));
+    if (const FaultRule* r = faults().use(Fault::Refuse, request); r)
+        return nc::Refusal(n);
+    if (const FaultRule* r = faults().use(Fault::NoData, request); r)
+        return nc::NoDataPage();
+    return m_image.reply(n);
 }
 
 }  // namespace sim

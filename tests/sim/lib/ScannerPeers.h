@@ -8,27 +8,25 @@
 //   identification 00 00 20 -> CC [32 bytes of identification] [check]
 //   unit state     00 01 04 -> CC [4 bytes] [check]
 //   anything else           -> EE 10 [check]     a bad check -> EE 01 [check]
-// Fast unit (921 000 baud): request [page | 0x8000, high byte first] [~CRC lo] [~CRC hi]
+// Fast unit (921 000 baud): the transfer unit of the newer correctors; it
+// holds a copy of a device's memory image and answers page requests as the
+// device does (NewCorrWire.h):
+//   request [page | 0x8000, high byte first] [~CRC lo] [~CRC hi]
 //   a page it holds         -> [526 bytes] [~CRC lo] [~CRC hi]    (528 bytes)
-//   a page it has not       -> the refusal [page, high first] [~CRC lo] [~CRC hi]
-// The CRC is CRC-16/MODBUS (reflected 0xA001, start 0xFFFF) with both bytes
-// complemented.  Written from the wire formats alone, apart from the
-// program's codec.
+//   a page never written    -> 528 x FF
+//   a page it will not give -> the refusal [page, high first] [~CRC lo] [~CRC hi]
+// Written from the wire formats alone, apart from the program's codec.
 
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
 #include <optional>
 
+#include "sim/lib/NewCorrImage.h"
 #include "sim/lib/PtyLine.h"
 #include "sim/lib/SimFaults.h"
 
 namespace sim {
-
-// CRC-16/MODBUS of the bytes, and the bytes followed by its complemented
-// trailer.
-quint16 ScannerCrc16(const QByteArray& bytes);
-QByteArray WithInvertedCrc(const QByteArray& bytes);
 
 // A device that answers fixed 4-byte requests.
 class FourByteDeviceSim : public QObject {
@@ -81,20 +79,25 @@ private:
 class Qvu7KSSim : public FourByteDeviceSim {
     Q_OBJECT
 public:
-    static constexpr int PageData = 526;
+    static constexpr int PageData = nc::PageData;
 
     explicit Qvu7KSSim(QObject* parent = nullptr);
 
     // The pages the unit holds, 526 data bytes each (shorter ones are
-    // filled with 0xFF); page n is at index n.
-    void setPages(const QList<QByteArray>& pages) { m_pages = pages; }
-    QByteArray page(int n) const;   // the 528-byte answer for page n
+    // filled with 0xFF); page n is at index n, the pages after them are
+    // refused.
+    void setPages(const QList<QByteArray>& pages);
+    // The copy of a device's image it holds (BuildNewCorrImage, or a page
+    // file read back).
+    void setImage(const NewCorrImage& image) { m_image = image; }
+    const NewCorrImage& image() const { return m_image; }
+    QByteArray page(int n) const { return m_image.reply(n); }   // the answer for page n
 
 protected:
     std::optional<QByteArray> answer(const QByteArray& request) override;
 
 private:
-    QList<QByteArray> m_pages;
+    NewCorrImage m_image;
 };
 
 }  // namespace sim

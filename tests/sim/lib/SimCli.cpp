@@ -12,6 +12,8 @@
 
 #include "sim/lib/ClassicSim.h"
 #include "sim/lib/ModemSim.h"
+#include "sim/lib/NewCorrSim.h"
+#include "sim/lib/ScannerPeers.h"
 
 namespace sim {
 
@@ -93,6 +95,45 @@ std::optional<QString> StartClassic(const SimOptions& o, QObject* owner, QTextSt
     return s->portPath();
 }
 
+std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& out, QString* error)
+{
+    std::optional<NewCorrImage> img;
+    if (!o.image.isEmpty()) {
+        img = NewCorrImage::readPrb(o.image, error);
+        if (!img)
+            return std::nullopt;
+        out << "image: " << o.image << "\n";
+    } else {
+        NewCorrImageOptions data;
+        data.serial = o.serial;
+        data.days = o.days;
+        data.config0 = quint16(o.config);
+        img = BuildNewCorrImage(data);
+        out << "image: built, serial " << QString::number(o.serial).rightJustified(6, '0') << ", configuration word "
+            << QString::number(o.config, 16).rightJustified(4, '0').toUpper() << ", " << o.days
+            << " days of hourly records, one daily record a day\n";
+    }
+    if (!o.saveImage.isEmpty()) {
+        if (!img->writePrb(o.saveImage, error))
+            return std::nullopt;
+        out << "image written to " << o.saveImage << "\n";
+    }
+    return img;
+}
+
+NewCorrSim* NewNewCorr(const SimOptions& o, const std::vector<FaultRule>& faults, QObject* parent, QTextStream& out,
+                      QString* error)
+{
+    const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
+    if (!img)
+        return nullptr;
+    auto* s = new NewCorrSim(*img, parent);
+    s->device().setAddress(o.address);
+    for (const FaultRule& f : faults)
+        s->addFault(f);
+    return s;
+}
+
 std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
 {
     auto* m = new ModemSim(owner);
@@ -122,6 +163,20 @@ std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStre
         DescribeClassic(c, o, out);
         if (!o.bridgeFaultTexts.isEmpty())
             out << "corrector faults: " << o.bridgeFaultTexts.join(", ") << "\n";
+    } else if (o.bridge == "newer") {
+        NewCorrSim* c = NewNewCorr(o, o.bridgeFaults, m, out, error);
+        if (!c)
+            return std::nullopt;
+        BridgeToNewCorr(*m, *c);
+        QObject::connect(c, &NewCorrSim::exchanged, owner,
+                         [&out](const QByteArray&, const QByteArray&, const QStringList& notes) {
+                             if (!notes.isEmpty())
+                                 out << Stamp() << "     newer corrector  [" << notes.join(", ") << "]\n";
+                             out.flush();
+                         });
+        out << "behind it: a newer corrector, serial " << c->device().serial() << "\n";
+        if (!o.bridgeFaultTexts.isEmpty())
+            out << "corrector faults: " << o.bridgeFaultTexts.join(", ") << "\n";
     } else if (o.bridge == "echo") {
         m->setPeer([m](const QByteArray& bytes) { m->fromPeer(bytes); });
         out << "behind it: an echo of every byte\n";
@@ -145,6 +200,55 @@ std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStre
     });
     QObject::connect(m, &ModemSim::ignored, owner, LogIgnored(out));
     return m->portPath();
+}
+
+void LogExchanges(QObject* s, QObject* owner, QTextStream& out)
+{
+    auto log = [&out](const QByteArray& req, const QByteArray& reply, const QStringList& notes) {
+        const QString note = notes.isEmpty() ? QString() : "  [" + notes.join(", ") + "]";
+        out << Stamp() << "  -> " << HexText(req) << "\n";
+        if (reply.isEmpty())
+            out << Stamp() << "     (no reply)" << note << "\n";
+        else if (reply.size() > 40)
+            out << Stamp() << "  <- " << reply.size() << " bytes: " << HexText(reply.left(16)) << " .. "
+                << HexText(reply.right(4)) << note << "\n";
+        else
+            out << Stamp() << "  <- " << HexText(reply) << note << "\n";
+        out.flush();
+    };
+    if (auto* n = qobject_cast<NewCorrSim*>(s)) {
+        QObject::connect(n, &NewCorrSim::exchanged, owner, log);
+        QObject::connect(n, &NewCorrSim::ignored, owner, LogIgnored(out));
+    } else if (auto* u = qobject_cast<FourByteDeviceSim*>(s)) {
+        QObject::connect(u, &FourByteDeviceSim::exchanged, owner, log);
+    }
+}
+
+std::optional<QString> StartNewCorr(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    NewCorrSim* s = NewNewCorr(o, o.faults, owner, out, error);
+    if (!s || !s->start(error))
+        return std::nullopt;
+    LogExchanges(s, owner, out);
+    out << "newer corrector: address " << o.address << ", serial " << s->device().serial()
+        << ", passwords 0000; pages, stream and parameter frames (functions 3 and 16)\n";
+    return s->portPath();
+}
+
+std::optional<QString> StartNewCorrUnit(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
+    if (!img)
+        return std::nullopt;
+    auto* s = new Qvu7KSSim(owner);
+    s->setImage(*img);
+    for (const FaultRule& f : o.faults)
+        s->addFault(f);
+    if (!s->start(error))
+        return std::nullopt;
+    LogExchanges(s, owner, out);
+    out << "transfer unit holding the image above; page requests only\n";
+    return s->portPath();
 }
 
 int g_signalPipe[2] = {-1, -1};
@@ -177,6 +281,10 @@ const std::vector<SimKind>& SimKinds()
         {QStringLiteral("classic"), QStringLiteral("classic corrector (frames with the 8-bit check)"), StartClassic},
         {QStringLiteral("modem"), QStringLiteral("Hayes/GSM modem (AT commands), a classic corrector behind it"),
          StartModem},
+        {QStringLiteral("newcorr"), QStringLiteral("newer corrector (528-byte pages, stream, parameter frames)"),
+         StartNewCorr},
+        {QStringLiteral("newcorr-unit"), QStringLiteral("transfer unit holding a newer corrector's image"),
+         StartNewCorrUnit},
     };
     return kinds;
 }
@@ -187,10 +295,14 @@ QString SimUsage()
     QTextStream s(&u);
     s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--address N]\n"
          "                [--serial N] [--fault NAME[=VALUE][:TIMES]]...\n"
-         "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|echo|none]\n"
+         "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|newer|echo|none]\n"
          "                [--days N] [--address N] [--serial N] [--number NUMBER=RESULT]...\n"
          "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
-         "                [--bridge-fault NAME[=VALUE][:TIMES]]...\n\n"
+         "                [--bridge-fault NAME[=VALUE][:TIMES]]...\n"
+         "       sorn-sim newcorr|newcorr-unit --port COMn [--program-folder DIR] [--days N]\n"
+         "                [--address N] [--serial N] [--config HEX] [--image FILE.prb]\n"
+         "                [--save-image FILE.prb]\n"
+         "                [--fault NAME[=VALUE][:TIMES]]...\n\n"
          "Runs a device simulator behind a pseudo-terminal and points <program folder>/Ports/COMn\n"
          "at it, so that the program's port COMn talks to the simulator.  Every request and reply\n"
          "is logged in hexadecimal.  Ctrl-C ends it and removes the link; kill -USR1 <pid> makes\n"
@@ -210,12 +322,16 @@ QString SimUsage()
          "  --serial N             corrector number 1..999999 (default 4321)\n"
          "  --fault SPEC           a fault switch, repeatable; :TIMES limits it to the next TIMES replies\n"
          "                         (of the modem: its result codes; \"dead\": it answers nothing at all)\n"
-         "  --bridge DEVICE        the modem's far end: classic (default), echo, none\n"
+         "  --bridge DEVICE        the modem's far end: classic (default), newer (the newer corrector), echo, none\n"
          "  --number N=RESULT      what dialling N gives, repeatable; N \"*\" for every other number:\n"
          "                         CONNECT[ SPEED] (default CONNECT 9600), BUSY, NO CARRIER, NO DIALTONE,\n"
          "                         NO ANSWER, ERROR, SILENCE\n"
          "  --dial-delay MS        how long a dial takes before its result (default 2000)\n"
-         "  --bridge-fault SPEC    a fault switch of the corrector behind the modem\n\n"
+         "  --bridge-fault SPEC    a fault switch of the corrector behind the modem\n"
+         "  --config HEX           newer corrector: the passport's first configuration word (default\n"
+         "                         0011: a plain corrector; bits 5-7 the complex kind, 00E0 kind 7)\n"
+         "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
+         "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
@@ -238,6 +354,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return ok && *v >= lo && *v <= hi;
     };
     bool modemOnly = false;
+    bool newCorrOnly = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -262,9 +379,22 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             if (!number(v, 1, 999999, &n))
                 return fail(QStringLiteral("bad corrector number \"%1\" (1..999999)").arg(v));
             o.serial = quint32(n);
+        } else if (TakeValue(args, i, "--image", &v)) {
+            o.image = v;
+            newCorrOnly = true;
+        } else if (TakeValue(args, i, "--config", &v)) {
+            bool ok = false;
+            const uint c = v.toUInt(&ok, 16);
+            if (!ok || c > 0xFFFF)
+                return fail(QStringLiteral("bad configuration word \"%1\" (4 hex digits)").arg(v));
+            o.config = int(c);
+            newCorrOnly = true;
+        } else if (TakeValue(args, i, "--save-image", &v)) {
+            o.saveImage = v;
+            newCorrOnly = true;
         } else if (TakeValue(args, i, "--bridge", &v)) {
-            if (v != "classic" && v != "echo" && v != "none")
-                return fail(QStringLiteral("bad bridge \"%1\" (classic, echo, none)").arg(v));
+            if (v != "classic" && v != "newer" && v != "echo" && v != "none")
+                return fail(QStringLiteral("bad bridge \"%1\" (classic, newer, echo, none)").arg(v));
             o.bridge = v;
             modemOnly = true;
         } else if (TakeValue(args, i, "--number", &v)) {
@@ -321,6 +451,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     if (modemOnly && o.kind != "modem")
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
+    if (newCorrOnly && !o.kind.startsWith("newcorr") && !(o.kind == "modem" && o.bridge == "newer"))
+        return fail(QStringLiteral("--config, --image and --save-image are the newer corrector's"));
     if (o.programFolder.isEmpty()) {
         const QString home = qEnvironmentVariable("SORN_HOME");
         o.programFolder = home.isEmpty() ? QDir::currentPath() : home;

@@ -35,6 +35,11 @@ struct SimOptions {
     QStringList bridgeFaultTexts;
     bool dead = false;
     int dialDelayMs = 2000;
+    // The newer corrector: a page file to serve in place of the built
+    // image, and a file to write the served image to.
+    QString image;
+    QString saveImage;
+    int config = 0x0011;   // the passport's first configuration word
     bool help = false;
 };
 

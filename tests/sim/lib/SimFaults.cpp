@@ -1,6 +1,7 @@
 #include "sim/lib/SimFaults.h"
 
 #include "sim/lib/ClassicWire.h"
+#include "sim/lib/PtyLine.h"
 
 namespace sim {
 
@@ -24,6 +25,10 @@ const FaultInfo kFaults[] = {
     {Fault::AlarmBefore, "alarm-before", "the alarm notice 9E 06 01 31 0F 89 before the reply"},
     {Fault::BadRecord, "bad-record", "bad-record=I: record I of a page no longer sums to 0 (0)"},
     {Fault::FlipByte, "flip-byte", "flip-byte=I: data byte I of the reply changed, check made good (0)"},
+    {Fault::Chunked, "chunked", "chunked=N: the reply in pieces of N bytes, 10 ms apart (100)"},
+    {Fault::Refuse, "refuse", "newer corrector: a page refused"},
+    {Fault::NoData, "no-data", "newer corrector: a page answered as never written"},
+    {Fault::ModbusError, "exception", "exception=CODE: newer corrector: a parameter frame refused with CODE (2)"},
 };
 
 }  // namespace
@@ -158,7 +163,22 @@ std::optional<Outgoing> FaultSet::shape(const QByteArray& request, const QByteAr
         out.byteGapMs = valueOr(r, 20);
         out.applied << QStringLiteral("slow %1 ms").arg(out.byteGapMs);
     }
+    if (const FaultRule* r = take(Fault::Chunked, request)) {
+        out.chunk = qMax(1, valueOr(r, 100));
+        out.chunkGapMs = 10;
+        out.applied << QStringLiteral("chunks of %1").arg(out.chunk);
+    }
     return out;
+}
+
+void SendOutgoing(PtyLine& line, const Outgoing& out)
+{
+    if (out.chunk <= 0 || out.chunk >= out.bytes.size()) {
+        line.send(out.bytes, out.delayMs, out.byteGapMs);
+        return;
+    }
+    for (int at = 0; at < out.bytes.size(); at += out.chunk)
+        line.send(out.bytes.mid(at, out.chunk), at == 0 ? out.delayMs : out.chunkGapMs, out.byteGapMs);
 }
 
 }  // namespace sim

@@ -24,6 +24,10 @@ enum class Fault {
     AlarmBefore,   // the alarm notice right before the reply
     BadRecord,     // record VALUE of a page reply no longer sums to 0 (frame check still good)
     FlipByte,      // data byte VALUE of the reply changed, frame check still good
+    Chunked,       // the reply in pieces of VALUE bytes (default 100), 10 ms apart
+    Refuse,        // newer corrector: the refusal in place of the page
+    NoData,        // newer corrector: the no-data page in place of the page
+    ModbusError,   // newer corrector: exception VALUE (default 0x02) to a parameter frame
 };
 
 struct FaultRule {
@@ -43,8 +47,14 @@ struct Outgoing {
     QByteArray bytes;
     int delayMs = 0;
     int byteGapMs = 0;
+    int chunk = 0;         // bytes per piece; 0: all in one
+    int chunkGapMs = 0;
     QStringList applied;   // fault names, for the log
 };
+
+class PtyLine;
+// Puts what a request gets on the line, in its pieces.
+void SendOutgoing(PtyLine& line, const Outgoing& out);
 
 class FaultSet {
 public:
@@ -57,6 +67,9 @@ public:
     int addressFor(const QByteArray& request, int ownAddress);
     // Shapes the good reply; nothing when the reply is to be withheld.
     std::optional<Outgoing> shape(const QByteArray& request, const QByteArray& reply, int pageRecordSize);
+    // The rule of this fault that applies to the request, consumed; for the
+    // faults a device works out itself.
+    const FaultRule* use(Fault f, const QByteArray& request) { return take(f, request); }
 
 private:
     FaultRule* take(Fault f, const QByteArray& request);

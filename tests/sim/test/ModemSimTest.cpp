@@ -5,6 +5,7 @@
 #include "ProgramEnd.h"
 #include "sim/lib/ClassicSim.h"
 #include "sim/lib/ModemSim.h"
+#include "sim/lib/NewCorrSim.h"
 #include "support/Support.h"
 
 using namespace sim;
@@ -392,4 +393,24 @@ TEST(ModemAtTest, DialOutcomesAndNumbers)
     }
     EXPECT_EQ(DialedNumber("P 8-044,W 123-45-67;"), "80441234567");
     EXPECT_EQ(DialedNumber("T*100#"), "*100#");
+}
+
+TEST_F(ModemSimTest, CallBridgesToTheNewerCorrector)
+{
+    NewCorrSim corrector(BuildNewCorrImage({}));
+    BridgeToNewCorr(modem, corrector);
+    plain();
+    call("ATDP 0441234567\r\n");
+
+    // A page after the wake-up burst, then a stream of pages 3-7 in one go.
+    EXPECT_TRUE(port.write(QByteArray(32, 'U') + QByteArray::fromHex("80009F8F")));
+    EXPECT_EQ(port.read(528), corrector.device().image().page(0));
+    EXPECT_TRUE(port.write(QByteArray::fromHex("1EE19669F9B4")));
+    EXPECT_EQ(port.read(36).size(), 36);
+    EXPECT_TRUE(port.write(QByteArray::fromHex("1EE16996030005000000E487")));
+    const QByteArray blocks = port.read(2 * 528 + 3 * 4);
+    EXPECT_EQ(blocks.left(528), corrector.device().image().page(3));
+    EXPECT_EQ(blocks.right(4).toHex(' '), "07 00 fc 7f");
+    EXPECT_TRUE(port.read(1, 200).isEmpty());
+    EXPECT_EQ(corrector.requests(), 3);
 }
