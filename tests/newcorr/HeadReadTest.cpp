@@ -17,33 +17,21 @@
 #include <QSocketNotifier>
 #include <unistd.h>
 
-class HeadReadFile : public NcTest {
+class HeadReadFile : public NcLineTest {
 protected:
     void SetUp() override
     {
-        NcTest::SetUp();
+        NcLineTest::SetUp();
         ASSERT_TRUE(pty.isOpen());
         pty.linkAs(St().ExeDir, 1);
-        St().Edition = 4;
-        St().IsNewCor = true;
-        LinkSettings& cfg = LinkCfg();
-        cfg.pRSV_nRS = QStringLiteral("COM1");
-        cfg.pRSV_Tout = QStringLiteral("60");
-        cfg.pRSV_Repeat = QStringLiteral("3");
-        cfg.cbModem_MB = true;   // no wake-up burst
-        cfg.eTM_WaitWrNewP = QStringLiteral("0");
-        SetSendDelay(true);
-        NcDelays() = {.wakeUpWait = 0, .beforeOpen = 0, .afterOpen = 0, .afterClose = 0};
+        setLine(false, "60");
         device = std::make_unique<QSocketNotifier>(pty.masterFd(), QSocketNotifier::Read);
         QObject::connect(device.get(), &QSocketNotifier::activated, [this] { answer(); });
     }
     void TearDown() override
     {
         device.reset();
-        for (SerialComponent* c : {&XComm_SpCab(), &BComPort_Corr()})
-            c->close();
-        NcDelays() = {};
-        NcTest::TearDown();
+        NcLineTest::TearDown();
     }
 
     // Each request is answered whole; page 0 is the passport.
@@ -66,21 +54,6 @@ protected:
         }
     }
 
-    void run()
-    {
-        NcLine().NcStep = 0;
-        NcLine().ExchDone = false;
-        int n = 0;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                ReadProgParamsStep();
-                if (++n % 20 == 0)
-                    DelayMs(1);
-                return NcLine().ExchDone;
-            },
-            8000));
-    }
-
     PtyPair pty;
     std::unique_ptr<QSocketNotifier> device;
     QByteArray pending;
@@ -93,7 +66,7 @@ TEST_F(HeadReadFile, PagesZeroToFourLandInTheDevicesPageFile)
 {
     passport.serial = 1234;
     passport.cfg0 = 0x00E0;
-    run();
+    runHeadRead();
     EXPECT_EQ(NcLine().NcStep, HeadStep::Done);
     EXPECT_EQ(asked, (QList<int>{0, 1, 2, 3, 4}));
     ASSERT_TRUE(folder.exists("EEx_NewC/pb_Nj001234.prb"));
@@ -112,7 +85,7 @@ TEST_F(HeadReadFile, PagesZeroToFourLandInTheDevicesPageFile)
 TEST_F(HeadReadFile, NoDataPageLeavesItsBlankInPlace)
 {
     noDataPage = 3;
-    run();
+    runHeadRead();
     EXPECT_EQ(NcLine().NcStep, HeadStep::Done);
     const QByteArray image = folder.read("EEx_NewC/pb_Nj001234.prb");
     EXPECT_EQ(image.mid(3 * 528, 8), "NotInf  ");

@@ -2,7 +2,9 @@
 
 #include "classic/ClassicSeams.h"
 #include "classic/CorrectHooks.h"
+#include "common/Wait.h"
 #include "link/LinkHooks.h"
+#include "link/LinkPort.h"
 #include "link/NewCorLine.h"
 #include "link/ReceiveDispatch.h"
 #include "newcorr/DebugLog.h"
@@ -10,6 +12,8 @@
 #include "newcorr/NcState.h"
 #include "newcorr/NewCorHooks.h"
 #include "newcorr/PageFile.h"
+#include "link/SerialPort.h"
+#include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 
 #include <cstring>
@@ -117,4 +121,46 @@ QStringList NcTest::logLines() const
     if (lines.size() == 1 && lines.front().isEmpty())
         return {};
     return lines;
+}
+
+void NcLineTest::SetUp()
+{
+    NcTest::SetUp();
+    St().Edition = 4;
+    St().IsNewCor = true;
+    NcDelays() = {.wakeUpWait = 0, .beforeOpen = 0, .afterOpen = 0, .afterClose = 0};
+}
+
+void NcLineTest::TearDown()
+{
+    for (SerialComponent* c : {&XComm_SpCab(), &BComPort_Corr()})
+        c->close();
+    NcDelays() = {};
+    NcTest::TearDown();
+}
+
+void NcLineTest::setLine(bool cable, const char* replyTimeoutMs)
+{
+    LinkSettings& cfg = LinkCfg();
+    cfg.pRSV_nRS = QStringLiteral("COM1");
+    cfg.pRSV_Tout = QString::fromLatin1(replyTimeoutMs);
+    cfg.pRSV_Repeat = QStringLiteral("3");
+    cfg.cbModem_MB = !cable;   // a cable line sends the wake-up burst first
+    cfg.eTM_WaitWrNewP = QStringLiteral("0");
+    SetSendDelay(true);
+}
+
+void NcLineTest::runHeadRead(int timeoutMs)
+{
+    NcLine().NcStep = 0;
+    NcLine().ExchDone = false;
+    int n = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            ReadProgParamsStep();
+            if (++n % 20 == 0)
+                DelayMs(1);
+            return NcLine().ExchDone;
+        },
+        timeoutMs));
 }

@@ -43,3 +43,13 @@ protected:
 
     std::unique_ptr<QTextEdit> log;
 };
+
+// The newer-device line on COM1 of the program folder in edition 4 (page
+// files "Nj"), its waits cut to nothing, and the head read run to its end.
+class NcLineTest : public NcTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void setLine(bool cable, const char* replyTimeoutMs);
+    void runHeadRead(int timeoutMs = 8000);
+};

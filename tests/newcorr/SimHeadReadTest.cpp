@@ -17,28 +17,12 @@
 #include <QDir>
 #include <QFile>
 
-class SimHeadRead : public NcTest {
+class SimHeadRead : public NcLineTest {
 protected:
     void SetUp() override
     {
-        NcTest::SetUp();
-        St().Edition = 4;
-        St().IsNewCor = true;
-        LinkSettings& cfg = LinkCfg();
-        cfg.pRSV_nRS = QStringLiteral("COM1");
-        cfg.pRSV_Tout = QStringLiteral("300");
-        cfg.pRSV_Repeat = QStringLiteral("3");
-        cfg.cbModem_MB = false;   // a cable line: the wake-up burst goes first
-        cfg.eTM_WaitWrNewP = QStringLiteral("0");
-        SetSendDelay(true);
-        NcDelays() = {.wakeUpWait = 0, .beforeOpen = 0, .afterOpen = 0, .afterClose = 0};
-    }
-    void TearDown() override
-    {
-        for (SerialComponent* c : {&XComm_SpCab(), &BComPort_Corr()})
-            c->close();
-        NcDelays() = {};
-        NcTest::TearDown();
+        NcLineTest::SetUp();
+        setLine(true, "300");
     }
 
     void startDevice(sim::NewCorrSim& device)
@@ -49,20 +33,6 @@ protected:
         ASSERT_TRUE(QFile::link(device.portPath(), folder.path("Ports/COM1")));
     }
 
-    void run()
-    {
-        NcLine().NcStep = 0;
-        NcLine().ExchDone = false;
-        int n = 0;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                ReadProgParamsStep();
-                if (++n % 20 == 0)
-                    DelayMs(1);
-                return NcLine().ExchDone;
-            },
-            15000));
-    }
 };
 
 TEST_F(SimHeadRead, PagesZeroToFourLandInThePageFileOfThePassportSerial)
@@ -72,7 +42,7 @@ TEST_F(SimHeadRead, PagesZeroToFourLandInThePageFileOfThePassportSerial)
     options.config0 = 0x0011;
     sim::NewCorrSim device(sim::BuildNewCorrImage(options));
     startDevice(device);
-    run();
+    runHeadRead(15000);
     EXPECT_EQ(NcLine().NcStep, HeadStep::Done);
 
     const QString file = "EEx_NewC/pb_Nj004321.prb";
