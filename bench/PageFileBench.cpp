@@ -47,7 +47,9 @@ QString writeImage(const QString& path, int pages)
 void BM_PageFileReplay(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString keptExeDir = St().ExeDir;
+    // The replay identifies the stored device; the benchmarks after this one
+    // keep the program state they set up.
+    const ProgramState kept = St();
     St().ExeDir = dir.path() + u'/';
     const QString path = PageFileName(QStringLiteral("Nj000001"));
     QDir().mkpath(St().ExeDir + QLatin1String(PageFileFolderRel));
@@ -69,7 +71,7 @@ void BM_PageFileReplay(benchmark::State& state)
     }
     state.counters["pages_decoded"] = double(decoded) / double(state.iterations());
     NcDecoder() = {};
-    St().ExeDir = keptExeDir;
+    St() = kept;
 }
 
 } // namespace
