@@ -270,9 +270,8 @@ void ShowHeadPage(int page)
     }
 }
 
-PrbRenames NormalizePrbNames(const QString& folderRel)
+void NormalizePrbNames(const QString& folderRel)
 {
-    PrbRenames result;
     const QDir dir(ProgramPath(folderRel));
     const QStringList files = dir.entryList(QDir::Files);
     for (const QString& name : files) {
@@ -286,12 +285,8 @@ PrbRenames NormalizePrbNames(const QString& folderRel)
         if (digits.size() > 5)
             continue;
         const QString target = stem.left(start) + digits.rightJustified(6, u'0') + QStringLiteral(".prb");
-        if (QFile::rename(dir.filePath(name), dir.filePath(target)))
-            ++result.renamed;
-        else
-            ++result.failed;
+        QFile::rename(dir.filePath(name), dir.filePath(target));
     }
-    return result;
 }
 
 void ReplayImageFile(const QString& path)

@@ -32,13 +32,9 @@ bool ReadStatePage();
 // and model, 4 current values, totals and pointers, 1 parameters, 2 EIC.
 void ShowHeadPage(int page);
 
-// Renaming of the *.prb files of a folder under the program folder.
-struct PrbRenames {
-    int renamed = 0;
-    int failed = 0;
-    bool any() const { return renamed + failed > 0; }
-};
-PrbRenames NormalizePrbNames(const QString& folderRel);
+// Gives the *.prb files of a folder under the program folder six serial
+// digits; a name that cannot be changed is left as it is.
+void NormalizePrbNames(const QString& folderRel);
 
 // Replays: one step per call; NcLine().ExchDone ends them.
 void ReplayImageFile(const QString& path);

@@ -171,7 +171,12 @@ TEST_F(PageFiles, OldNamesGetSixSerialDigits)
         EXPECT_EQ(folder.read(QString("EEx_NewC/") + c.after), QByteArray(c.before));
     }
     EXPECT_EQ(folder.read("LastQuiz/pb_Nm000077.prb"), "last poll");
-    EXPECT_EQ(NormalizePrbNames("EEx_NewC/").any(), false);
+    // A name that is taken stays as it was.
+    folder.write("EEx_NewC/pb_Nw55.prb", "second");
+    folder.write("EEx_NewC/pb_Nw000055.prb", "first");
+    NormalizePrbNames("EEx_NewC/");
+    EXPECT_EQ(folder.read("EEx_NewC/pb_Nw55.prb"), "second");
+    EXPECT_EQ(folder.read("EEx_NewC/pb_Nw000055.prb"), "first");
 }
 
 // A stored image of a few head pages, replayed as a report or a list does.
