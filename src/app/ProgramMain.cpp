@@ -19,6 +19,7 @@
 #include "database/DbHolder.h"
 #include "database/DbJob.h"
 #include "database/DbState.h"
+#include "newcorr/NewCorHooks.h"
 #include "database/DbStore.h"
 #include "database/EdCorBD.h"
 #include "database/EdGas.h"
@@ -215,6 +216,7 @@ void InstallAppHooks()
     });
 
     InstallCorrectorHooks();
+    RegisterNewCorHooks();
     // One-parameter reads and writes, their dialog and the field editing.
     RegisterParamCmdHooks();
     InstallParamCmdDialog();

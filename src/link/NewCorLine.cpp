@@ -134,6 +134,7 @@ void SendCorrRequest(bool newRequest, std::uint8_t kind, const QByteArray& frame
     st.ModStopReq = false;
     nc.NewCReplyOk = false;
     nc.PageRefused = false;
+    nc.PageNoData = false;
     st.RxBuf.clear();
     st.RxBufNewC.clear();
     nc.RxDataNewC.clear();

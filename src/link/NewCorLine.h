@@ -32,6 +32,7 @@ struct NewCorLineState {
     std::array<bool, 4> PortErrFlags{};
     bool NewCReplyOk = false;         // a complete reply of one of the page forms arrived
     bool PageRefused = false;
+    bool PageNoData = false;          // the reply was the page of 0xFF bytes
     QByteArray RxDataNewC;            // the last accepted page
     std::uint8_t MbAddr = 0, MbFunc = 0;   // of the Modbus request in flight
     std::uint16_t EEpErrCount = 0;    // repeats since the read began

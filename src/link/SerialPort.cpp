@@ -150,7 +150,10 @@ void SerialComponent::onReadyRead()
         m_holding = false;
         setWakeCount(0);
     }
-    ReceiveDispatch(bytes);
+    if (m_receiver)
+        m_receiver(bytes);
+    else
+        ReceiveDispatch(bytes);
 }
 
 SerialComponent& XComm_SpCab()

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 enum class PortKind { XComm, BCPort };
 
@@ -43,6 +44,9 @@ public:
     // Ends a hold at once and hands on what the line gathered meanwhile;
     // true when there was something.
     bool takeHeld();
+    // A port of its own owner (the transfer unit's) hands what it receives
+    // to that owner instead of the receive dispatcher.
+    void setReceiver(std::function<void(const QByteArray&)> receiver) { m_receiver = std::move(receiver); }
 
 private:
     void onReadyRead();
@@ -54,6 +58,7 @@ private:
     QSerialPort m_port;
     QTimer m_holdEnd;
     bool m_holding = false;
+    std::function<void(const QByteArray&)> m_receiver;
 };
 
 SerialComponent& XComm_SpCab();

@@ -39,7 +39,7 @@ const std::array<const char*, 75> DeviceKindTexts = {
     /*  57 */ "пошук ДГФ", "поиск ДГФ", "DGF search",
     /*  60 */ "СОРН-TM", "СОРН-TM", "SORN-TM",
     /*  63 */ "КОРЕКТОР\rОБ’ЄМУ ГАЗУ", "КОРРЕКТОР\rОБЪЕМА ГАЗА", "GAS VOLUME\rCORRECTOR",   // corrector title, two lines
-    /*  66 */ "СОРН-ТМКБ", "СОРН-ТМКБ", "СОРН-ТМКБ",
+    /*  66 */ "СОРН-ТМКБ", "СОРН-ТМКБ", "SORN-TMKB",
     /*  69 */ "СОРН-TM_C", "СОРН-TM_C", "SORN-TM_S",
     /*  72 */ "СОРН-TMAC", "СОРН-TMAC", "SORN-TMAS",
 };

@@ -1,0 +1,7 @@
+#include "newcorr/NcState.h"
+
+NewCorState& Nc()
+{
+    static NewCorState s;
+    return s;
+}

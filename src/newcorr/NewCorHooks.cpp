@@ -1,0 +1,59 @@
+#include "newcorr/NewCorHooks.h"
+
+#include "classic/ClassicSeams.h"
+#include "classic/CorrectHooks.h"
+#include "classic/OldCopies.h"
+#include "link/NewCorLine.h"
+#include "link/ReceiveDispatch.h"
+#include "newcorr/DebugLog.h"
+#include "newcorr/NcDecoders.h"
+#include "newcorr/NcState.h"
+#include "newcorr/PageExchange.h"
+#include "newcorr/PageFile.h"
+#include "newcorr/Passport.h"
+#include "shell/ProgramState.h"
+#include "shell/ShellHooks.h"
+
+#include <QFileInfo>
+
+void RegisterNewCorHooks()
+{
+    RxHandlers& rx = RxHandler();
+    rx.CheckNcReply = [] { return CheckNcReply(); };
+    rx.NewCorLog = [](const QString& line) { AddDebugRxLine(line); };
+
+    NewCorHooks& h = NcHook();
+    h.NewCorTxLog = [](const QString& line) { AddDebugTxLine(line); };
+    h.AddDebugLine = [](int kind, const QString& text) { AddDebugLine(kind, text); };
+    h.ReopenQvuPort = [] { ReopenQvuPort(); };
+    h.RepeatQvuRequest = [] { SendQvuRequest(false, BuildPageRequest(NcLine().CurPage)); };
+    h.DecodePassportReply = [] {
+        const QByteArray page = NcLine().RxDataNewC;
+        DecodePassport(page, true);
+        DecodePassportWords(page, true);
+        LogPassport();
+    };
+    h.OpenOrCreatePageFile = [] { return OpenOrCreatePageFile(); };
+    h.WriteCurrentPage = [](const QByteArray& page) { WriteCurrentPage(page); };
+    h.ClosePageFile = [] { ClosePageFile(); };
+    h.ClearParamTexts = [] { CallHook(NcDecoder().ClearParamTexts); };
+    h.OpenDevicePageFile = [] { return OpenDevicePageFile(); };
+    h.ReadPage = [](int page) { return SeekPage(page) && ReadPage(); };
+    h.ShowHeadPage = [](int page) { ShowHeadPage(page); };
+    h.HideEic = [] { CallHook(NcDecoder().HideEic); };
+    h.StopProgressTimer = [] { CallHook(NcDecoder().StopProgressTimer); };
+
+    ClassicSeams& cs = ClassicSeam();
+    cs.passportVersionText = [] { return St().Passport[PassportSlot::Software]; };
+    cs.passportSerialText = [] { return St().Passport[PassportSlot::Serial]; };
+    cs.detectPageFileDevice = [](const QString& deviceName) {
+        St().IsNewCor = QFileInfo::exists(PageFileName(deviceName));
+        if (St().IsNewCor)
+            St().Fw47bFeatures = true;
+    };
+
+    CorrHook().renamePageFiles = [] {
+        NormalizePrbNames(QLatin1String(PageFileFolderRel));
+        NormalizePrbNames(QLatin1String(LastQuizFolderRel));
+    };
+}

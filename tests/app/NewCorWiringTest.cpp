@@ -1,0 +1,47 @@
+// The program block registers the newer-corrector folder: the configurator
+// finds a newer device by its page file, the corrector window's first tick
+// gives old page files their names, and newer-device replies are judged.
+#include "AppFixture.h"
+
+#include "classic/CorrectHooks.h"
+#include "database/EdCorBDRecord.h"
+#include "link/NewCorLine.h"
+#include "link/ReceiveDispatch.h"
+#include "shell/ProgramState.h"
+
+using NewCorWiring = AppTest;
+
+TEST_F(NewCorWiring, ConfiguratorFindsTheDeviceByItsPassportSerial)
+{
+    St().Edition = 4;
+    folder.write("EEx_NewC/pb_Nj001234.prb", "image");
+    const std::pair<const char*, bool> cases[] = {{"1234", true}, {"4321", false}};
+    for (const auto& [serial, found] : cases) {
+        St().Passport[0] = QString::fromLatin1(serial);
+        St().IsNewCor = !found;
+        DetectPageFileDevice();
+        EXPECT_EQ(St().IsNewCor, found) << serial;
+    }
+}
+
+TEST_F(NewCorWiring, OldPageFileNamesAreMadeCanonical)
+{
+    folder.write("EEx_NewC/pb_Nj1234.prb", "image");
+    folder.write("LastQuiz/pb_Nj77.prb", "last poll");
+    ASSERT_TRUE(CorrHook().renamePageFiles);
+    CorrHook().renamePageFiles();
+    EXPECT_TRUE(folder.exists("EEx_NewC/pb_Nj001234.prb"));
+    EXPECT_TRUE(folder.exists("LastQuiz/pb_Nj000077.prb"));
+}
+
+TEST_F(NewCorWiring, RefusalOnTheLineIsJudged)
+{
+    St().IsNewCor = true;
+    St().DispModemCall = true;
+    NcLine() = {};
+    NcLine().NewCReqKind = NcReq::Page;
+    ReceiveDispatch(QByteArray::fromHex("1234f338"));
+    EXPECT_TRUE(NcLine().PageRefused);
+    EXPECT_TRUE(NcLine().NewCReplyOk);
+    NcLine() = {};
+}
