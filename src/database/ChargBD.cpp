@@ -26,6 +26,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/WindowDefaults.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -106,13 +107,15 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 19; ++i) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(names[i]));
-        b->setText(ChargBDHint(i));
+        b->setText(ChargBDCaption(i));
         b->setToolTip(ChargBDHint(i));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(b);
+        QAction* a = bar->addWidget(b);
         *buttons[i] = b;
+        // The help file is not shipped: its button stays hidden.
+        if (b->objectName() == QLatin1String("ToolButton_Help"))
+            a->setVisible(false);
     }
-    ToolButton_Help->hide();
     root->addWidget(bar);
 
     // Left: groups over correctors; right: state over the two logs.
@@ -263,7 +266,7 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
         if (hideToTray)
             hideToTray();
         else
-            ErrorBox(tx(T::NotAvailable) + ChargBDHint(1));
+            ErrorBox(tx(T::NotAvailable) + ChargBDCaption(1));
     });
     connect(ToolButton_SelCor, &QToolButton::clicked, this, &TfChargBD::ToolButton_SelCorClick);
     connect(ToolButton_SelGr, &QToolButton::clicked, this, &TfChargBD::ToolButton_SelGrClick);
@@ -495,14 +498,22 @@ void TfChargBD::EnablePollControls(bool on)
 
 void TfChargBD::SetPollWindowHints(bool on)
 {
-    for (QToolButton* b : findChildren<QToolButton*>())
-        b->setToolTip(on ? b->text() : QString());
+    QToolButton* const bar[] = {ToolButton_Cycle, ToolButton_Sleep, ToolButton_SelCor, ToolButton_SelGr,
+                                ToolButton_Print, ToolButton_edCor, ToolButton_Group, ToolButton_edGas,
+                                      ToolButton_Cor, ToolButton_Gr, ToolButton_wrFileBD, ToolButton_OpenFileBD,
+                                      ToolButton_Help, ToolButton_BD, ToolButton_ClearWin, ToolButton_Stop,
+                                      ToolButton_Sound, ToolButton_Tuning, ToolButton_Exit};
+    for (int i = 0; i < 19; ++i)
+        bar[i]->setToolTip(on ? ChargBDHint(i) : QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckListBox_ChGroup, CheckListBox_ChCor, ComboBox_TypeZept,
+                                                      BitBtn_Look, BitBtn_Yes, BitBtn_No, SB_End, SB_Beg})
+        w->setToolTipDuration(on ? -1 : 0);
 }
 
 void TfChargBD::ShowPollState()
 {
     const int regime = St().PollRegime;
-    LabeledEdit_StateQ->setText(PollRegimeText(regime));
+    LabeledEdit_StateQ->setText(ChargBDModeText(regime));
     QPalette p = LabeledEdit_StateQ->palette();
     p.setColor(QPalette::Text, regime != 0 ? Qt::blue : Qt::black);
     LabeledEdit_StateQ->setPalette(p);

@@ -69,7 +69,41 @@ const char* const kHints[] = {
     "Закрити вікно \"БД\"", "Закрыть окно \"БД\"", "Close the \"DB\" window",
 };
 
+// Captions of the tool buttons (the hints above say the whole).
+const char* const kCaptions[] = {
+    "Цикл", "Цикл", "Cycle",
+    "Черговий", "Дежурный", "Standby",
+    "Коректор", "Корректор", "Corrector",
+    "Група", "Группа", "Group",
+    "Звіт", "Отчет", "Report",
+    "Конф.кор.", "Конф.кор.", "Corr.conf.",
+    "Конф.груп.", "Конф.груп.", "Grp.conf.",
+    "Газ", "Газ", "Gas",
+    "Граф.кор.", "Граф.кор.", "Corr.graph",
+    "Граф.груп.", "Граф.груп.", "Grp.graph",
+    "Зберег.", "Сохр.", "Save",
+    "Відкр.", "Откр.", "Open",
+    "Довідка", "Справка", "Help",
+    "Таблиці", "Таблицы", "Tables",
+    "Очист.", "Очист.", "Clear",
+    "Стоп", "Стоп", "Stop",
+    "Звук", "Звук", "Sound",
+    "Налашт.", "Настр.", "Setup",
+    "Закрити", "Закрыть", "Close",
+};
+
+// The polling modes as the window shows them.
+const char* const kModes[] = {
+    "опитування вимкнено", "опросы выключены", "polling off",
+    "вибіркове опитування - приладу", "выборочный опрос - прибора", "selective poll - device",
+    "вибіркове опитування - група", "выборочный опрос - группа", "selective poll - group",
+    "опитування за часом", "опрос по времени", "timed polling",
+};
+
 }   // namespace
+
+QString ChargBDCaption(int button) { return Tx(kCaptions, button * 3); }
+QString ChargBDModeText(int regime) { return regime >= 0 && regime <= 3 ? Tx(kModes, regime * 3) : QString(); }
 
 const std::array<const char*, 16> ChargBDModelNames = {
     "ЗЕПТ-1.01", "ЗЕПТ-1.02Р", "ЗЕПТ-1.02РВ", "ЗЕПТ-2.01Р", "СОРН-1.01", "СОРН-1.01ВЧ", "СОРН-1.02", "СОРН-2.01",

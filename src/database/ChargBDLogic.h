@@ -46,3 +46,6 @@ enum : int {
 QString ChargBDTx(int row);
 // Hints and captions of the tool bar: 19 buttons, ToolButton_Cycle first.
 QString ChargBDHint(int button);
+QString ChargBDCaption(int button);
+// The polling mode 0..3 in the interface language (the journal keeps its own texts).
+QString ChargBDModeText(int regime);
