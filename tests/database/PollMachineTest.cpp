@@ -277,6 +277,29 @@ TEST_F(PollTaskTest, MomentaryValuesAreOneCommand)
     EXPECT_NE(PollBookIn().MomentaryReadTime, DeviceEpoch());
 }
 
+TEST_F(PollTaskTest, OnlyTheGasValueThatDiffersIsWritten)
+{
+    // A first poll shows what the device holds.
+    runTask(QStringLiteral("000000000100"));
+    const QString density = CorrWin().text("LabeledEdit1"), co2 = CorrWin().text("LabeledEdit2"),
+                  n2 = CorrWin().text("LabeledEdit3");
+    ASSERT_FALSE(co2.isEmpty());
+    const QString newCo2 = QString::number(co2.toDouble() + 0.25, 'f', 2);
+    ASSERT_TRUE(AddGasRecord({QStringLiteral("Газ-1"), density, newCo2, n2}));
+    WriteDirectoryField(simId, QStringLiteral("Газ-1"), 23);
+    WriteDirectoryField(simId, QStringLiteral("000000100000"), 24);
+    msgs.pollLines.clear();
+    poll(simId);
+    QStringList gasSteps;
+    for (const auto& [line, red] : msgs.pollLines)
+        if (line.startsWith("параметры газа - ") || line == "параметры прибора")
+            gasSteps << line;
+    EXPECT_EQ(gasSteps, QStringList({"параметры прибора", "параметры газа - ввод пароля",
+                                     "параметры газа - зап. концентрация CO2", "параметры прибора"}));
+    EXPECT_DOUBLE_EQ(CorrWin().text("LabeledEdit2").toDouble(), newCo2.toDouble()) << "read back after the write";
+    EXPECT_EQ(journalResults().last(), simId + ":норма");
+}
+
 // The page plan of an archive task, as the block log shows it.
 TEST(PollBlocks, PagesFromTheStoredRecordToTheDevicePointer)
 {
