@@ -546,8 +546,10 @@ void TfChargBD::ToolButton_SelGrClick()
         ErrorBox(tx(T::NoGroupChosen));
         return;
     }
-    if (CheckCorrectorsTicked())
-        StartPollRun(2, 0);
+    if (!CheckCorrectorsTicked())
+        return;
+    JournalSt().context.group = GroupNameAt(CheckListBox_ChGroup->currentItem()->text());
+    StartPollRun(2, 0);
 }
 
 void TfChargBD::ToolButton_ClearWinClick()
