@@ -5,7 +5,10 @@
 #include "classic/CorrectForm.h"
 #include "classic/InReadCor.h"
 #include "classic/RdWrCor.h"
+#include "app/Launchers.h"
+#include "app/Seams.h"
 #include "database/BDzept.h"
+#include "database/ChargBD.h"
 #include "link/DebugRS.h"
 #include "link/InRS232.h"
 
@@ -21,7 +24,7 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: fChargBD, fListGrCor, fJoin, then the data modules DM_newCor,
+// their places: fListGrCor, fJoin, then the data modules DM_newCor,
 // dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
@@ -71,6 +74,33 @@ const std::vector<LongLivedForm>& longLivedForms()
              return true;
          },
          [] { delete BDzept(); }},
+        {"fChargBD",
+         [] {
+             TfChargBD& w = MakeChargBD();
+             RegisterChargBDHooks();
+             AppSeams& s = Seams();
+             s.viewerPollingWindow = [] {
+                 if (TfChargBD* c = ChargBDWindow())
+                     c->Panel_ListTime->hide();
+             };
+             s.startViewerTimer = [t = w.Timer_V] { t->start(); };
+             s.startCycleTimer = [t = w.Timer_Cikl] { t->start(); };
+             w.hideToTray = [] {
+                 if (Forms().MenuCorr)
+                     Forms().MenuCorr->HideToTray();
+             };
+             w.restoreFromTray = [] {
+                 if (Forms().MenuCorr)
+                     Forms().MenuCorr->RestoreFromTray();
+             };
+             SetLauncher(QStringLiteral("ShowChargBDModal"), [](const QVariant&) { ShowChargBDModal(); });
+             return true;
+         },
+         [] {
+             AppSeams& s = Seams();
+             s.viewerPollingWindow = s.startViewerTimer = s.startCycleTimer = {};
+             DestroyChargBD();
+         }},
     };
     return forms;
 }

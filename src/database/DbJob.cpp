@@ -11,6 +11,7 @@
 #include "database/DbTables.h"
 #include "database/EdCorBDRecord.h"
 #include "database/EdGasRecord.h"
+#include "database/Journal.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"
 #include "shell/LinkSettings.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr int DispatcherEdition = 1;
 constexpr int ViewerEdition = 2;
-
-QString JournalMonthFolder() { return QStringLiteral("Join/j_") + TodayYYMM() + u'/'; }
 
 void ShowDbMenus(bool on) { CallHook(DbJobHook().ShowDbMenus, on); }
 

@@ -9,6 +9,7 @@
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/DbTexts.h"
+#include "database/Journal.h"
 #include "database/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "database/WrBD.h"
@@ -246,7 +247,7 @@ void TfEdCorBD::Timer_InitTimer()
     m_savedListIndex = h.PollListIndex ? h.PollListIndex() : -1;
     if (St().IsNewCor)
         chAlarmHour->show();
-    CallHook(h.ReplayEntryImage);
+    ReplayEntryImage();
     if (St().IsNewCor)
         chAlarmHour->show();
     if (!LoadEditor()) {

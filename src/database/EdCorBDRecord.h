@@ -70,7 +70,9 @@ void DetectPageFileDevice();
 // nothing; questions answer false or -1.
 struct EdCorHooks {
     std::function<bool()> ReadOverModem;             // the corrector window shows its modem connection
-    std::function<void()> ReplayEntryImage;          // a newer corrector's entry: its image into the window
+    // Replays the page file PrbReplayName() into the corrector window (the
+    // newer correctors' replay; ReplayEntryImage of Journal.h decides when).
+    std::function<void()> ReplayEntryImage;
     std::function<int()> PollListIndex;              // polling window's corrector list
     std::function<void(int)> SetPollListIndex;
 };

@@ -19,3 +19,10 @@ QTimer& LinkTimer(QTimer*& slot, int intervalMs, void (*onTimeout)())
     }
     return *slot;
 }
+
+QTimer& LinkPeriodicTimer(QTimer*& slot, int intervalMs, void (*onTimeout)())
+{
+    QTimer& t = LinkTimer(slot, intervalMs, onTimeout);
+    t.setSingleShot(false);
+    return t;
+}

@@ -95,3 +95,5 @@ class QTimer;
 // A single-shot timer of the link layer, made on first use (the application
 // exists by then) and kept for the whole run.
 QTimer& LinkTimer(QTimer*& slot, int intervalMs, void (*onTimeout)());
+// The same, ticking on.
+QTimer& LinkPeriodicTimer(QTimer*& slot, int intervalMs, void (*onTimeout)());

@@ -45,26 +45,19 @@ bool AnyPortError()
 }
 
 namespace {
-QTimer& periodicTimer(QTimer*& slot, int intervalMs, void (*onTimeout)())
-{
-    QTimer& t = LinkTimer(slot, intervalMs, onTimeout);
-    t.setSingleShot(false);
-    return t;
-}
-
 bool cableLine() { return !LinkCfg().cbModem_MB; }
 } // namespace
 
 QTimer& NewCorrReplyTimer()
 {
     static QTimer* t = nullptr;
-    return periodicTimer(t, 2000, NewCorrReplyTimeout);
+    return LinkPeriodicTimer(t, 2000, NewCorrReplyTimeout);
 }
 
 QTimer& QvuReplyTimer()
 {
     static QTimer* t = nullptr;
-    return periodicTimer(t, 250, QvuReplyTimeout);
+    return LinkPeriodicTimer(t, 250, QvuReplyTimeout);
 }
 
 void SendWakeUpBurst()

@@ -4,6 +4,7 @@
 #include "classic/ArchiveGrid.h"
 #include "classic/CorrectForm.h"
 #include "database/BDzept.h"
+#include "database/ChargBD.h"
 #include "link/InRS232.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
@@ -188,12 +189,15 @@ TEST_F(MainWindow, RebuildWaitEndsAtItsTick)
 TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 {
     EXPECT_EQ(LongLivedFormNames(),
-              (QStringList{"MenuCorr", "Debug_RS", "InRS232", "RdWrCor", "Correct", "InReadCor", "BDzept"}));
+              (QStringList{"MenuCorr", "Debug_RS", "InRS232", "RdWrCor", "Correct", "InReadCor", "BDzept", "fChargBD"}));
     startMainWindow();
     EXPECT_NE(BDzept(), nullptr);
     EXPECT_FALSE(BDzept()->isVisible());
+    ASSERT_NE(ChargBDWindow(), nullptr);
+    EXPECT_FALSE(ChargBDWindow()->isVisible());
     FreeLongLivedForms();
     EXPECT_EQ(BDzept(), nullptr);
+    EXPECT_EQ(ChargBDWindow(), nullptr);
     EXPECT_EQ(Forms().MenuCorr, nullptr);
 }
 

@@ -1,0 +1,434 @@
+// The polling step machine against the classic simulator, directly on COM1
+// and through the modem simulator: what it reads, what it logs, what the
+// journal and the poll book keep, and how each corrector ends.
+#include "SimStoreFixture.h"
+
+#include "common/Clock.h"
+#include "common/Wait.h"
+#include "database/DbQueries.h"
+#include "database/Journal.h"
+#include "database/PollBook.h"
+#include "database/PollMachine.h"
+#include "link/ModemDispatcher.h"
+#include "link/ModemLine.h"
+#include "classic/WrRdSpP.h"
+#include "classic/WrRdSpPForm.h"
+#include "link/ReceiveDispatch.h"
+#include "shell/ModelFlags.h"
+#include "sim/lib/ModemSim.h"
+
+#include <QTimer>
+#include <iostream>
+
+namespace {
+
+const QString kDirect = QStringLiteral("прямое соединение");
+const QString kPhone = QStringLiteral("телефон");
+const QString kPassword = QStringLiteral("1111");
+
+struct DirEntry {
+    QString number = QStringLiteral("004321");
+    QString link = QStringLiteral("прямое соединение");
+    QString mask = QStringLiteral("011000000000");
+    QString telephone = QStringLiteral("0441234567");
+    QString modemRepeats = QStringLiteral("1");
+    QString redialPause = QStringLiteral("0");
+    QString password = QStringLiteral("1111");
+    QString gas;
+};
+
+template <typename F>
+DirEntry entry(F change)
+{
+    DirEntry e;
+    change(e);
+    return e;
+}
+
+class PollMachineTest : public SimStoreTest {
+protected:
+    QStringList lines;
+    QList<bool> ticks;
+    QStringList sequence;   // the sequence log
+    QString simId;          // the identifier the simulator's corrector reads as
+
+    void SetUp() override
+    {
+        SimStoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterPollMachineHooks();
+        ResetPollState();
+        JournalSt() = JournalState{};
+        PollViewHooks& v = PollView();
+        v = PollViewHooks{};
+        v.correctorLines = [this] { return lines; };
+        v.isTicked = [this](int i) { return ticks.value(i); };
+        v.logStep = [this](int, const QString& line) { sequence << line; };
+        DbHook().SetCorrectorChecklist = [this](const QStringList& l, const QList<bool>& t) {
+            lines = l;
+            ticks = t;
+        };
+        device().setPassword(0, kPassword.toUInt());
+        ASSERT_TRUE(BindDirectoryTable());
+        ASSERT_TRUE(BindGasTable());
+        // The identifier the corrector of the simulator reads as: the model
+        // flags of its identification with its number.
+        simId = DeviceFilePrefix() + QStringLiteral("004321");
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            for (const auto& [line, red] : msgs.pollLines)
+                std::cerr << (red ? "! " : "  ") << line.toStdString() << '\n';
+        PollStepTimer().stop();
+        RedialTimer().stop();
+        WaitBDTimer().stop();
+        PollView() = PollViewHooks{};
+        ResetPollState();
+        DispModem() = DispatcherModemState{};
+        DispModemHook() = DispModemHooks{};
+        St().PollRegime = 0;
+        St().PollStep = 0;
+        JournalSt() = JournalState{};
+        SimStoreTest::TearDown();
+    }
+
+    // A directory record with the given identifier and polling fields.
+    void addCorrector(const QString& id, const DirEntry& e)
+    {
+        Db().EdCorSnapshot = {QStringLiteral("Газсеть"), QString(), e.link, QStringLiteral("COM1"), e.password,
+                              e.telephone, QStringLiteral("19200"), QStringLiteral("400"), QStringLiteral("0"),
+                              QStringLiteral("2"), QStringLiteral("5"), e.redialPause, e.modemRepeats,
+                              QStringLiteral("AT&FE0S0=0"), e.gas, e.mask};
+        const auto shown = DbHook().ShownCorrectorNumber;
+        DbHook().ShownCorrectorNumber = [n = e.number] { return n; };
+        ASSERT_TRUE(AddDirectoryRecord());
+        const QString added = CurrentCorrectorId();
+        DbHook().ShownCorrectorNumber = shown;
+        if (added != id) {
+            ASSERT_TRUE(WriteKeyedField(Kind::Zept, 2, added, 2, id));
+        }
+        FillCorrectorChecklist();
+    }
+    int lineOf(const QString& id) const
+    {
+        for (int i = 0; i < lines.size(); ++i)
+            if (CorrectorKeyOf(lines[i]) == id)
+                return i;
+        return -1;
+    }
+    // A selective poll of one corrector, to its end.
+    void poll(const QString& id, int regime = 1)
+    {
+        const int index = regime == 1 ? lineOf(id) : 0;
+        ASSERT_GE(index, 0);
+        StartPollRun(regime, index);
+        ASSERT_TRUE(WaitUntil([] { return !PollStepTimer().isActive() && !St().DbWritePending; }, 60000))
+            << "step " << St().PollStep;
+    }
+    QStringList journalResults() const
+    {
+        QStringList out;
+        const auto rows = RawRows(JournalSt().JournalPath);
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            out << rows[i].value(FieldName(Kind::Join, 3)).toString() + ":" +
+                       rows[i].value(FieldName(Kind::Join, 14)).toString();
+        return out;
+    }
+    // A current-messages line holds the text; "!" in front asks for a red one.
+    bool logged(QString text) const
+    {
+        const bool red = text.startsWith(u'!');
+        if (red)
+            text.remove(0, 1);
+        return std::any_of(msgs.pollLines.begin(), msgs.pollLines.end(),
+                           [&](const auto& l) { return l.first.contains(text) && (!red || l.second); });
+    }
+    int pageRequests(int bank) const { return requestsLike(bank == 0 ? 0x20 : 0x21); }
+};
+
+}   // namespace
+
+TEST_F(PollMachineTest, AMaskReadsTheIdentityTheParametersAndItsArchivesOnly)
+{
+    // Position 3 (daily) is the mask's last character: never a task.
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    poll(simId);
+    EXPECT_GE(identRequests(), 1);
+    EXPECT_GT(requestsLike(0x40), 0) << "the parameter memory";
+    EXPECT_GT(pageRequests(0), 0) << "hourly pages";
+    EXPECT_EQ(pageRequests(1), 0) << "no daily, monthly or other bank-1 page";
+    EXPECT_EQ(journalResults(), QStringList({simId + ":норма"}));
+    EXPECT_EQ(StoredHours(simId), ExpectedHours(expected));
+    const auto book = CorrectorRows(Kind::BookQ, simId);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "2") << "a direct poll";
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 8)).toString(), "01100000000");
+    EXPECT_TRUE(logged("*СТАРТ*") || sequence.join('\n').contains("*СТАРТ* прибора"));
+    EXPECT_TRUE(sequence.join('\n').contains("*НОРМА* прибора"));
+    EXPECT_EQ(St().PollRegime, 0) << "a selective poll ends the polling";
+
+    // The second poll starts from the stored record: only its page onwards.
+    requests.clear();
+    poll(simId);
+    EXPECT_LT(pageRequests(0), 3);
+    EXPECT_EQ(StoredHours(simId), ExpectedHours(expected)) << "nothing stored twice";
+}
+
+TEST_F(PollMachineTest, CorrectorsThatCannotBePolledAreSkippedAndTheRunGoesOn)
+{
+    // Group poll: both ticked; the first has a link kind the machine does not
+    // know, the second no task (position 1 is group membership only).
+    addCorrector(QStringLiteral("111111"), entry([](DirEntry& e) { e.number = "111111"; e.link = "радио"; e.mask = "100000000000"; }));
+    addCorrector(QStringLiteral("222222"), entry([](DirEntry& e) { e.number = "222222"; e.mask = "100000000000"; }));
+    DbHook().GroupTaskMask = [] { return QStringLiteral("100000000000"); };
+    ASSERT_EQ(ticks, QList<bool>({true, true}));
+    poll(QString(), 2);
+    EXPECT_TRUE(requests.empty()) << "nothing sent";
+    EXPECT_FALSE(opened.contains("fInitPort")) << "the port was never opened";
+    EXPECT_TRUE(logged("!с прибором - > "));
+    EXPECT_TRUE(logged("!прибор -> "));
+    EXPECT_EQ(journalResults(), QStringList({"111111:не определен вид связи", "222222:нет заданий", "--:ошибка"}));
+    EXPECT_TRUE(JournalSt().JournalHasErrors);
+}
+
+TEST_F(PollMachineTest, AnIdentifierMismatchReadsNoArchive)
+{
+    addCorrector(QStringLiteral("999999"), entry([](DirEntry& e) { e.number = "999999"; }));
+    poll(QStringLiteral("999999"));
+    EXPECT_GE(identRequests(), 1);
+    EXPECT_EQ(pageRequests(0) + pageRequests(1), 0);
+    EXPECT_TRUE(logged("!Err: номер корр. в БД "));
+    EXPECT_EQ(journalResults(), QStringList({"999999:ошибка обмена с прибором"}));
+    EXPECT_TRUE(CorrectorRows(Kind::BookQ, QStringLiteral("999999")).empty()) << "a direct poll leaves no book";
+}
+
+TEST_F(PollMachineTest, AStopRequestEndsTheRunAfterTheCurrentStep)
+{
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    StartPollRun(1, lineOf(simId));
+    ASSERT_TRUE(WaitUntil([] { return St().PollStep >= 4; }, 20000));
+    Poll().PollInterrupted = true;
+    ASSERT_TRUE(WaitUntil([] { return !PollStepTimer().isActive(); }, 5000));
+    EXPECT_TRUE(logged("!прерванный режим чтения"));
+}
+
+// ---- tasks ------------------------------------------------------------------
+
+class PollTaskTest : public PollMachineTest {
+protected:
+    void SetUp() override
+    {
+        PollMachineTest::SetUp();
+        RegisterParamCmdHooks();
+        InstallParamCmdDialog();
+    }
+    void TearDown() override
+    {
+        ParamCmdDialog() = {};
+        ParCmd() = {};
+        PollMachineTest::TearDown();
+    }
+    void runTask(const QString& mask, const DirEntry& e = {})
+    {
+        DirEntry d = e;
+        d.mask = mask;
+        addCorrector(simId, d);
+        poll(simId);
+    }
+    // Writes of a parameter code the simulator took, by their first data byte order.
+    int writesOf(std::uint8_t code) const { return requestsLike(0x80, code); }
+};
+
+TEST_F(PollTaskTest, TheClockIsCorrectedByNineMinutesAtMost)
+{
+    struct Case {
+        int deviceMinutesBehind;
+        int shift;          // minutes the device clock moved
+        bool error;
+    };
+    const Case cases[] = {{15, 9, false}, {-15, -9, false}, {1, 0, false}, {24 * 60, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deviceMinutesBehind);
+        const QDateTime now(QDate(2025, 2, 1), QTime(12, 30), Qt::UTC);
+        SetClock(now);
+        device().setClock(now.addSecs(-60LL * c.deviceMinutesBehind));
+        requests.clear();
+        msgs.pollLines.clear();
+        runTask(QStringLiteral("000000010000"));
+        const qint64 drift = device().clock().secsTo(QDateTime(now.date(), now.time(), Qt::UTC)) / 60;
+        EXPECT_NEAR(double(c.deviceMinutesBehind - c.shift), double(drift), 1.0);
+        EXPECT_EQ(logged("!ошибка даты"), c.error);
+        ClearClock();
+        CloseAllStoreTables();
+        QFile::remove(St().ExeDir + DirectoryTableRel);
+        UnbindAllTables();
+        ASSERT_TRUE(BindDirectoryTable());
+        ASSERT_TRUE(BindGasTable());
+    }
+}
+
+TEST_F(PollTaskTest, MomentaryValuesAreOneCommand)
+{
+    runTask(QStringLiteral("000000000100"));
+    EXPECT_EQ(requestsLike(0x00, 3, 46), 1);
+    EXPECT_TRUE(PollBookIn().MomentaryReadTime.isValid());
+    EXPECT_NE(PollBookIn().MomentaryReadTime, DeviceEpoch());
+}
+
+TEST_F(PollTaskTest, OnlyTheGasValueThatDiffersIsWritten)
+{
+    // A first poll shows what the device holds.
+    runTask(QStringLiteral("000000000100"));
+    const QString density = CorrWin().text("LabeledEdit1"), co2 = CorrWin().text("LabeledEdit2"),
+                  n2 = CorrWin().text("LabeledEdit3");
+    ASSERT_FALSE(co2.isEmpty());
+    const QString newCo2 = QString::number(co2.toDouble() + 0.25, 'f', 2);
+    ASSERT_TRUE(AddGasRecord({QStringLiteral("Газ-1"), density, newCo2, n2}));
+    WriteDirectoryField(simId, QStringLiteral("Газ-1"), 23);
+    WriteDirectoryField(simId, QStringLiteral("000000100000"), 24);
+    msgs.pollLines.clear();
+    poll(simId);
+    QStringList gasSteps;
+    for (const auto& [line, red] : msgs.pollLines)
+        if (line.startsWith("параметры газа - ") || line == "параметры прибора")
+            gasSteps << line;
+    EXPECT_EQ(gasSteps, QStringList({"параметры прибора", "параметры газа - ввод пароля",
+                                     "параметры газа - зап. концентрация CO2", "параметры прибора"}));
+    EXPECT_DOUBLE_EQ(CorrWin().text("LabeledEdit2").toDouble(), newCo2.toDouble()) << "read back after the write";
+    EXPECT_EQ(journalResults().last(), simId + ":норма");
+}
+
+// The page plan of an archive task, as the block log shows it.
+TEST(PollBlocks, PagesFromTheStoredRecordToTheDevicePointer)
+{
+    struct Case {
+        const char* name;
+        int task;
+        const char* stored;
+        int device;
+        bool tuning;
+        std::vector<int> offsets;   // block numbers logged; empty: no page
+    };
+    std::vector<int> all204(204);
+    for (int i = 0; i < 204; ++i)
+        all204[std::size_t(i)] = i;
+    const Case cases[] = {
+        {"hourly wrapped", 2, "1600", 10, false, {200, 201, 202, 203, 0, 1}},
+        {"equal numbers", 2, "300", 300, false, {}},
+        {"equal numbers, checked", 2, "300", 300, true, {37}},
+        {"daily ahead", 3, "10", 50, false, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"interventions, nothing stored", 9, "", 0, false, {}},
+        {"beyond the area", 2, "5000", 10, false, all204},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProgramState();
+        ResetDbState();
+        ResetPollState();
+        QStringList log;
+        SetPollLogHandler([&](const QString& line, bool) { log << line; });
+        const PollTaskArea* a = AreaOfTask(c.task);
+        ASSERT_NE(a, nullptr);
+        Poll().PollTaskIndex = c.task;
+        Db().LastRecordTable[std::size_t(a->lastRow)][1] = QString::fromLatin1(c.stored);
+        St().PageIndex12[std::size_t(a->pointerWord)] = std::uint16_t(c.device);
+        St().TuningLine14 = c.tuning;
+        if (StartArchiveBlocks())
+            for (int guard = 0; guard < 300 && !NextArchiveBlock(); ++guard) {
+            }
+        std::vector<int> offsets;
+        for (const QString& line : log)
+            if (const int at = line.indexOf(QStringLiteral(" бл. №")); at >= 0)
+                offsets.push_back(line.mid(at + 6).toInt());
+        EXPECT_EQ(offsets, c.offsets);
+        if (c.offsets.empty()) {
+            EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const QString& l) { return l.startsWith("чт. "); }));
+        }
+        SetPollLogHandler({});
+    }
+}
+
+// ---- through the dispatcher's modem ----------------------------------------------
+
+namespace {
+
+class PollPhoneTest : public PollMachineTest {
+protected:
+    sim::ModemSim modem;
+    QStringList dials;
+
+    void SetUp() override
+    {
+        PollMachineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        simulator().stop();
+        QFile::remove(folder.path("Ports/COM1"));
+        modem.setGuardTime(40);
+        modem.setDialDelay(20);
+        QString error;
+        ASSERT_TRUE(modem.start(&error)) << error.toStdString();
+        ASSERT_TRUE(QFile::link(modem.portPath(), folder.path("Ports/COM1")));
+        sim::BridgeToClassic(modem, simulator());
+        m_rx = RxHandler();
+        InstallModemHandlers();
+        QObject::connect(&modem, &sim::ModemSim::command, [this](const QByteArray& line) {
+            if (line.toUpper().startsWith("ATD"))
+                dials << QString::fromLatin1(line);
+        });
+    }
+    void TearDown() override
+    {
+        PollMachineTest::TearDown();
+        modem.stop();
+        RxHandler() = m_rx;
+    }
+
+private:
+    RxHandlers m_rx;
+};
+
+}   // namespace
+
+TEST_F(PollPhoneTest, NoAnswerAfterEveryCallIsNoModemLink)
+{
+    modem.setNumber(QStringLiteral("0441234567"), {sim::ModemResult::NoAnswer, 9600, false});
+    addCorrector(simId, entry([](DirEntry& e) { e.link = kPhone; e.modemRepeats = "3"; }));
+    poll(simId);
+    EXPECT_EQ(dials.size(), 3);
+    int pauses = 0;
+    for (const auto& [line, red] : msgs.pollLines)
+        pauses += line.startsWith("ожидаем 0сек. следующий набор номера") ? 1 : 0;
+    EXPECT_EQ(pauses, 2) << "a pause between two calls";
+    EXPECT_EQ(journalResults(), QStringList({simId + ":нет связи с модемом"}));
+    EXPECT_TRUE(requests.empty()) << "the corrector was never reached";
+}
+
+TEST_F(PollPhoneTest, AnIdentifierMismatchStillLeavesItsPollBookRecord)
+{
+    addCorrector(QStringLiteral("999999"), entry([](DirEntry& e) { e.number = "999999"; e.link = kPhone; }));
+    poll(QStringLiteral("999999"));
+    EXPECT_EQ(dials.size(), 1);
+    EXPECT_GE(identRequests(), 1);
+    EXPECT_EQ(pageRequests(0) + pageRequests(1), 0);
+    EXPECT_FALSE(modem.inCall()) << "hung up";
+    const auto book = CorrectorRows(Kind::BookQ, QStringLiteral("999999"));
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "1");
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 45)).toString(), "ном.выз.прибора не равен ном.в БД");
+}
+
+TEST_F(PollPhoneTest, APollThroughTheModemStoresTheArchive)
+{
+    addCorrector(simId, entry([](DirEntry& e) { e.link = kPhone; e.mask = QStringLiteral("011"); }));
+    poll(simId);
+    EXPECT_EQ(dials.size(), 1);
+    EXPECT_EQ(journalResults(), QStringList({simId + ":норма"}));
+    EXPECT_TRUE(StoredHours(simId) == ExpectedHours(expected));
+    const auto book = CorrectorRows(Kind::BookQ, simId);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "1") << "a modem poll";
+    EXPECT_FALSE(modem.inCall());
+}
