@@ -43,6 +43,9 @@
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "app/MessageBoxes.h"
+#include "database/EdCorBDRecord.h"
+#include "database/Journal.h"
+#include "newcorr/PageFile.h"
 #include "shell/ShellHooks.h"
 #include "shell/StateTables.h"
 
@@ -217,6 +220,8 @@ void InstallAppHooks()
 
     InstallCorrectorHooks();
     RegisterNewCorHooks();
+    // The configurator shows an image entry from its page file.
+    EdCorHook().ReplayEntryImage = [] { DescribeStoredFile(PrbReplayName()); };
     // One-parameter reads and writes, their dialog and the field editing.
     RegisterParamCmdHooks();
     InstallParamCmdDialog();

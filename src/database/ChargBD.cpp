@@ -1,5 +1,7 @@
 #include "database/ChargBD.h"
 
+#include "classic/ReadTasks.h"
+
 #include "classic/ArchiveGrid.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectHooks.h"
@@ -663,17 +665,6 @@ void ShowChargBDModal()
     TfChargBD& w = MakeChargBD();
     FillCorrectorChecklist();
     RunModal(w);
-}
-
-void MarkFilledArchives()
-{
-    const std::pair<ArchiveKind, int> items[] = {
-        {ArchiveKind::Hourly, 3},        {ArchiveKind::Daily, 4},     {ArchiveKind::Monthly, 5},
-        {ArchiveKind::Alarm, 6},         {ArchiveKind::Interventions, 7}, {ArchiveKind::Operative, 9},
-        {ArchiveKind::Service, 10}};
-    for (const auto& [kind, item] : items)
-        if (CorrectGrids().grid(kind).rowCount() > 2)
-            St().ReadItemFlags[std::size_t(item - 1)] = 1;
 }
 
 void RegisterChargBDHooks()

@@ -110,5 +110,4 @@ void DestroyChargBD();
 void ShowChargBDModal();
 // Its seams in the lower layers and the database start-up.
 void RegisterChargBDHooks();
-// MarkFilledArchives: the read flags of the archive grids holding more than two rows.
-void MarkFilledArchives();
+// MarkFilledArchives (classic/ReadTasks.h): the read flags of the archive grids holding more than two rows.

@@ -77,8 +77,12 @@ bool ReplayEntryImage()
     ProgramState& st = St();
     st.IsNewCor = true;
     st.Fw47bFeatures = true;
-    PrbReplayName() = st.ExeDir + QStringLiteral("EEx_NewC/") + comment.mid(2);
-    CallHook(EdCorHook().ReplayEntryImage);
+    // The name comes from the table: only a plain file name inside EEx_NewC/.
+    const QString name = comment.mid(2);
+    const bool plain = !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QStringLiteral("..");
+    PrbReplayName() = plain ? st.ExeDir + QStringLiteral("EEx_NewC/") + name : QString();
+    if (plain)
+        CallHook(EdCorHook().ReplayEntryImage);
     return true;
 }
 

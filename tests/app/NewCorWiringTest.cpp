@@ -4,7 +4,10 @@
 #include "AppFixture.h"
 
 #include "classic/CorrectHooks.h"
+#include "classic/ClassicSeams.h"
 #include "database/EdCorBDRecord.h"
+#include "database/Journal.h"
+#include "sim/lib/NewCorrImage.h"
 #include "link/NewCorLine.h"
 #include "link/ReceiveDispatch.h"
 #include "shell/ProgramState.h"
@@ -44,4 +47,18 @@ TEST_F(NewCorWiring, RefusalOnTheLineIsJudged)
     EXPECT_TRUE(NcLine().PageRefused);
     EXPECT_TRUE(NcLine().NewCReplyOk);
     NcLine() = {};
+}
+
+TEST_F(NewCorWiring, AnImageEntryOfTheDirectoryIsShownFromItsPageFile)
+{
+    St().Edition = 4;
+    sim::NewCorrImageOptions o;
+    o.serial = 1234;
+    const sim::NewCorrImage image = sim::BuildNewCorrImage(o);
+    ASSERT_TRUE(image.writePrb(folder.path("EEx_NewC/pb_Nj001234.prb")));
+    St().Passport[0].clear();
+    PrbReplayName() = folder.path("EEx_NewC/pb_Nj001234.prb");
+    ASSERT_TRUE(EdCorHook().ReplayEntryImage);
+    EdCorHook().ReplayEntryImage();
+    EXPECT_EQ(ClassicSeam().passportSerialText(), "1234");
 }

@@ -182,4 +182,14 @@ TEST_F(JournalTest, ImageEntriesByTheirComment)
     }
     EXPECT_EQ(replays, 1);
     EXPECT_EQ(PrbReplayName(), St().ExeDir + "EEx_NewC/pb_Nr123456.prb");
+
+    // A comment naming a path out of EEx_NewC/ is an image entry with nothing to replay.
+    for (const char* comment : {"N_../../Work/x.prb", "N_sub\\x.prb", "N_"}) {
+        SCOPED_TRACE(comment);
+        WriteDirectoryField(id, QString::fromUtf8(comment), 26);
+        ASSERT_TRUE(IsCorrectorInDb(id));
+        EXPECT_TRUE(ReplayEntryImage());
+        EXPECT_TRUE(PrbReplayName().isEmpty());
+    }
+    EXPECT_EQ(replays, 1);
 }
