@@ -38,7 +38,8 @@ QString QvuZoneStateText(int state)
     case ZoneBlockSum: return QvuText(Qvu16Row::StBlockSum);
     case ZoneParamSum: return QvuText(Qvu16Row::StParamSum);
     case ZoneOldSoftware: return QvuText(Qvu16Row::StOldSoftware);
-    default: return {};
+    // States the unit has no meaning for (2, 4) still say which one it gave.
+    default: return QvuText(Qvu16Row::StUnknown) + QString::number(state);
     }
 }
 

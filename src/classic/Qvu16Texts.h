@@ -28,6 +28,7 @@
     T(StParamSum, "Помилка конт.сум.Д", "Ошибка конт.сум.Д", "Checksum error D") \
     T(StOldSoftware, "Стара версія прогр.", "Старая версия прогр.", "Old software") \
     T(StAfterTest, "Після тесту", "После теста", "After test") \
+    T(StUnknown, "Невідомий стан ", "Неизвестное состояние ", "Unknown state ") \
     T(ErrPortInit, "ПОМИЛКА!!! ініціалізації порту ", "ОШИБКА!!! инициализации порта ", "ERROR!!! port initialisation ") \
     T(ErrZoneRange, "ПОМИЛКА!!! Зона початку читання > Останньої зони ", "ОШИБКА!!! Зона начала чтения > Последней зоны ", "ERROR!!! First zone to read > Last zone ") \
     T(ErrCreateFiles, "ПОМИЛКА!!! при створенні файлів ", "ОШИБКА!!! при создании файлов ", "ERROR!!! creating the files ") \

@@ -453,3 +453,16 @@ TEST_F(Qvu16Test, ZoneOfTheSimulatedUnitReachesTheGridsAndTheDatabase)
         ASSERT_EQ(got, want) << "row " << i + 1;
     }
 }
+
+TEST(Qvu16Frames, EveryZoneStateHasItsText)
+{
+    St().LanguageIndex = 2;
+    const std::pair<int, const char*> cases[] = {
+        {0, "Нет данных"},           {1, "Запись неполная"},           {2, "Неизвестное состояние 2"},
+        {3, "Нормальная запись"},    {4, "Неизвестное состояние 4"},   {5, "Ошибка конт.сум.О"},
+        {6, "Ошибка конт.сум.Д"},    {7, "Старая версия прогр."},
+    };
+    for (const auto& [state, text] : cases)
+        EXPECT_EQ(QvuZoneStateText(state), QString::fromUtf8(text)) << state;
+    St().LanguageIndex = 1;
+}
