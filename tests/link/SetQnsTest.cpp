@@ -6,6 +6,7 @@
 #include "link/SetQnsForm.h"
 #include "platform/ModalRunner.h"
 #include "shell/ModuleMakerData.h"
+#include "sim/lib/ModuleSim.h"
 #include "support/ModulePeer.h"
 
 #include <QFile>
@@ -267,4 +268,26 @@ TEST_F(SetQns, MakerDataNamesTheVariantTags)
     EXPECT_FALSE(IdentifyModule());
     EXPECT_FALSE(St().ModVariantFound);
     EXPECT_EQ(St().ModModelCode, 0);
+}
+
+// The same window against the module simulator (`sorn-sim module`): written
+// from the frame layout alone, it checks the program's frames as a module does.
+TEST_F(SetQns, TheSimulatedModuleIsIdentified)
+{
+    sim::ModuleSim module;
+    module.setIdentification("TixA-01-58 simulated module");
+    QString error;
+    ASSERT_TRUE(module.start(&error)) << error.toStdString();
+    QFile::remove(folder.path("Ports/COM1"));
+    ASSERT_TRUE(QFile::link(module.portPath(), folder.path("Ports/COM1")));
+    QList<int> commands;
+    QObject::connect(&module, &sim::ModuleSim::exchanged, [&commands](const QByteArray& req, const QByteArray&,
+                                                                       const QStringList&) {
+        if (req.size() > 31)
+            commands << quint8(req[31]);
+    });
+    ShowSetQNS(1);
+    EXPECT_EQ(commands, (QList<int>{200, 155, 132}));
+    EXPECT_TRUE(St().ModExtendedFlags);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
 }
