@@ -222,18 +222,7 @@ std::optional<QString> StartModem(const SimOptions& o, QObject* owner, QTextStre
 
 void LogExchanges(QObject* s, QObject* owner, QTextStream& out)
 {
-    auto log = [&out](const QByteArray& req, const QByteArray& reply, const QStringList& notes) {
-        const QString note = notes.isEmpty() ? QString() : "  [" + notes.join(", ") + "]";
-        out << Stamp() << "  -> " << HexText(req) << "\n";
-        if (reply.isEmpty())
-            out << Stamp() << "     (no reply)" << note << "\n";
-        else if (reply.size() > 40)
-            out << Stamp() << "  <- " << reply.size() << " bytes: " << HexText(reply.left(16)) << " .. "
-                << HexText(reply.right(4)) << note << "\n";
-        else
-            out << Stamp() << "  <- " << HexText(reply) << note << "\n";
-        out.flush();
-    };
+    const auto log = LogExchange(out, 40);
     if (auto* n = qobject_cast<NewCorrSim*>(s)) {
         QObject::connect(n, &NewCorrSim::exchanged, owner, log);
         QObject::connect(n, &NewCorrSim::ignored, owner, LogIgnored(out));
