@@ -20,6 +20,7 @@
 #include "database/DbJob.h"
 #include "database/DbState.h"
 #include "newcorr/NewCorHooks.h"
+#include "telemech/TelemechHooks.h"
 #include "database/DbStore.h"
 #include "database/EdCorBD.h"
 #include "database/EdGas.h"
@@ -220,6 +221,7 @@ void InstallAppHooks()
 
     InstallCorrectorHooks();
     RegisterNewCorHooks();
+    RegisterTelemechHooks();
     // The configurator shows an image entry from its page file.
     EdCorHook().ReplayEntryImage = [] { DescribeStoredFile(PrbReplayName()); };
     // One-parameter reads and writes, their dialog and the field editing.

@@ -1,0 +1,5 @@
+#include "telemech/TelemechHooks.h"
+
+void RegisterTelemechHooks()
+{
+}
