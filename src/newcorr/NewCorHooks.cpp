@@ -14,7 +14,6 @@
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 
-#include <QFileInfo>
 
 void RegisterNewCorHooks()
 {
@@ -46,11 +45,6 @@ void RegisterNewCorHooks()
     ClassicSeams& cs = ClassicSeam();
     cs.passportVersionText = [] { return St().Passport[PassportSlot::Software]; };
     cs.passportSerialText = [] { return St().Passport[PassportSlot::Serial]; };
-    cs.detectPageFileDevice = [](const QString& deviceName) {
-        St().IsNewCor = QFileInfo::exists(PageFileName(deviceName));
-        if (St().IsNewCor)
-            St().Fw47bFeatures = true;
-    };
 
     CorrHook().renamePageFiles = [] {
         NormalizePrbNames(QLatin1String(PageFileFolderRel));
