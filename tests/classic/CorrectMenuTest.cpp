@@ -11,10 +11,10 @@
 #include "link/ModemLine.h"
 #include "link/SerialPort.h"
 #include "shell/LinkSettings.h"
+#include "support/Files.h"
 #include "support/Pty.h"
 
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
@@ -282,10 +282,7 @@ TEST_F(CorrectMenu, OpeningKeepsWhatWasReadUntilAFileIsChosenAndItsWindowOpens)
         auto* dlg = qobject_cast<QFileDialog*>(&d);
         if (!dlg)
             return 0;
-        dlg->show();
-        dlg->selectFile(file);
-        QTest::keyClick(dlg->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-        return dlg->result();
+        return TypeIntoFileDialog(*dlg, file);
     });
     launched.clear();
     pick("N20");

@@ -2,12 +2,11 @@
 // before an old copy is replaced, and opening one as the window's data.
 #include "CorrectWindowFixture.h"
 #include "platform/ModalRunner.h"
+#include "support/Files.h"
 
 #include "classic/OldCopies.h"
 #include "shell/ModelFlags.h"
 
-#include <QFileDialog>
-#include <QLineEdit>
 
 namespace {
 
@@ -28,28 +27,17 @@ class OldCopies : public CorrectWindowTest {
 protected:
     OldCopies()
     {
-        // The file dialogs are answered with the name the test types.
-        SetModalRunner([this](QDialog& d) {
-            auto* dlg = qobject_cast<QFileDialog*>(&d);
-            if (!dlg)
-                return 0;
-            dialogs << dlg->objectName();
-            startFolders << dlg->directory().absolutePath();
-            proposed << dlg->findChild<QLineEdit*>("fileNameEdit")->text();
-            if (typed.isEmpty())
-                return 0;
-            dlg->show();
-            dlg->selectFile(typed);
-            QTest::keyClick(dlg->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-            return dlg->result();
-        });
         CorrWin().setText("StaticText1", "004321");
         source = folder.path("EEx_NewC/pb_" + DeviceFilePrefix() + "004321.prb");
         folder.write("EEx_NewC/pb_" + DeviceFilePrefix() + "004321.prb", "page image");
     }
-    QString typed;
+    // The file dialogs are answered with the name the test types.
+    FileDialogAnswers answers;
+    QString& typed = answers.typed;
     QString source;
-    QStringList dialogs, startFolders, proposed;
+    QStringList& dialogs = answers.dialogs;
+    QStringList& startFolders = answers.startFolders;
+    QStringList& proposed = answers.proposed;
 };
 
 TEST_F(OldCopies, ATxtNameIsSavedAsOldAndAnExistingCopyIsAskedFor)

@@ -2,14 +2,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/FileUtil.h"
 #include "shell/ProgramState.h"
+#include "support/Files.h"
 #include "support/Support.h"
 
 namespace {
@@ -38,30 +36,18 @@ public:
             ok = ::chmod(QFile::encodeName(m_dir).constData(), 0555) == 0;
             return;
         }
-        ok = setImmutable(true);
+        ok = SetImmutable(m_file, true);
     }
     ~Undeletable()
     {
         if (::geteuid() != 0)
             ::chmod(QFile::encodeName(m_dir).constData(), 0755);
         else if (ok)
-            setImmutable(false);
+            SetImmutable(m_file, false);
     }
     bool ok = false;
 
 private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(m_file).constData(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
     QString m_file, m_dir;
 };
 
