@@ -17,6 +17,9 @@
 #include <QTextEdit>
 
 namespace {
+// Lists compared as readable text.
+std::string text(const QStringList& l) { return l.join(u'\n').toStdString(); }
+
 const QByteArray LogOn = QByteArray::fromHex("0300000000");
 const QByteArray LogOff(5, '\0');
 
@@ -105,7 +108,7 @@ TEST_F(ContrMod, AnErrorAfterACommandEndsTheMonitorAndSwitchesTheLogOff)
     EXPECT_EQ(pollingWindows, 2);
     ASSERT_GE(shown.lines.size(), 4);
     const QStringList last = shown.lines.mid(shown.lines.size() - 2);
-    EXPECT_EQ(last, (QStringList{"COMMAND EXECUTION ERROR", "request for an IP"}));
+    EXPECT_EQ(text(last), text(QStringList{"COMMAND EXECUTION ERROR", "request for an IP"}));
     EXPECT_EQ(shown.colours.mid(shown.colours.size() - 2), (QList<QColor>{Qt::red, Qt::red}));
     EXPECT_FALSE(shown.lines.join(u'\n').contains("Breaking the connection"));
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
@@ -123,7 +126,7 @@ TEST_F(ContrMod, FollowsTheWholeConnectionInColouredLines)
     for (const QString& l : shown.lines)
         plain << untimed(l);
     const QString ident = QString::fromLatin1(module.identification());
-    EXPECT_EQ(plain, (QStringList{"version control", "", "version - \"" + ident + "\"", "enable modem control mode", "",
+    EXPECT_EQ(text(plain), text(QStringList{"version control", "", "version - \"" + ident + "\"", "enable modem control mode", "",
                                   "start telemetry to the server", "", "modem control start", "Modem ON",
                                   "Signal level", "signal level - \"17\"", "Server", "server - \"192.0.2.10\"",
                                   "port -  \"5010\"", "The connection to the server is established",

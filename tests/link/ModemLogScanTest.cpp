@@ -8,6 +8,9 @@
 #include "support/Support.h"
 
 namespace {
+// Lists compared as readable text.
+std::string text(const QStringList& l) { return l.join(u'\n').toStdString(); }
+
 QByteArray joined(const QList<sim::TimedBytes>& script)
 {
     QByteArray all;
@@ -87,12 +90,12 @@ TEST_F(ModemLog, RecognisesEachStepAndFailureOnceInTableOrder)
         scan.append(c.log.isEmpty() ? joined(sim::DefaultModemLog()) : logOf(c.log));
         EXPECT_EQ(runMonitor(), c.ends);
         if (!c.log.isEmpty()) {
-            EXPECT_EQ(out.lines, c.shown);
+            EXPECT_EQ(text(out.lines), text(c.shown));
         }
     }
     // The default log: every step once, in the order of the keywords, and
     // the success line last.
-    EXPECT_EQ(out.lines, (QStringList{"4 Modem ON", "3 Signal level", "4 signal level - \"17\"", "3 Phone",
+    EXPECT_EQ(text(out.lines), text(QStringList{"4 Modem ON", "3 Signal level", "4 signal level - \"17\"", "3 Phone",
                                       "4 telephone - \"380501234567\"", "3 APN", "4 APN - \"internet\"",
                                       "3 Server", "4 server - \"192.0.2.10\"", "4 port -  \"5010\"",
                                       "3 The connection to the server is established",
@@ -109,7 +112,7 @@ TEST_F(ModemLog, HandlesOneKeywordPerTickAndStopsTheRoutingAtTheEnd)
     EXPECT_TRUE(scan.tick());
     ticks = 2;
     EXPECT_TRUE(scan.tick());
-    EXPECT_EQ(out.lines, (QStringList{"3 Signal level", "4 signal level - \"9\"",
+    EXPECT_EQ(text(out.lines), text(QStringList{"3 Signal level", "4 signal level - \"9\"",
                                       "3 The connection to the server is established"}));
     EXPECT_EQ(out.tickOf, (QList<int>{1, 1, 2}));
 
@@ -125,14 +128,14 @@ TEST_F(ModemLog, CutsLinesFromChunksSplitAnywhere)
     ModemLogScan whole;
     whole.append(log);
     ASSERT_EQ(whole.lines().size(), 22);
-    EXPECT_EQ(whole.lines().at(2), "+CPIN:READY");
-    EXPECT_EQ(whole.lines().at(16), "AT+CIPSTART=\"TCP\",\"192.0.2.10\",\"5010\"");
+    EXPECT_EQ(whole.lines().at(2).toStdString(), "+CPIN:READY");
+    EXPECT_EQ(whole.lines().at(16).toStdString(), "AT+CIPSTART=\"TCP\",\"192.0.2.10\",\"5010\"");
     for (int size : {1, 2, 3, 5, 7, 64}) {
         SCOPED_TRACE(size);
         ModemLogScan pieces;
         for (int at = 0; at < log.size(); at += size)
             pieces.append(log.mid(at, size));
-        EXPECT_EQ(pieces.lines(), whole.lines());
+        EXPECT_EQ(text(pieces.lines()), text(whole.lines()));
     }
 
     struct Case {
@@ -153,7 +156,7 @@ TEST_F(ModemLog, CutsLinesFromChunksSplitAnywhere)
         ModemLogScan s;
         for (const QByteArray& chunk : c.chunks)
             s.append(chunk);
-        EXPECT_EQ(s.lines(), c.lines);
+        EXPECT_EQ(text(s.lines()), text(c.lines));
     }
 }
 
@@ -164,11 +167,11 @@ TEST_F(ModemLog, KeepsThreeHundredLinesAndScansEachKeywordOnce)
         lines << (i == 299 ? QByteArray("+CSQ: 21,0") : i == 350 ? QByteArray("CLOSE OK") : "AT" + QByteArray::number(i));
     scan.append(logOf(lines));
     EXPECT_EQ(scan.lines().size(), ModemLogScan::MaxLines);
-    EXPECT_EQ(scan.lines().last(), "AT300");
+    EXPECT_EQ(scan.lines().last().toStdString(), "AT300");
     scan.append(logOf({"CONNECT OK"}));
     EXPECT_EQ(scan.lines().size(), ModemLogScan::MaxLines);
 
     // The close past the table is never seen; the level inside it once.
     EXPECT_FALSE(runMonitor());
-    EXPECT_EQ(out.lines, (QStringList{"3 Signal level", "4 signal level - \"21\""}));
+    EXPECT_EQ(text(out.lines), text(QStringList{"3 Signal level", "4 signal level - \"21\""}));
 }
