@@ -172,3 +172,22 @@ TEST_F(ContrMod, FitsTheScreenInEveryLanguage)
              "CLOSE OK"});
     }
 }
+
+TEST_F(ContrMod, AStartThatFailsAfterTheLogWentOnSwitchesItOffOnClosing)
+{
+    module.addFault({sim::Fault::Silent, -1, -1, sim::ModuleSim::ForCommand(122)});
+    module.setModemLog({});
+    act = [this](TfContrMod& w) {
+        ASSERT_TRUE(WaitUntil([this] { return !msgs.boxes.empty(); }, 15000));
+        ASSERT_TRUE(WaitUntil([&w] { return !w.tTM_Contr->isActive(); }, 5000)) << "the seconds stop with the start";
+        EXPECT_FALSE(w.tStepContrMod->isActive());
+        EXPECT_TRUE(St().ModemLogOn);
+        EXPECT_TRUE(module.modemLogOn());
+        QTest::keyClick(w.reWinContrMod, Qt::Key_F10);
+    };
+    ShowContrMod();
+    EXPECT_EQ(msgs.texts(), QStringList{"Err!!! "});
+    EXPECT_EQ(payloadsOf(101), (QList<QByteArray>{LogOn, LogOff}));
+    EXPECT_FALSE(St().ModemLogOn);
+    EXPECT_FALSE(module.modemLogOn());
+}
