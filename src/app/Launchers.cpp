@@ -7,9 +7,11 @@
 #include "classic/ParolCrForm.h"
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
+#include "link/ContrModForm.h"
 #include "link/PhoneBookEditor.h"
 #include "link/SetQnsForm.h"
 #include "link/TerminalWindow.h"
+#include "link/WrSimPhForm.h"
 #include "reports/ProtocolFile.h"
 #include "reports/AlarmWindows.h"
 #include "reports/PrintKuWindow.h"
@@ -158,6 +160,8 @@ std::map<QString, Launcher>& registry()
             TfTesMod win(MainOwner());
             RunModal(win);
         };
+        r[QStringLiteral("ShowContrMod")] = [](const QVariant&) { ShowContrMod(); };
+        r[QStringLiteral("ShowWrSIM_Ph")] = [](const QVariant&) { ShowWrSIM_Ph(); };
         r[QStringLiteral("ShowSetQNS")] = [](const QVariant& v) {
             ShowSetQNS(std::uint8_t(v.toInt()), MainOwner());
         };

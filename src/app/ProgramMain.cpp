@@ -30,6 +30,7 @@
 #include "link/LinkHooks.h"
 #include "link/ModemLine.h"
 #include "link/ModuleFrame.h"
+#include "link/ModuleWindows.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrectForm.h"
 #include "classic/CorrView.h"
@@ -114,6 +115,7 @@ void InstallAppHooks()
     Hooks().CheckOptionsPassword = CheckOptionsPassword;
     InstallModemHandlers();
     InstallModuleHandlers();
+    InstallModuleWindowHandlers();
     InstallWaitWrBDWindow();
     // What the database reads of the corrector in work.
     DbHook().ShownCorrectorNumber = [] { return CorrWin().text(QStringLiteral("StaticText1")); };

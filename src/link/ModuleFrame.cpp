@@ -8,6 +8,7 @@
 #include "link/ModuleTexts.h"
 #include "link/NewCorLine.h"
 #include "link/SerialPort.h"
+#include "link/SimNumberJob.h"
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"
 #include "shell/ModuleMakerData.h"
@@ -60,9 +61,10 @@ QByteArray ModulePayload(std::uint8_t code, const QByteArray& block)
             return QByteArray().append(char(*guard)).append(char(~*guard));
         return {};
     case ModCmd::FlowSettings:
-    case ModCmd::SimNumber:
     case ModCmd::PortSpeeds:
         return block;
+    case ModCmd::SimNumber:
+        return SimJob().SimUssdText;
     case ModCmd::Unlock:
         return AskHook(ModHook().UnlockBlock, QByteArray());
     case ModCmd::WritePage:

@@ -42,7 +42,7 @@ inline const QByteArray ModAnswerTag = QByteArrayLiteral("\x96QNS");
 // for the start and modem-stop commands.
 QByteArray BuildModuleHead(std::uint8_t code);
 // The payload of the command from the program's state; `block` is the one a
-// window built for 175, 186 and 193.  Empty for codes without payload.
+// window built for 175 and 193.  Empty for codes without payload.
 QByteArray ModulePayload(std::uint8_t code, const QByteArray& block = {});
 // Head, payload, length and CRC.  Empty when the command cannot be built:
 // 113 without the maker's guard byte, 202 without its unlock block.
