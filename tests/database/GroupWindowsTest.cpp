@@ -12,6 +12,7 @@
 #include "database/PollMachine.h"
 #include "database/RadSil.h"
 #include "database/SelRegG.h"
+#include "database/StopQ.h"
 #include "platform/ModalRunner.h"
 #include "shell/LinkSettings.h"
 #include "support/Fit.h"
@@ -273,7 +274,8 @@ TEST_F(GroupWindowsTest, TheActionDialogOffersWhatTheGroupListAllows)
     EXPECT_FALSE(opened.contains("fRadSil"));
 }
 
-// The configurator and the action dialog fit the small screen in the three languages.
+// The configurator, the action dialog and the stop dialog fit the small
+// screen in the three languages.
 TEST_F(GroupWindowsTest, TheWindowsFitInEveryLanguage)
 {
     ASSERT_TRUE(AppendGroupEntry(true, "a1", "A"));
@@ -292,5 +294,13 @@ TEST_F(GroupWindowsTest, TheWindowsFitInEveryLanguage)
         g.show();
         EXPECT_EQ(FitProblems(&g), QStringList());
         SaveShot(&g, QStringLiteral("selregg_%1").arg(lang));
+        St().PollRegime = 2;
+        TfStopQ stop(w);
+        stop.Timer_StopInit->stop();
+        stop.Label_Reg->setText(StopRegimeText(St().PollRegime));
+        stop.show();
+        EXPECT_EQ(FitProblems(&stop), QStringList());
+        SaveShot(&stop, QStringLiteral("stopq_%1").arg(lang));
+        St().PollRegime = 0;
     }
 }

@@ -5,11 +5,14 @@
 
 #include "common/Clock.h"
 #include "common/Wait.h"
+#include "classic/CorrectForm.h"
+#include "database/ChargBD.h"
 #include "database/DbQueries.h"
 #include "database/GroupPoll.h"
 #include "database/Journal.h"
 #include "database/PollBook.h"
 #include "database/PollMachine.h"
+#include "database/StopQ.h"
 #include "link/ModemDispatcher.h"
 #include "link/ModemLine.h"
 #include "link/SerialPort.h"
@@ -524,4 +527,29 @@ TEST_F(PollPhoneTest, AStopDuringATelephonePollHangsUpThenStoresAsATelephonePoll
     EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "1");
     EXPECT_TRUE(sequence.last().endsWith("*СТОП ОПРОС*"));
     EXPECT_EQ(St().PollRegime, 0);
+}
+
+TEST_F(PollMachineTest, ClosingThePollingWindowDuringAPollShowsTheCorrectorWindowAndStops)
+{
+    St().LanguageIndex = 2;
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    TfChargBD& w = MakeChargBD();
+    w.show();
+    ASSERT_NE(Correct(), nullptr);
+    Correct()->hide();
+    QString label;
+    onOpen = [&label](QDialog& d) {
+        if (auto* stop = qobject_cast<TfStopQ*>(&d))
+            WaitUntil([&] { return !(label = stop->Label_Reg->text()).isEmpty(); });
+    };
+    delayBankZeroPages();
+    StartPollRun(1, lineOf(simId));
+    ASSERT_TRUE(WaitUntil([] { return St().PollDataRead && St().PollStep == 5; }, 30000));
+    w.close();
+    ASSERT_TRUE(WaitUntil([] { return !St().DbWritePending; }, 30000));
+    EXPECT_TRUE(Correct()->isVisible());
+    EXPECT_EQ(label, "Останов выборочного опроса - прибора");
+    EXPECT_EQ(CorrectorRows(Kind::BookQ, simId).size(), 1u);
+    EXPECT_EQ(St().PollRegime, 0);
+    DestroyChargBD();
 }
