@@ -3,6 +3,7 @@
 #include "classic/CorrectForm.h"
 #include "database/ChargBD.h"
 #include "database/ChargBDLogic.h"
+#include "database/DbJob.h"
 #include "database/Groups.h"
 #include "database/Journal.h"
 #include "database/PollMachine.h"
@@ -11,6 +12,7 @@
 #include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "shell/ShellHooks.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,13 +51,11 @@ void FillGroupList()
     w->FillGroupList(d.lines, d.ticks);
 }
 
-bool LoadSelectedGroup()
+bool LoadGroupHeader()
 {
-    TfChargBD* w = ChargBDWindow();
     const int row = selectedGroupRow();
-    if (!w || row < 0)
+    if (row < 0)
         return false;
-    // LoadGroupHeader: the index line at the list's position.
     const std::vector<GroupEntry> index = ReadGroupIndex();
     GroupState& g = Grp();
     if (row < int(index.size())) {
@@ -65,6 +65,15 @@ bool LoadSelectedGroup()
         g.CurGroupFile.clear();
         g.CurGroupTitle.clear();
     }
+    return true;
+}
+
+bool LoadSelectedGroup()
+{
+    TfChargBD* w = ChargBDWindow();
+    if (!w || !LoadGroupHeader())
+        return false;
+    GroupState& g = Grp();
     w->SetCorrectorTicks(TickGroupMembers(g.CurGroupFile, w->CorrectorLines()));
     g.GroupTaskMask = ReadGroupFileData(g.CurGroupFile).taskLine.left(20);
     return GroupHasTasks(g.GroupTaskMask);
@@ -149,4 +158,18 @@ void FinishStop(bool closeDialog)
     Poll().PollInterrupted = true;
     if (closeDialog)
         CloseStopQ();
+}
+
+std::function<void()>& ScheduleAfterGroupChange()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void RebuildScheduleAfterGroupChange()
+{
+    if (ScheduleAfterGroupChange())
+        ScheduleAfterGroupChange()();
+    else
+        CallHook(DbJobHook().BuildDaySchedule);
 }

@@ -5,6 +5,7 @@
 // nothing (answers false) while the polling window does not exist.
 
 #include <QString>
+#include <functional>
 
 // LoadGroupList: the group list from the index, with its ticks.
 void FillGroupList();
@@ -12,6 +13,9 @@ void FillGroupList();
 // corrector unticked and the group's members ticked; false when no line has
 // the name (nothing changes then).
 bool SelectGroupByName(const QString& name);
+// CurGroupFile and CurGroupTitle from the index line at the position of the
+// group list's selected line; false when no line is selected.
+bool LoadGroupHeader();
 // LoadGroupHeader, TickGroupMembers and ReadGroupFile(false) for the
 // selected group line: answers whether its task line holds a task.
 bool LoadSelectedGroup();
@@ -25,3 +29,10 @@ void StopPolling(int mode);
 void FinishStop(bool closeDialog);
 // The label of the stop dialog for the polling mode.
 QString StopRegimeText(int regime);
+
+// What the day schedule does once the configurator has added, changed,
+// renamed or deleted a group: the rebuild that re-links the group's journal
+// rows.  Unset, the start-up's rebuild (DbJobHook().BuildDaySchedule) runs.
+std::function<void()>& ScheduleAfterGroupChange();
+// Runs it.
+void RebuildScheduleAfterGroupChange();

@@ -2,14 +2,12 @@
 
 #include "database/ChargBD.h"
 #include "database/ChargBDLogic.h"
-#include "database/DbJob.h"
 #include "database/DbJobWidgets.h"
 #include "database/GroupPoll.h"
 #include "platform/ModalRunner.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
-#include "shell/ShellHooks.h"
 
 #include <QGroupBox>
 #include <QGridLayout>
@@ -156,11 +154,11 @@ TfRadSil::TfRadSil(int mode, QWidget* parent) : QDialog(parent), m_mode(mode)
     connect(Timer_Init, &QTimer::timeout, this, &TfRadSil::Timer_InitTimer);
     connect(BitBtn_NewGroup, &QPushButton::clicked, this, [this] {
         if (SaveGroup(true))
-            CallHook(DbJobHook().BuildDaySchedule);
+            RebuildScheduleAfterGroupChange();
     });
     connect(BitBtn_ChGroup, &QPushButton::clicked, this, [this] {
         if (SaveGroup(false))
-            CallHook(DbJobHook().BuildDaySchedule);
+            RebuildScheduleAfterGroupChange();
     });
     connect(BitBtn_DelGr, &QPushButton::clicked, this, &TfRadSil::DeleteGroupClick);
     connect(BitBtn_Esc, &QPushButton::clicked, this, &QDialog::reject);
@@ -184,7 +182,8 @@ void TfRadSil::Timer_InitTimer()
         pArcQuest->setEnabled(false);
     }
     if (m_mode == 0 && selected >= 0) {
-        LoadSelectedGroup();
+        // The ticks of the polling window stay: they are the members to save.
+        LoadGroupHeader();
         Edit_NameGr->setText(g.CurGroupTitle);
         const GroupFileData d = ReadGroupFileData(g.CurGroupFile);
         for (int k = 0; k < CheckListBox_ArcGr->count(); ++k)
@@ -322,7 +321,7 @@ void TfRadSil::DeleteGroupClick()
         return;
     if (DeleteGroup(g.RadSilLineIndex, g.CurGroupFile))
         delete w->CheckListBox_ChGroup->takeItem(g.RadSilLineIndex);
-    CallHook(DbJobHook().BuildDaySchedule);
+    RebuildScheduleAfterGroupChange();
     accept();
 }
 

@@ -6,6 +6,8 @@
 #include "app/DbJob.h"
 #include "database/ChargBD.h"
 #include "database/DbHolder.h"
+#include "database/DbJob.h"
+#include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/TableSchema.h"
 #include "shell/LinkSettings.h"
@@ -70,6 +72,9 @@ TEST_F(StartupJob, TheStartupFillsThePollingWindowsGroupListFromTheGroupFiles)
               QStringList({"North               /08:00-09:00-00:00/", "South               /"}));
     EXPECT_EQ(ChargBDWindow()->CheckListBox_ChGroup->item(0)->checkState(), Qt::Checked);
     DestroyChargBD();
+    // Its hooks would make the window again for the tests that follow.
+    DbHook().SetCorrectorChecklist = {};
+    DbJobHook() = DbJobHooks{};
     CloseAllStoreTables();
     UnbindAllTables();
     ClearTableSchemas();

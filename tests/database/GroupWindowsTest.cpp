@@ -49,7 +49,7 @@ protected:
                                                 QStringLiteral("Nr") + n);
         }
         w->FillCorrectorList(corrLines, {true, false, true});
-        DbJobHook().BuildDaySchedule = [this] { ++schedules; };
+        ScheduleAfterGroupChange() = [this] { ++schedules; };
         SetModalRunner([this](QDialog& dlg) {
             opened << dlg.objectName();
             dlg.show();
@@ -66,7 +66,7 @@ protected:
         PollStepTimer().stop();
         St().PollRegime = 0;
         DestroyChargBD();
-        DbJobHook() = DbJobHooks{};
+        ScheduleAfterGroupChange() = {};
         ResetGroupState();
         LinkCfg().CheckBox_SynchBD = false;
         DbTest::TearDown();
@@ -135,8 +135,10 @@ TEST_F(GroupWindowsTest, ANewGroupIsConfiguredChangedRenamedAndRefusedTwice)
     EXPECT_EQ(ReadGroupFileData(file).taskLine, "0110000000");
     EXPECT_EQ(TickGroupMembers(file, corrLines), QList<bool>({true, false, true}));
 
-    // Changed under its name: the same file, the new window list.
+    // Changed under its name, with corrector 2 ticked now: the same file,
+    // the new window list and members.
     w->CheckListBox_ChGroup->setCurrentRow(0);
+    w->SetCorrectorTicks({true, true, true});
     configure([](TfRadSil& r) {
         EXPECT_EQ(r.Edit_NameGr->text(), "Північ");
         EXPECT_EQ(r.StringGrid_TimeGr->rowCount(), 2);
@@ -150,6 +152,7 @@ TEST_F(GroupWindowsTest, ANewGroupIsConfiguredChangedRenamedAndRefusedTwice)
     ASSERT_EQ(ReadGroupIndex().size(), 1u);
     EXPECT_EQ(ReadGroupIndex()[0].file, file);
     EXPECT_EQ(groupLines(), QStringList({"Північ              /12:00-13:00-00:20/"}));
+    EXPECT_EQ(TickGroupMembers(file, corrLines), QList<bool>({true, true, true}));
 
     // Renamed: a new file, the old one gone.
     w->CheckListBox_ChGroup->setCurrentRow(0);
