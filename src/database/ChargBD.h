@@ -74,6 +74,9 @@ public:
     void LogStepMessage(int kind, const QString& text);
     void FillCorrectorList(const QStringList& lines, const QList<bool>& ticks);
     QStringList CorrectorLines() const;
+    void SetCorrectorTicks(const QList<bool>& ticks);
+    void FillGroupList(const QStringList& lines, const QList<bool>& ticks);
+    QStringList GroupLines() const;
     void ShowPollState();
 
     // Handlers, named as the program names them.
@@ -95,12 +98,18 @@ protected:
 private:
     void corrTicked(QListWidgetItem* item);
     void groupTicked(QListWidgetItem* item);
+    void groupClicked();
+    void fillCheckList(QListWidget* list, const QStringList& lines, const QList<bool>& ticks);
     void launch(const char* name, int mode = 0);
     void splitterMoved();
     bool m_restoring = false;
     bool m_ticking = false;
     PollLogHandler m_previousLog;
 };
+
+// Opens a window of the polling window's commands by its launcher name, or
+// says that it is not available.
+void LaunchFromPolling(const char* name, int mode = 0);
 
 // The one polling window, made on first use; nullptr before.
 TfChargBD* ChargBDWindow();

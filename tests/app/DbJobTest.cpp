@@ -4,11 +4,17 @@
 #include "AppFixture.h"
 
 #include "app/DbJob.h"
+#include "database/ChargBD.h"
 #include "database/DbHolder.h"
+#include "database/DbJob.h"
+#include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/TableSchema.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
+
+#include <QDir>
+#include <QListWidget>
 
 using StartupJob = AppTest;
 
@@ -49,4 +55,27 @@ TEST_F(StartupJob, ShortJobsDoNotInitialise)
     for (int kind : {3, 4, 5})
         RunDbJob(QString(), kind);
     EXPECT_FALSE(folder.exists("Work/ServCode.000")) << "only the start-up job initialises";
+}
+
+TEST_F(StartupJob, TheStartupFillsThePollingWindowsGroupListFromTheGroupFiles)
+{
+    St().Edition = 2;
+    LinkCfg().CheckBox_PermitBD = false;
+    QDir().mkpath(folder.path("Group"));
+    folder.write("Group/name_G.000", "1/g1/North\r\n0/g2/South\r\n");
+    folder.write("Group/g1", "0*North\r\n1*08:00-09:00-00:00\r\n2*01\r\n");
+    MakeChargBD();
+    RegisterChargBDHooks();
+    RunDbJob(QString(), 1);
+    ASSERT_NE(ChargBDWindow(), nullptr);
+    EXPECT_EQ(ChargBDWindow()->GroupLines(),
+              QStringList({"North               /08:00-09:00-00:00/", "South               /"}));
+    EXPECT_EQ(ChargBDWindow()->CheckListBox_ChGroup->item(0)->checkState(), Qt::Checked);
+    DestroyChargBD();
+    // Its hooks would make the window again for the tests that follow.
+    DbHook().SetCorrectorChecklist = {};
+    DbJobHook() = DbJobHooks{};
+    CloseAllStoreTables();
+    UnbindAllTables();
+    ClearTableSchemas();
 }
