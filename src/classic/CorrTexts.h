@@ -88,7 +88,8 @@
     T(MsgModemStopTime, "час відключення модему:", "время отключения модема: ", "modem shutdown time:") \
     R(MsgNumberMismatch, "Не совпал номер корректора!!!") \
     R(MsgAlarmNotice, "Внимание!!! Пришло сообщение о аварии корректора") \
-    R(MsgNoValve, "в конфигурации нет клапана!") \
+    T(MsgNoValve, "у конфігурації немає клапана!", "в конфигурации нет клапана!", \
+      "there is no valve in the configuration!") \
     R(MsgBadInput, "Ошибка набора переменной !!!") \
     R(MsgBelowRange, "Переменная  меньше допуска!!! ") \
     R(MsgAboveRange, "Переменная  больше допуска!!! ") \
