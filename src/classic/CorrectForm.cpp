@@ -207,6 +207,7 @@ void TCorrect::buildForm()
         pageLay->setContentsMargins(0, 0, 0, 0);
         pageLay->addWidget(buildRegion(TmPageRegion(p), 4));
         pageLay->addStretch(1);
+        page->setProperty("designCaption", u(kTmPages[p]));
         TabN_TM->addTab(page, u(kTmPages[p]));
     }
     // The modem-stop seconds on the control page.
@@ -840,7 +841,13 @@ void TCorrect::applyField(const QString& name)
         if (f.checked)
             b->setChecked(*f.checked);
     } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
-        if (f.items)
+        // A notebook whose pages know their captions shows the pages its list
+        // names (editions leave some out).
+        const bool byCaption = f.items && t->count() > 0 && t->widget(0)->property("designCaption").isValid();
+        if (byCaption)
+            for (int i = 0; i < t->count(); ++i)
+                t->setTabVisible(i, f.items->contains(t->widget(i)->property("designCaption").toString()));
+        else if (f.items)
             for (int i = 0; i < t->count() && i < f.items->size(); ++i)
                 t->setTabText(i, f.items->at(i));
         if (f.itemIndex)

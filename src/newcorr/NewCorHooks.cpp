@@ -15,7 +15,6 @@
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 
-#include <QFileInfo>
 
 void RegisterNewCorHooks()
 {
@@ -47,11 +46,6 @@ void RegisterNewCorHooks()
     ClassicSeams& cs = ClassicSeam();
     cs.passportVersionText = [] { return St().Passport[PassportSlot::Software]; };
     cs.passportSerialText = [] { return St().Passport[PassportSlot::Serial]; };
-    cs.detectPageFileDevice = [](const QString& deviceName) {
-        St().IsNewCor = QFileInfo::exists(PageFileName(deviceName));
-        if (St().IsNewCor)
-            St().Fw47bFeatures = true;
-    };
 
     // Page 1: the telemechanics family has a decoder of its own.  The
     // generic decoder of the other editions is not built yet; their page 1

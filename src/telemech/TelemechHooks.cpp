@@ -1,10 +1,12 @@
 #include "telemech/TelemechHooks.h"
 
+#include "classic/ClassicSeams.h"
 #include "classic/CorrectForm.h"
 #include "classic/CorrectHooks.h"
 #include "newcorr/NcDecoders.h"
 #include "shell/ShellHooks.h"
 #include "telemech/TmDecode.h"
+#include "telemech/TmServices.h"
 #include "telemech/TmSheetView.h"
 #include "telemech/TmView.h"
 
@@ -27,4 +29,7 @@ void RegisterTelemechHooks()
         SetupTmView();
     };
     Hooks().ApplyTmModemOptions = [] { SetupTmModemOptions(); };
+
+    // tables and service functions
+    ClassicSeam().detectPageFileDevice = [](const QString& deviceName) { DetectPageFileDevice(deviceName); };
 }

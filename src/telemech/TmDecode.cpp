@@ -17,7 +17,7 @@
 #include "shell/TextTables.h"
 #include "telemech/TmSheet.h"
 #include "telemech/TmSheetTexts.h"
-#include "telemech/TmKinds.h"
+#include "telemech/TmTables.h"
 #include "telemech/TmView.h"
 
 #include <algorithm>
@@ -90,7 +90,8 @@ QStringList analogCells(std::size_t n)
 {
     const TmSensorConfig& c = TmConfig();
     const int kind = c.TmSensorKinds[n];
-    return {TmAnalogLetter(kind), TmAnalogKindName(kind), TmAlarmActionName(c.TmSensorActions[n]),
+    return {QString(TmAnalogLetter(kind)), TmKindName(TmAnalogKindNames, kind),
+            TmKindName(TmAlarmActionNames, c.TmSensorActions[n]),
             limitText(c.TmMinLimits[n]), limitText(c.TmMaxLimits[n])};
 }
 
@@ -147,8 +148,8 @@ void DecodeTmSensors()
     const QString discrete = padded32(text("lDis_Sens"));
 
     for (int n = 1; n <= sensors; ++n) {
-        c.TmSensorKinds[std::size_t(n)] = TmAnalogKindOf(analog.at(n - 1));
-        c.TmSensorActions[std::size_t(n)] = TmActionOf(analog.at(16 + n - 1));
+        c.TmSensorKinds[std::size_t(n)] = std::uint8_t(TmAnalogKindOf(analog.at(n - 1)));
+        c.TmSensorActions[std::size_t(n)] = std::uint8_t(TmAlarmActionOf(analog.at(16 + n - 1)));
         if (e8)
             c.TmSensorChannels[std::size_t(n)] = analog.at(8 + n - 1);
     }
@@ -169,17 +170,17 @@ void DecodeTmSensors()
         });
 
     for (int n = 1; n <= sensors; ++n) {
-        c.TmSensorKinds2[std::size_t(n)] = TmDiscreteKindOf(discrete.at(n - 1));
-        c.TmDiscreteActions[std::size_t(n)] = TmActionOf(discrete.at(16 + n - 1));
+        c.TmSensorKinds2[std::size_t(n)] = std::uint8_t(TmDiscreteKindOf(discrete.at(n - 1)));
+        c.TmDiscreteActions[std::size_t(n)] = std::uint8_t(TmAlarmActionOf(discrete.at(16 + n - 1)));
         if (e8)
             c.TmDiscreteChannels[std::size_t(n)] = discrete.at(8 + n - 1);
     }
     c.TmDiscreteCount = TmSensorCount(discrete);
 
-    fillSensorGrid(sheet.sgWin_Di, c.TmDiscreteCount, c.TmSensorKinds2, [&c, e8, edition](std::size_t n) {
+    fillSensorGrid(sheet.sgWin_Di, c.TmDiscreteCount, c.TmSensorKinds2, [&c, e8](std::size_t n) {
         const int kind = c.TmSensorKinds2[n];
-        return QStringList{TmDiscreteLetter(kind), TmDiscreteKindName(kind, edition, tmas()),
-                           TmAlarmActionName(c.TmDiscreteActions[n]),
+        return QStringList{QString(TmDiscreteLetter(kind)), TmKindName(TmPageDiscreteNames(), kind),
+                           TmKindName(TmAlarmActionNames, c.TmDiscreteActions[n]),
                            e8 ? QString(c.TmDiscreteChannels[n]) : QString()};
     });
 }

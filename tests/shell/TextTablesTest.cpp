@@ -3,6 +3,7 @@
 #include "shell/TextTables.h"
 
 #include <map>
+#include <tuple>
 #include <string>
 
 TEST(TextTables, EveryTableHasItsSizeAndEveryEntryIsSet)
@@ -56,6 +57,26 @@ TEST(TextTables, EditionDeviceNames)
     EXPECT_EQ(Tx(DeviceKindTexts, EditionDeviceRow(8), 2), QString::fromUtf8("СОРН-TM/ДТ"));
     for (int edition : {0, 1, 2, 7, 11, -1})
         EXPECT_EQ(EditionDeviceRow(edition), -1) << edition;
+}
+
+// The device and window names are shown in every language: no triple may
+// leave a language without its text.
+TEST(TextTables, EveryDeviceKindTextExistsInTheThreeLanguages)
+{
+    for (int row = 0; row + 2 < int(DeviceKindTexts.size()); row += 3)
+        for (int lang = 1; lang <= 3; ++lang)
+            EXPECT_FALSE(Tx(DeviceKindTexts, row, lang).isEmpty()) << "row " << row << " language " << lang;
+    const std::tuple<int, const char*, const char*, const char*> telemech[] = {
+        {DeviceKindRow::Poll, "ОПИТУВАННЯ", "ОПРОС", "INTERVIEW"},
+        {DeviceKindRow::Grp, "ГРП", "ГРП", "GRP"},
+        {DeviceKindRow::Water, "ВОДА", "ВОДА", "WATER"},
+        {DeviceKindRow::Sensor, "Датчик", "Датчик", "Sensor"},
+    };
+    for (const auto& [row, ua, ru, en] : telemech) {
+        EXPECT_EQ(Tx(DeviceKindTexts, row, 1), QString::fromUtf8(ua));
+        EXPECT_EQ(Tx(DeviceKindTexts, row, 2), QString::fromUtf8(ru));
+        EXPECT_EQ(Tx(DeviceKindTexts, row, 3), QString::fromUtf8(en));
+    }
 }
 
 TEST(TextTables, SpelledOutTexts)

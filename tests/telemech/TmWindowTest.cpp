@@ -5,6 +5,7 @@
 
 #include "TmFixture.h"
 
+#include "classic/CorrTexts.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectEdition.h"
 #include "classic/CorrectForm.h"
@@ -24,7 +25,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTableWidget>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -172,6 +175,33 @@ TEST_F(TmWindowTest, EveryPageFitsASmallScreenInEachLanguage)
                                             << problems.join(u'\n').toStdString();
         }
         window->hide();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Editions 5 and 6 have no measurement page (6 no calibration page either):
+// those tabs go, the others keep their own captions.
+TEST_F(TmWindowTest, HouseholdEditionsLeaveOutTheirMissingPages)
+{
+    const struct {
+        std::uint8_t edition;
+        std::vector<int> hidden;
+    } cases[] = {{5, {5}}, {6, {3, 5}}, {8, {}}};
+    for (const auto& c : cases) {
+        CorrWin().clear();
+        SetCorrectCaptions();
+        St().Edition = c.edition;
+        CorrectorEditionSetup(c.edition);
+        QTabWidget* tabs = window->TabN_TM;
+        for (int i = 0; i < tabs->count(); ++i) {
+            const bool gone = std::find(c.hidden.begin(), c.hidden.end(), i) != c.hidden.end();
+            EXPECT_EQ(tabs->isTabVisible(i), !gone) << int(c.edition) << " tab " << i;
+        }
+        EXPECT_EQ(tabs->tabText(6), U("Управление")) << int(c.edition);
+        EXPECT_EQ(tabs->tabText(5), U("Замер")) << int(c.edition);
     }
 }
 
