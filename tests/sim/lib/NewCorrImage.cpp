@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 
+#include "common/Win1251.h"
 #include "sim/lib/ClassicImage.h"
 
 namespace sim {
@@ -151,6 +151,11 @@ QByteArray VolumeRecord(int number, const QDateTime& t, quint32 work, quint32 st
     return r;
 }
 
+void PutText(QByteArray& b, int at, const QString& text, int size)
+{
+    b.replace(at, size, ToCp1251(text).leftJustified(size, '\0', true));
+}
+
 QByteArray Passport(const NewCorrImageOptions& o)
 {
     QByteArray p = PageHead(0) + QByteArray(PageData - RecordsStart, '\0');
@@ -161,28 +166,127 @@ QByteArray Passport(const NewCorrImageOptions& o)
     PutLe(p, 77, o.serial, 4);
     PutLe(p, 81, o.produced.isValid() ? DeviceSeconds(o.produced) : 0, 4);
     PutLe(p, 85, o.complexSerial, 4);
-    quint32 bits = 0;
-    std::memcpy(&bits, &o.maxPressure, 4);
-    PutLe(p, 93, bits, 4);
+    PutFloat(p, 93, o.maxPressure);
     return p;
 }
 
 }  // namespace
+
+TmPage DefaultTmPage(TmVariant v)
+{
+    TmPage t;
+    t.variant = v;
+    t.settings[1 - 1] = 1;
+    t.settings[5 - 1] = 9;    // contract hour
+    t.settings[7 - 1] = 1;    // contract day
+    t.settings[11 - 1] = 0x01;   // summer time on, pressures in kgf/cm2
+    t.settings[24 - 1] = 2;   // archive every minute
+    t.texts = {"TM01", "GRP7", "0001", "SIM1", "2024"};
+    t.value = 20571;
+    t.organisation = QStringLiteral("Облгаз ГРП-7");
+    t.address = QStringLiteral("вул. Січова, 12, м. Суми");
+    t.calK = {1.00125f, 0.9987f, 1.0f, 1.0f, 1.0021f, 1.0f, 1.0f, 1.0f};
+    t.calB = {-0.0032f, 0.0015f, 0.0f, 0.05f, 0.0f, 0.0f, 0.0f, 0.0f};
+    if (v == TmVariant::G) {
+        // abs and gauge pressure, two temperatures, flow, battery; the two
+        // pressures are current-loop sensors up to 2.5 and 1.6 MPa
+        t.analog = "BEJKMW00" "12345600" "10020300" "02500160";
+        t.discrete = "ACERS000" "12345000" "10033000";
+        t.deltas = {0.05f, 0.02f, 0.5f, 0.5f, 10.0f, 0.1f, 0.0f, 0.0f};
+        const float lo[] = {0.1f, 0.05f, -30.0f, -30.0f, 0.0f, 3.0f};
+        const float hi[] = {2.5f, 1.6f, 60.0f, 60.0f, 650.0f, 3.9f};
+        for (int i = 0; i < 6; ++i) {
+            t.minLimits[size_t(i)] = lo[i];
+            t.maxLimits[size_t(i)] = hi[i];
+        }
+    } else {
+        t.analog = "ADJKMNTU" "12345678" "01230123";
+        t.discrete = "ACEGI000" "12345000" "20010000";
+        t.deltas = {0.05f, 0.02f, 0.5f, 0.5f, 10.0f, 5.0f, 1.0f, 0.1f};
+        t.scaleK = {1.0f, 0.5f, 2.0f, 1.0f, 1.0f};
+        t.scaleB = {0.0f, 0.1f, -0.25f, 0.0f, 0.0f};
+        const float lo[] = {0.1f, 0.05f, -40.0f, -40.0f, 0.0f, 0.0f, -20.0f, 3.0f};
+        const float hi[] = {1.2f, 0.6f, 70.0f, 70.0f, 1000.0f, 400.0f, 50.0f, 3.6f};
+        const float preLo[] = {0.15f, 0.08f, -35.0f, -35.0f, 10.0f, 5.0f, -15.0f, 3.1f};
+        const float preHi[] = {1.1f, 0.55f, 65.0f, 65.0f, 900.0f, 350.0f, 45.0f, 3.5f};
+        for (int i = 0; i < 8; ++i) {
+            t.minLimits[size_t(i)] = lo[i];
+            t.maxLimits[size_t(i)] = hi[i];
+            t.preMin[size_t(i)] = preLo[i];
+            t.preMax[size_t(i)] = preHi[i];
+        }
+    }
+    return t;
+}
+
+QByteArray BuildTmParamPage(const TmPage& t)
+{
+    const bool tmas = t.variant == TmVariant::Tmas;
+    QByteArray p = PageHead(1) + QByteArray(PageData - RecordsStart, '\0');
+    for (int k = 1; k <= 32; ++k)
+        p[15 + k] = char(t.settings[size_t(k - 1)]);
+    for (int n = 1; n <= 8; ++n) {
+        PutFloat(p, 84 + 8 * (n - 1), t.calK[size_t(n - 1)]);
+        PutFloat(p, 88 + 8 * (n - 1), t.calB[size_t(n - 1)]);
+    }
+    for (int n = 1; n <= (tmas ? 8 : 6); ++n)
+        PutFloat(p, (tmas ? 148 : 156) + 4 * (n - 1), t.deltas[size_t(n - 1)]);
+    if (tmas) {
+        for (int n = 1; n <= 5; ++n) {
+            PutFloat(p, 180 + 8 * (n - 1), t.scaleK[size_t(n - 1)]);
+            PutFloat(p, 184 + 8 * (n - 1), t.scaleB[size_t(n - 1)]);
+        }
+    }
+    // TMAS keeps its pre-thresholds where G has the pairs of sensors 9..14.
+    for (int n = 1; n <= (tmas ? 8 : 14); ++n) {
+        PutFloat(p, 220 + 8 * (n - 1), t.minLimits[size_t(n - 1)]);
+        PutFloat(p, 224 + 8 * (n - 1), t.maxLimits[size_t(n - 1)]);
+    }
+    if (tmas) {
+        for (int n = 1; n <= 8; ++n) {
+            PutFloat(p, 284 + 8 * (n - 1), t.preMin[size_t(n - 1)]);
+            PutFloat(p, 288 + 8 * (n - 1), t.preMax[size_t(n - 1)]);
+        }
+    }
+    for (int i = 0; i < 5; ++i)
+        PutText(p, 368 + 4 * i, t.texts[size_t(i)], 4);
+    PutLe(p, 392, t.value, 4);
+    PutText(p, 396, t.analog, 32);
+    PutText(p, 428, t.organisation, 32);
+    PutText(p, 460, t.address, 32);
+    PutText(p, 492, t.discrete, 32);
+    for (const auto& [at, v] : t.floats)
+        if (at >= 0 && at + 4 <= PageData)
+            PutFloat(p, at, v);
+    return p;
+}
+
+NewCorrImageOptions TmImageOptions(TmVariant v)
+{
+    NewCorrImageOptions o;
+    o.config0 = 0x0070;
+    o.software = v == TmVariant::Tmas ? "SORN-TMAS v1.04 sim" : "SORN-G-TM v2.05 sim";
+    // input code / personal account / meter name, 10 characters each
+    o.eic = "56XSTM0007/0000004321/SORN-TM   ";
+    o.tm = DefaultTmPage(v);
+    return o;
+}
 
 NewCorrImage BuildNewCorrImage(const NewCorrImageOptions& o, NewCorrExpectation* expect)
 {
     NewCorrImage img;
     img.setPageData(0, Passport(o));
 
-    // Page 1: programmable parameters as singles from field 16 (byte 76).
-    QByteArray p1 = PageHead(1) + QByteArray(PageData - RecordsStart, '\0');
-    const float params[] = {0.68f, 0.02f, 0.01f, 1.0f, 650.0f, 100.0f, 6.0f, 0.6f};
-    for (int i = 0; i < int(std::size(params)); ++i) {
-        quint32 bits = 0;
-        std::memcpy(&bits, &params[i], 4);
-        PutLe(p1, 76 + 4 * i, bits, 4);
+    if (o.tm) {
+        img.setPageData(1, BuildTmParamPage(*o.tm));
+    } else {
+        // Programmable parameters as singles from field 16 (byte 76).
+        QByteArray p1 = PageHead(1) + QByteArray(PageData - RecordsStart, '\0');
+        const float params[] = {0.68f, 0.02f, 0.01f, 1.0f, 650.0f, 100.0f, 6.0f, 0.6f};
+        for (int i = 0; i < int(std::size(params)); ++i)
+            PutFloat(p1, 76 + 4 * i, params[i]);
+        img.setPageData(1, p1);
     }
-    img.setPageData(1, p1);
 
     QByteArray p2 = PageHead(2) + QByteArray(PageData - RecordsStart, '\0');
     p2.replace(12, 36, o.eic.leftJustified(36, ' ', true));

@@ -3,9 +3,13 @@
 //
 // Starting it:
 //   sorn-sim newcorr --port COM3 [--serial N] [--address N] [--days N]
+//            [--device tm-g|tm-tmas] [--config HEX]
 //            [--image FILE.prb] [--save-image FILE.prb] [--fault NAME[=VALUE][:TIMES]]...
 // makes <program folder>/Ports/COM3 point at it.  In a test:
 //   sim::NewCorrSim s(sim::BuildNewCorrImage(options));
+// `--device` serves a telemechanics unit of edition 8 in place of the
+// corrector: tm-g (variant G, 6 analog sensors) or tm-tmas (TMAS, 8 with
+// pre-thresholds); in a test BuildNewCorrImage(TmImageOptions(variant)).
 //   s.start();   // then link Ports/COMn to s.portPath() for the program
 // `sorn-sim newcorr-unit --port COMn` runs the transfer unit (Qvu7KSSim in
 // ScannerPeers.h) with the same image; `sorn-sim modem --bridge newer` puts
@@ -31,7 +35,11 @@
 //   configuration word 0x0011 (a plain corrector, "СОРН-1.01НВЧ"), pages 1-4
 //   (page 4 with the clock and the hourly and daily write pointers), --days
 //   days of hourly records and one daily record a day, each record with its
-//   own CRC, the state page and page 2333.
+//   own CRC, the state page and page 2333; with --device the passport names
+//   the telemechanics unit (configuration word 0x0070, software text
+//   "SORN-G-TM v2.05 sim" or "SORN-TMAS v1.04 sim") and page 1 holds its
+//   sensor strings, calibration, deltas, thresholds and texts
+//   (NewCorrImage.h).
 // Fault switches (SimFaults.h): silent, late, slow, bad-check (bad trailer),
 // truncated (short page), garbage, extra (529 bytes), chunked=N (pieces of
 // N bytes: chunked=4 starts a no-data page with FF FF FF FF), refuse,

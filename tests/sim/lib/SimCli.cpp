@@ -123,12 +123,21 @@ std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& ou
         out << "image: " << o.image << "\n";
     } else {
         NewCorrImageOptions data;
+        if (o.device == "tm-g")
+            data = TmImageOptions(TmVariant::G);
+        else if (o.device == "tm-tmas")
+            data = TmImageOptions(TmVariant::Tmas);
         data.serial = o.serial;
         data.days = o.days;
-        data.config0 = quint16(o.config);
+        if (o.config)
+            data.config0 = quint16(*o.config);
         img = BuildNewCorrImage(data);
-        out << "image: built, serial " << QString::number(o.serial).rightJustified(6, '0') << ", configuration word "
-            << QString::number(o.config, 16).rightJustified(4, '0').toUpper() << ", " << o.days
+        out << "image: built";
+        if (data.tm)
+            out << ", telemechanics unit " << (data.tm->variant == TmVariant::Tmas ? "TMAS (8" : "G (6")
+                << " analog sensors), software \"" << data.software << "\"";
+        out << ", serial " << QString::number(o.serial).rightJustified(6, '0') << ", configuration word "
+            << QString::number(data.config0, 16).rightJustified(4, '0').toUpper() << ", " << o.days
             << " days of hourly records, one daily record a day\n";
     }
     if (!o.saveImage.isEmpty()) {
@@ -355,7 +364,8 @@ QString SimUsage()
          "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
          "                [--bridge-fault NAME[=VALUE][:TIMES]]...\n"
          "       sorn-sim newcorr|newcorr-unit --port COMn [--program-folder DIR] [--days N]\n"
-         "                [--address N] [--serial N] [--config HEX] [--image FILE.prb]\n"
+         "                [--address N] [--serial N] [--device tm-g|tm-tmas] [--config HEX]\n"
+         "                [--image FILE.prb]\n"
          "                [--save-image FILE.prb]\n"
          "                [--fault NAME[=VALUE][:TIMES]]...\n\n"
          "Runs a device simulator behind a pseudo-terminal and points <program folder>/Ports/COMn\n"
@@ -387,6 +397,9 @@ QString SimUsage()
          "  --bridge-fault RULE    a fault switch of the corrector behind the modem\n"
          "  --config HEX           newer corrector: the passport's first configuration word (default\n"
          "                         0011: a plain corrector; bits 5-7 the complex kind, 00E0 kind 7)\n"
+         "  --device UNIT          newer corrector: build a telemechanics unit of edition 8 in its place,\n"
+         "                         tm-g (G, 6 analog sensors) or tm-tmas (TMAS, 8 sensors with\n"
+         "                         pre-thresholds), configuration word 0070 unless --config gives one\n"
          "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
          "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n\n"
          "faults:\n";
@@ -446,6 +459,11 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             if (!ok || c > 0xFFFF)
                 return fail(QStringLiteral("bad configuration word \"%1\" (4 hex digits)").arg(v));
             o.config = int(c);
+            newCorrOnly = true;
+        } else if (TakeValue(args, i, "--device", &v)) {
+            if (v != "tm-g" && v != "tm-tmas")
+                return fail(QStringLiteral("bad device \"%1\" (tm-g, tm-tmas)").arg(v));
+            o.device = v;
             newCorrOnly = true;
         } else if (TakeValue(args, i, "--save-image", &v)) {
             o.saveImage = v;
@@ -521,7 +539,9 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
     if (newCorrOnly && !o.kind.startsWith("newcorr") && !(o.kind == "modem" && o.bridge == "newer"))
-        return fail(QStringLiteral("--config, --image and --save-image are the newer corrector's"));
+        return fail(QStringLiteral("--config, --device, --image and --save-image are the newer corrector's"));
+    if (!o.device.isEmpty() && !o.image.isEmpty())
+        return fail(QStringLiteral("--device builds an image; --image serves a stored one: give one of them"));
     if (o.programFolder.isEmpty()) {
         const QString home = qEnvironmentVariable("SORN_HOME");
         o.programFolder = home.isEmpty() ? QDir::currentPath() : home;

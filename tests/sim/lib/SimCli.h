@@ -41,7 +41,10 @@ struct SimOptions {
     // image, and a file to write the served image to.
     QString image;
     QString saveImage;
-    int config = 0x0011;   // the passport's first configuration word
+    // The passport's first configuration word; unset: the device's own
+    // (0x0011 for the corrector, 0x0070 for a telemechanics unit).
+    std::optional<int> config;
+    QString device;   // empty: a corrector; "tm-g" or "tm-tmas": a telemechanics unit
     bool help = false;
 };
 

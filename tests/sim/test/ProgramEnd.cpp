@@ -1,6 +1,8 @@
 #include "ProgramEnd.h"
 
+#include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,4 +64,26 @@ QByteArray ProgramEnd::readNow()
     const QByteArray out = m_buf;
     m_buf.clear();
     return out;
+}
+
+bool StartSornSim(QProcess& p, const QStringList& args, const QString& link, QString* why)
+{
+    p.start(SORN_SIM_EXE, args);
+    if (!p.waitForStarted()) {
+        *why = p.errorString();
+        return false;
+    }
+    if (!WaitUntil([&] { return QFileInfo(link).isSymLink() && QFileInfo::exists(link); }, 10000)) {
+        *why = QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+bool InterruptSornSim(QProcess& p, QString* out)
+{
+    ::kill(pid_t(p.processId()), SIGINT);
+    const bool ended = p.waitForFinished(10000);
+    *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }

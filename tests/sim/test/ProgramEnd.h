@@ -4,7 +4,9 @@
 // event loop running, so that a simulator in the same process can answer.
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class ProgramEnd {
 public:
@@ -26,3 +28,10 @@ private:
     int m_fd = -1;
     QByteArray m_buf;
 };
+
+// Starts the sorn-sim command and waits until the port link it makes leads
+// somewhere; false when it does not come up, with what it said in `why`.
+bool StartSornSim(QProcess& p, const QStringList& args, const QString& link, QString* why);
+// Ends it as Ctrl-C does; false unless it ends with 0.  Its output goes to
+// `out`.
+bool InterruptSornSim(QProcess& p, QString* out);
