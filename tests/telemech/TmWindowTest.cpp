@@ -3,81 +3,34 @@
 // texts and the measurement panels its sensors call for, in every language
 // on a 1280 x 800 screen.
 
-#include "TmFixture.h"
+#include "TmWindowFixture.h"
 
 #include "classic/CorrTexts.h"
 #include "classic/CorrView.h"
-#include "classic/CorrectEdition.h"
-#include "classic/CorrectForm.h"
 #include "classic/CorrectHooks.h"
-#include "classic/CorrectState.h"
-#include "classic/CorrectWindow.h"
 #include "common/StrUtil.h"
-#include "shell/Language.h"
-#include "shell/ProgramState.h"
-#include "shell/TextTables.h"
 #include "support/Fit.h"
-#include "telemech/TelemechHooks.h"
-#include "telemech/TmSheetView.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTableWidget>
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-class TmWindowTest : public TmTest {
-protected:
-    void SetUp() override
-    {
-        TmTest::SetUp();
-        ResetCorrectState();
-        RegisterCorrectViewHooks();
-        RegisterTelemechHooks();
-        window = std::make_unique<TCorrect>();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        TmTest::TearDown();
-    }
-
-    // The corrector command of edition 8, then a stored page of the device
-    // opened in the window.
-    void showDevice(const TmPage& page, bool tmas)
-    {
-        St().Edition = 8;
-        St().TmModel = tmas;
-        St().ModelName = Tx(DeviceKindTexts, tmas ? DeviceKindRow::SornTmas : DeviceKindRow::SornTm);
-        CorrectorEditionSetup(8);
-        decode(page, 8, tmas);
-        HidePageFileParts(8);
-    }
-    QTableWidget* table(const char* name) const { return TmGridTable(window.get(), name); }
-    template <typename W>
-    W* part(const char* name) const
-    {
-        return qobject_cast<W*>(window->part(QString::fromLatin1(name)));
-    }
-
-    static TmPage gasStation()
-    {
-        TmPage p;
-        p.analog("AM0D0000" "12345678" "10200000").discrete("S0000000" "10000000" "20000000");
-        p.text(428, "GAS DISTRIBUTION STATION NO 12").text(460, "FIELD ROAD 1");
-        p.single(156, 0.5f).single(220, -1.0f).single(224, 16.0f);
-        return p;
-    }
-
-    std::unique_ptr<TCorrect> window;
-};
+// A unit with a volume (M) and a gauge-pressure (D) sensor and a discrete valve sensor (S).
+TmPage gasStation()
+{
+    TmPage p;
+    p.analog("AM0D0000" "12345678" "10200000").discrete("S0000000" "10000000" "20000000");
+    p.text(428, "GAS DISTRIBUTION STATION NO 12").text(460, "FIELD ROAD 1");
+    p.single(156, 0.5f).single(220, -1.0f).single(224, 16.0f);
+    return p;
+}
 
 TEST_F(TmWindowTest, ADeviceShowsItsSensorsTextsAndPanels)
 {
