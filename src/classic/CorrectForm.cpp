@@ -106,6 +106,10 @@ constexpr const char* kParamPages[ParamPageCount] = {
 constexpr const char* kArchivePages[7] = {
     "ЧАСОВОЙ", "СУТОЧНЫЙ", "МЕСЯЧНЫЙ", "АВАРИЙНЫЙ", "ВМЕШАТЕЛЬСТВ", "ОПЕРАТИВНЫЙ", "СЛУЖЕБНЫЙ",
 };
+constexpr CorrCaptionRow kTmPageRows[TmPageCount] = {
+    CorrCaptionRow::TmAnalog, CorrCaptionRow::TmDiscrete, CorrCaptionRow::TmParams, CorrCaptionRow::TmCalibration,
+    CorrCaptionRow::TmVolumes, CorrCaptionRow::TmMeasure, CorrCaptionRow::TmControl,
+};
 constexpr const char* kTmPages[TmPageCount] = {
     "Аналоговые датчики", "Дискретные датчики", "Параметры", "Калибровка", "Объемы", "Замер", "Управление",
 };
@@ -207,7 +211,7 @@ void TCorrect::buildForm()
         pageLay->setContentsMargins(0, 0, 0, 0);
         pageLay->addWidget(buildRegion(TmPageRegion(p), 4));
         pageLay->addStretch(1);
-        page->setProperty("designCaption", u(kTmPages[p]));
+        page->setProperty("captionRow", int(kTmPageRows[p]));
         TabN_TM->addTab(page, u(kTmPages[p]));
     }
     // The modem-stop seconds on the control page.
@@ -841,12 +845,16 @@ void TCorrect::applyField(const QString& name)
         if (f.checked)
             b->setChecked(*f.checked);
     } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
-        // A notebook whose pages know their captions shows the pages its list
-        // names (editions leave some out).
-        const bool byCaption = f.items && t->count() > 0 && t->widget(0)->property("designCaption").isValid();
+        // A notebook whose pages know their caption rows shows the pages its
+        // list names, each under its own caption (editions leave some out).
+        const bool byCaption = f.items && !f.items->isEmpty() && t->count() > 0 &&
+                               t->widget(0)->property("captionRow").isValid();
         if (byCaption)
-            for (int i = 0; i < t->count(); ++i)
-                t->setTabVisible(i, f.items->contains(t->widget(i)->property("designCaption").toString()));
+            for (int i = 0; i < t->count(); ++i) {
+                const QString caption = CorrText(CorrCaptionRow(t->widget(i)->property("captionRow").toInt()));
+                t->setTabVisible(i, f.items->contains(caption));
+                t->setTabText(i, caption);
+            }
         else if (f.items)
             for (int i = 0; i < t->count() && i < f.items->size(); ++i)
                 t->setTabText(i, f.items->at(i));

@@ -137,6 +137,9 @@ void SetupTmFamilyLayout(std::uint8_t edition)
         v.setVisible(s("pParMeterW"), false);
     if (edition == 6)
         v.setVisible(s("lNameMet"), false);
+    // Only the units of edition 8 keep recording deltas.
+    for (const char* f : TmCurSensFields)
+        v.setVisible(s(f), edition == 8);
     setSheetCaptions();
     sheet.changed();
 }

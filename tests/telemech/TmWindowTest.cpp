@@ -116,6 +116,7 @@ TEST_F(TmWindowTest, EveryPageFitsASmallScreenInEachLanguage)
 {
     for (int lang : {1, 2, 3}) {
         St().LanguageIndex = std::uint8_t(lang);
+        SetCorrectCaptions();
         TmPage p = gasStation();
         p.analog("WMNDEF00" "12345678" "10200000");
         showDevice(p, lang == 3);
@@ -127,6 +128,33 @@ TEST_F(TmWindowTest, EveryPageFitsASmallScreenInEachLanguage)
             EXPECT_TRUE(problems.isEmpty()) << lang << " page " << page << "\n"
                                             << problems.join(u'\n').toStdString();
         }
+        window->hide();
+    }
+}
+
+// The water meter of edition 5: its meter panel on the parameters page.
+TEST_F(TmWindowTest, TheWaterMeterPanelFitsInEachLanguage)
+{
+    for (int lang : {1, 2, 3}) {
+        St().LanguageIndex = std::uint8_t(lang);
+        SetCorrectCaptions();
+        St().Edition = 5;
+        CorrectorEditionSetup(5);
+        TmPage p;
+        p.setting(19, 4).single(184, 2.5f).single(188, 2.5f).single(196, 0.016f);
+        p.bytes[392] = char(0x39);
+        p.bytes[393] = char(0x30);
+        decode(p, 5);
+        window->show();
+        window->TabN_TM->setCurrentIndex(2);
+        ASSERT_FALSE(window->findChild<QWidget*>("pParMeterW")->isHidden());
+        EXPECT_TRUE(window->findChild<QWidget*>("leCurSens1_box")->isHidden());
+        EXPECT_TRUE(window->TabN_TM->isTabVisible(2));
+        EXPECT_EQ(part<QLineEdit>("cbTypeM_W")->text(), U("ВЧ"));
+        EXPECT_EQ(part<QLineEdit>("leNumMeterW")->text(), "0012345");
+        SaveShot(window.get(), QStringLiteral("telemechanics-water-%1").arg(lang));
+        const QStringList problems = FitProblems(window.get());
+        EXPECT_TRUE(problems.isEmpty()) << lang << "\n" << problems.join(u'\n').toStdString();
         window->hide();
     }
 }
@@ -155,6 +183,7 @@ TEST_F(TmWindowTest, HouseholdEditionsLeaveOutTheirMissingPages)
         }
         EXPECT_EQ(tabs->tabText(6), U("Управление")) << int(c.edition);
         EXPECT_EQ(tabs->tabText(5), U("Замер")) << int(c.edition);
+        EXPECT_EQ(tabs->tabText(4), U("Объемы")) << int(c.edition);
     }
 }
 
