@@ -88,7 +88,8 @@
     T(MsgModemStopTime, "час відключення модему:", "время отключения модема: ", "modem shutdown time:") \
     R(MsgNumberMismatch, "Не совпал номер корректора!!!") \
     R(MsgAlarmNotice, "Внимание!!! Пришло сообщение о аварии корректора") \
-    R(MsgNoValve, "в конфигурации нет клапана!") \
+    T(MsgNoValve, "у конфігурації немає клапана!", "в конфигурации нет клапана!", \
+      "there is no valve in the configuration!") \
     R(MsgBadInput, "Ошибка набора переменной !!!") \
     R(MsgBelowRange, "Переменная  меньше допуска!!! ") \
     R(MsgAboveRange, "Переменная  больше допуска!!! ") \
@@ -136,13 +137,13 @@
     R(ArcAlarmDayCaption, "Аварии за сутки") \
     R(ArcAlarmHourCaption, "Аварии за час") \
     /* telemechanics pages, valve and modem-stop controls */ \
-    R(TmAnalog, "Аналоговые датчики") \
-    R(TmDiscrete, "Дискретные датчики") \
-    R(TmParams, "Параметры") \
-    R(TmCalibration, "Калибровка") \
-    R(TmVolumes, "Объемы") \
-    R(TmMeasure, "Замер") \
-    R(TmControl, "Управление") \
+    T(TmAnalog, "Аналогові датчики", "Аналоговые датчики", "Analog sensors") \
+    T(TmDiscrete, "Дискретні датчики", "Дискретные датчики", "Discrete sensors") \
+    T(TmParams, "Параметри", "Параметры", "Parameters") \
+    T(TmCalibration, "Калібрування", "Калибровка", "Calibration") \
+    T(TmVolumes, "Обсяги", "Объемы", "Volumes") \
+    T(TmMeasure, "Замір", "Замер", "Measurement") \
+    T(TmControl, "Керування", "Управление", "Control") \
     R(BtnMeasure, "Замер") \
     R(BtnModemStop, "Останов модема") \
     R(BtnResetState, "Сброс состояния") \

@@ -235,8 +235,8 @@ void HidePageFileParts(std::uint8_t edition)
     case 8:
         g.grid(ArchiveKind::Monthly).setVisible(false);
         blankArchiveTabs({2});
-        if (CorrHook().telemechanicsLayout)
-            CorrHook().telemechanicsLayout(edition);
+        if (CorrHook().telemechanicsView)
+            CorrHook().telemechanicsView();
         break;
     default:
         break;

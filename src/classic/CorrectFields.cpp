@@ -7,6 +7,13 @@ namespace {
 using K = FieldKind;
 constexpr int H = HeaderRegion;
 constexpr int D = HouseholdRegion;
+constexpr int TA = TmPageRegion(0);   // analog sensors
+constexpr int TD = TmPageRegion(1);   // discrete sensors
+constexpr int TP = TmPageRegion(2);   // the unit's parameters
+constexpr int TC = TmPageRegion(3);   // calibration
+constexpr int TV = TmPageRegion(4);   // volumes
+constexpr int TM = TmPageRegion(5);   // measurement
+constexpr int TK = TmPageRegion(6);   // control
 
 // Captions the texts of the window rewrite per language are given in their
 // Russian design form.
@@ -234,6 +241,61 @@ const CorrField kFields[] = {
     {"curArc", D, K::Combo},
     {"lWinterSum", D, K::Caption, "Летнее время"},
     {"cbWinterSum", D, K::Combo},
+
+    // Telemechanics notebook TabN_TM; its sensor grids come with the
+    // telemechanics sheet.  The captions are the telemechanics layout's.
+    {"lAn_Sens", TA, K::Labeled, "Анал.дат."},
+    {"lDis_Sens", TD, K::Labeled, "Дискр.дат."},
+    {"lNameCorrTM", TP, K::Labeled, "Номер прибора"},
+    {"lOrg_TM", TP, K::Labeled, "Организация"},
+    {"lAdr_TM", TP, K::Labeled, "Адрес"},
+    {"lVersPO_TM", TP, K::Labeled, "Версия ПО"},
+    {"lEIC_TM", TP, K::Labeled, "EIC"},
+    {"lCodW_Ed", TP, K::Labeled, "Код ввода"},
+    {"lPersAcc", TP, K::Labeled, "Лицевой счет"},
+    {"lNameMet", TP, K::Labeled, "Счетчик"},
+    {"meDataC_TM", TP, K::Labeled, "Дата"},
+    {"meHour_TM", TP, K::Labeled, "Время"},
+    {"meContTm_TM", TP, K::Labeled, "Контрактный час"},
+    {"cbWinterSum_TM", TP, K::Labeled, "Летнее время"},
+    {"leCurSens1", TP, K::Labeled, "Дельта записи S1"},
+    {"leCurSens2", TP, K::Labeled, "Дельта записи S2"},
+    {"leCurSens3", TP, K::Labeled, "Дельта записи S3"},
+    {"leCurSens4", TP, K::Labeled, "Дельта записи S4"},
+    {"leCurSens5", TP, K::Labeled, "Дельта записи S5"},
+    {"leCurSens6", TP, K::Labeled, "Дельта записи S6"},
+    {"leCurSens7", TP, K::Labeled, "Дельта записи S7"},
+    {"leCurSens8", TP, K::Labeled, "Дельта записи S8"},
+    {"pOperArc", TP, K::Panel, "", nullptr, false},
+    {"leSetCurArc", TP, K::Labeled, "Оперативный архив", "pOperArc"},
+    {"pParMeterW", TP, K::Panel, "", nullptr, false},
+    {"leQmaxW", TP, K::Labeled, "Qmax", "pParMeterW"},
+    {"leQminW", TP, K::Labeled, "Qmin", "pParMeterW"},
+    {"leQtrnW", TP, K::Labeled, "Qtrn", "pParMeterW"},
+    {"leQtrsW", TP, K::Labeled, "Qtrs", "pParMeterW"},
+    {"leMeterW", TP, K::Labeled, "Показания счетчика", "pParMeterW"},
+    {"leKimpW", TP, K::Labeled, "Коэфф.преобраз.", "pParMeterW"},
+    {"leNumMeterW", TP, K::Labeled, "Номер счетчика", "pParMeterW"},
+    {"leDel", TP, K::Labeled, "Делитель", "pParMeterW"},
+    {"cbTypeM_W", TP, K::Labeled, "Выход счетчика", "pParMeterW"},
+    {"pMassh_Koef", TC, K::Panel, "", nullptr, false},
+    {"pV", TV, K::Panel, "", nullptr, false},
+    {"leVh_1", TV, K::Labeled, "V за час 1", "pV"},
+    {"leVd_1", TV, K::Labeled, "V за сутки 1", "pV"},
+    {"leVsum_1", TV, K::Labeled, "V суммарный 1", "pV"},
+    {"leVh_2", TV, K::Labeled, "V за час 2", "pV"},
+    {"leVd_2", TV, K::Labeled, "V за сутки 2", "pV"},
+    {"leVsum_2", TV, K::Labeled, "V суммарный 2", "pV"},
+    {"bMeasur", TM, K::Button, "Замер", nullptr, false},
+    {"bStopM", TM, K::Button, "Останов модема", nullptr, false},
+    {"bEraseSost", TM, K::Button, "Сброс состояния", nullptr, false},
+    {"pWinMet_AnSens", TM, K::Panel, "", nullptr, false},
+    {"lZeroErP", TK, K::Caption, "Сброс нуля датчика давления", nullptr, false},
+    {"bZeroErP", TK, K::Button, "Старт сброс 0", nullptr, false},
+    {"lEraseAllV", TK, K::Caption, "Сброс всех объемов", nullptr, false},
+    {"bEraseAllV", TK, K::Button, "Старт сброс V", nullptr, false},
+    {"pNo_Klapan", TK, K::Panel, "", nullptr, false},
+    {"lValve", TK, K::Caption, "Клапан", "pNo_Klapan"},
 };
 } // namespace
 
@@ -249,7 +311,7 @@ const CorrField* FindCorrField(const QString& name)
 
 bool HoldsDeviceValue(const CorrField& f)
 {
-    if (f.region == HouseholdRegion)
+    if (f.region == HouseholdRegion || IsTmPageRegion(f.region))
         return false;
     switch (f.kind) {
     case FieldKind::Value:

@@ -22,11 +22,16 @@ enum class FieldKind {
     Panel,      // a box other fields sit in
 };
 
-// Regions: the header panel, the parameter notebook pages 0..8 and the
-// household-device panel.
+// Regions: the header panel, the parameter notebook pages 0..8, the
+// household-device panel and the telemechanics notebook's pages.
 inline constexpr int HeaderRegion = -1;
 inline constexpr int HouseholdRegion = -2;
 inline constexpr int ParamPageCount = 9;
+// The telemechanics notebook's pages 0..6 (analog and discrete sensors,
+// parameters, calibration, volumes, measurement, control).
+inline constexpr int TmPageCount = 7;
+constexpr int TmPageRegion(int page) { return -10 - page; }
+constexpr bool IsTmPageRegion(int region) { return region <= TmPageRegion(0) && region > TmPageRegion(TmPageCount); }
 
 struct CorrField {
     const char* name;

@@ -106,7 +106,11 @@ constexpr const char* kParamPages[ParamPageCount] = {
 constexpr const char* kArchivePages[7] = {
     "ЧАСОВОЙ", "СУТОЧНЫЙ", "МЕСЯЧНЫЙ", "АВАРИЙНЫЙ", "ВМЕШАТЕЛЬСТВ", "ОПЕРАТИВНЫЙ", "СЛУЖЕБНЫЙ",
 };
-constexpr const char* kTmPages[7] = {
+constexpr CorrCaptionRow kTmPageRows[TmPageCount] = {
+    CorrCaptionRow::TmAnalog, CorrCaptionRow::TmDiscrete, CorrCaptionRow::TmParams, CorrCaptionRow::TmCalibration,
+    CorrCaptionRow::TmVolumes, CorrCaptionRow::TmMeasure, CorrCaptionRow::TmControl,
+};
+constexpr const char* kTmPages[TmPageCount] = {
     "Аналоговые датчики", "Дискретные датчики", "Параметры", "Калибровка", "Объемы", "Замер", "Управление",
 };
 } // namespace
@@ -200,10 +204,19 @@ void TCorrect::buildForm()
 
     TabN_TM = new QTabWidget(this);
     addPart(s("TabN_TM"), TabN_TM);
-    for (const char* p : kTmPages)
-        TabN_TM->addTab(new QWidget(TabN_TM), u(p));
+    // Each page: its fields, then what the telemechanics sheet adds (its grids).
+    for (int p = 0; p < TmPageCount; ++p) {
+        auto* page = new QWidget(TabN_TM);
+        auto* pageLay = new QVBoxLayout(page);
+        pageLay->setContentsMargins(0, 0, 0, 0);
+        pageLay->addWidget(buildRegion(TmPageRegion(p), 4));
+        pageLay->addStretch(1);
+        page->setProperty("captionRow", int(kTmPageRows[p]));
+        TabN_TM->addTab(page, u(kTmPages[p]));
+    }
     // The modem-stop seconds on the control page.
-    auto* control = new QHBoxLayout(TabN_TM->widget(TabN_TM->count() - 1));
+    auto* control = new QHBoxLayout;
+    qobject_cast<QVBoxLayout*>(TabN_TM->widget(TabN_TM->count() - 1)->layout())->addLayout(control);
     auto* stopTime = new QLabel(TabN_TM);
     stopTime->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     addPart(s("stTimeStopMod"), stopTime);
@@ -442,6 +455,13 @@ QWidget* TCorrect::buildRegion(int region, int columns)
                 panel->layout()->addWidget(fieldWidget(f, panel));
                 continue;
             }
+        }
+        // A telemechanics panel takes a row of its own.
+        if (f.kind == FieldKind::Panel && IsTmPageRegion(region)) {
+            at = (at + columns - 1) / columns * columns;
+            grid->addWidget(fieldWidget(f, host), at / columns, 0, 1, columns);
+            at += columns;
+            continue;
         }
         grid->addWidget(fieldWidget(f, host), at / columns, at % columns);
         ++at;
@@ -825,7 +845,17 @@ void TCorrect::applyField(const QString& name)
         if (f.checked)
             b->setChecked(*f.checked);
     } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
-        if (f.items)
+        // A notebook whose pages know their caption rows shows the pages its
+        // list names, each under its own caption (editions leave some out).
+        const bool byCaption = f.items && !f.items->isEmpty() && t->count() > 0 &&
+                               t->widget(0)->property("captionRow").isValid();
+        if (byCaption)
+            for (int i = 0; i < t->count(); ++i) {
+                const QString caption = CorrText(CorrCaptionRow(t->widget(i)->property("captionRow").toInt()));
+                t->setTabVisible(i, f.items->contains(caption));
+                t->setTabText(i, caption);
+            }
+        else if (f.items)
             for (int i = 0; i < t->count() && i < f.items->size(); ++i)
                 t->setTabText(i, f.items->at(i));
         if (f.itemIndex)

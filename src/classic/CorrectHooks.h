@@ -96,6 +96,9 @@ struct CorrectHooks {
     PrParDirectoryHooks prParDirectory;
     // Telemechanics-family layout of the window, by edition.
     std::function<void(std::uint8_t edition)> telemechanicsLayout;
+    // Edition 8, a stored page file just shown: the measurement grids blanked
+    // and the telemechanics panels laid out again from its sensors.
+    std::function<void()> telemechanicsView;
     // Edition 9: the Modbus logging controller's window on top of the corrector window.
     std::function<void()> showModbusController;
     // A poll's port was opened anew: the polling step machine reopens its own.

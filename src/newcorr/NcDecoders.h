@@ -18,6 +18,9 @@ struct NcDecoderHooks {
     std::function<void()> DecodeTotalParams, DecodeArchivePointers;
     // Page 1 (in ParPage); the quiet form only describes a stored file.
     std::function<void(bool logged)> DecodeProgParamPage;
+    // Page 1 of the telemechanics family (editions 8, 4, 5, 6), which the
+    // page-1 decoder hands on.
+    std::function<void()> DecodeTmParamPage;
     // Page 2: the EIC field cleared and hidden, or filled from ParPage and shown.
     std::function<void()> HideEic, ShowEic;
     std::function<void()> ClearParamTexts;

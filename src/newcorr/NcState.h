@@ -13,6 +13,7 @@ struct NewCorState {
     std::array<bool, 10> DeviceKindFlags{};  // by edition code; read by the edition check
     std::uint8_t TmSubtype = 0;
     QByteArray ParPage;                      // the last page read from the page file; empty when it failed
+    std::array<std::uint8_t, 32> ParCharList{};   // the setting bytes of page 1 (page bytes 16..47)
     bool PrbFileOpen = false;
     std::uint32_t PageCounter = 0;           // step of the replay that runs
     // The exchange window: its device list is built; its developer-log switch.

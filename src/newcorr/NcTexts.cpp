@@ -6,7 +6,7 @@
 
 namespace {
 // One triple per NcMsg, in its order.
-const std::array<const char*, 21> kNcTexts = {
+const std::array<const char*, 24> kNcTexts = {
     "помилка роботи відкритого файлу протоколу WriteFil_Prot",
     "ошибка работы откр/создания файла протокола WriteFil_Prot ",
     "error in opening/creating log file WriteFil_Prot",
@@ -20,6 +20,7 @@ const std::array<const char*, 21> kNcTexts = {
     "помилка відкриття файлу", "ошибка открытия файла ", "file open error",
     "Не вибрано коректора!", "Не выбран корректор!", "Corrector not selected!",
     "ПОМИЛКА файлу", "ОШИБКА файла ", "FILE ERROR",
+    " діл. ", " дел.", " div. ",
 };
 } // namespace
 

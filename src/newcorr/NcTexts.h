@@ -11,6 +11,7 @@ enum class NcMsg {
     FileOpenError,     // followed by the path
     NoCorrectorSelected,
     FileError,
+    MeterDivider,   // between the meter output kind and its divider
 };
 
 QString NcText(NcMsg msg);

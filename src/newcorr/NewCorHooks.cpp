@@ -9,6 +9,7 @@
 #include "newcorr/NcDecoders.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageExchange.h"
+#include "newcorr/PageFields.h"
 #include "newcorr/PageFile.h"
 #include "newcorr/Passport.h"
 #include "shell/ProgramState.h"
@@ -45,6 +46,14 @@ void RegisterNewCorHooks()
     ClassicSeams& cs = ClassicSeam();
     cs.passportVersionText = [] { return St().Passport[PassportSlot::Software]; };
     cs.passportSerialText = [] { return St().Passport[PassportSlot::Serial]; };
+
+    // Page 1: the telemechanics family has a decoder of its own.  The
+    // generic decoder of the other editions is not built yet; their page 1
+    // shows nothing until it is.
+    NcDecoder().DecodeProgParamPage = [](bool) {
+        if (IsTmFamilyPageEdition(St().Edition))
+            CallHook(NcDecoder().DecodeTmParamPage);
+    };
 
     CorrHook().renamePageFiles = [] {
         NormalizePrbNames(QLatin1String(PageFileFolderRel));

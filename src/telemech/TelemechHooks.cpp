@@ -1,10 +1,35 @@
 #include "telemech/TelemechHooks.h"
 
 #include "classic/ClassicSeams.h"
+#include "classic/CorrectForm.h"
+#include "classic/CorrectHooks.h"
+#include "newcorr/NcDecoders.h"
+#include "shell/ShellHooks.h"
+#include "telemech/TmDecode.h"
 #include "telemech/TmServices.h"
+#include "telemech/TmSheetView.h"
+#include "telemech/TmView.h"
 
 void RegisterTelemechHooks()
 {
+    // page decoding and layout
+    NcDecoder().DecodeTmParamPage = [] { DecodeTmParamPage(); };
+    CorrHook().telemechanicsLayout = [](std::uint8_t edition) {
+        AttachTmSheetView(Correct());
+        SetupTmFamilyLayout(edition);
+        // The corrector command starts edition 8 with both volume channels hidden.
+        if (edition == 8) {
+            ShowVolumeFields1(false);
+            ShowVolumeFields2(false);
+        }
+    };
+    CorrHook().telemechanicsView = [] {
+        AttachTmSheetView(Correct());
+        ClearTmMeasureGrids();
+        SetupTmView();
+    };
+    Hooks().ApplyTmModemOptions = [] { SetupTmModemOptions(); };
+
     // tables and service functions
     ClassicSeam().detectPageFileDevice = [](const QString& deviceName) { DetectPageFileDevice(deviceName); };
 }
