@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/WaitPanels.h"
 #include "app/Forms.h"
+#include "classic/CorrectForm.h"
 #include "classic/ParolCrForm.h"
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
@@ -15,6 +16,7 @@
 #include "reports/ProtocolFile.h"
 #include "reports/AlarmWindows.h"
 #include "reports/PrintKuWindow.h"
+#include "reports/PrXlsWindow.h"
 #include "reports/ReportCsv.h"
 #include "reports/ZagrFileWindow.h"
 #include "reports/ReportLaunch.h"
@@ -173,6 +175,10 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowViewDir")] = [](const QVariant&) { ShowViewDir(MainOwner()); };
         r[QStringLiteral("ShowCSV")] = [](const QVariant&) { ShowCSV(PrintKuWindow() ? PrintKuWindow() : MainOwner()); };
         r[QStringLiteral("WriteTextReport")] = [](const QVariant&) { WriteTextReport(); };
+        // Over the corrector window, whose grids it exports.
+        r[QStringLiteral("ShowPrXls")] = [](const QVariant&) {
+            ShowPrXls(Correct() ? static_cast<QWidget*>(Correct()) : MainOwner());
+        };
         r[QStringLiteral("ShowHhs_cr")] = [](const QVariant&) { ShowHhs_cr(MainOwner()); };
         r[QStringLiteral("ShowMaskAl")] = [](const QVariant&) { ShowMaskAl(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {

@@ -40,6 +40,17 @@ const std::array<const char*, 8> K300CoefNamesUa = {
     "Коэфіцієнт попереднього дільника",
 };
 
+const std::array<const char*, 8> K300CoefNamesEn = {
+    "Bluff body size - d20(m)",
+    "Flow section diameter of the transducer at 20deg.C - D20(m)",
+    "Cross-section area of the flow path - Fcd20(m2)",
+    "Flow contraction factor behind the bluff body",
+    "Effective linear expansion factor of transducer materials",
+    "Gas viscosity correction factor Kqauto",
+    "Pressure reduction factor (for the design section)",
+    "Prescaler factor",
+};
+
 QString K300CoefText(int c) { return coefText(St().ParWords102, c); }
 
 QString FzlCoefText(int k) { return coefText(St().ParWords, k); }

@@ -15,6 +15,7 @@ QString FzlCoefText(int k);
 // The meter's nominal size from the first byte of parameter word 5.
 QString K300SizeText();
 
-// Names of the constants 1..8, Russian and Ukrainian.
+// Names of the constants 1..8, Russian, Ukrainian and English.
 extern const std::array<const char*, 8> K300CoefNamesRu;
 extern const std::array<const char*, 8> K300CoefNamesUa;
+extern const std::array<const char*, 8> K300CoefNamesEn;

@@ -56,7 +56,7 @@ TEST_F(Launchers, NotAvailableNamesTheWindowByItsCaptionInTheLanguage)
              Case{2, "ShowChargBDModal", "Это окно ещё не входит в программу: \"БД: диспетчер опроса\""},
              Case{3, "ShowChargBDModal", "This window is not part of the program yet: \"DB: polling dispatcher\""},
              Case{2, "ShowDiagFlags", "Это окно ещё не входит в программу: \"Флаги и телеметрия\""},
-             Case{3, "ShowPrXls", "This window is not part of the program yet: \"Writing an \"Excel\" file\""},
+             Case{3, "ShowDiagFlags", "This window is not part of the program yet: \"Flags and telemetry\""},
          }) {
         SCOPED_TRACE(c.name);
         St().LanguageIndex = std::uint8_t(c.lang);
