@@ -107,6 +107,9 @@ void TfTIXA::SetTixaHints()
         buttons[i]->setText(Tx(TixaButtonTexts, 3 * i));
         buttons[i]->setToolTip(Tx(TixaHintTexts, 3 * i));
     }
+    // Every button in sight: the window is as wide as the tool bar in the language.
+    const QMargins m = layout()->contentsMargins();
+    setMinimumWidth(TB_Tixa->sizeHint().width() + m.left() + m.right());
 }
 
 void TfTIXA::TB_CallUpClick()

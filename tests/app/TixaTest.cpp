@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 class Tixa : public AppTest {
@@ -171,6 +172,8 @@ TEST_F(Tixa, WindowFitsInEveryLanguage)
         folder.write("Work/Type_Leng.000", QByteArray(LangCodes[lang - 1]) + "\r\n");
         openFromTheMainWindow([&](TfTIXA& w) {
             EXPECT_EQ(FitProblems(&w, QSize(1280, 800)), QStringList{});
+            // No button hidden behind the tool bar's extension arrow.
+            EXPECT_GE(w.TB_Tixa->width(), w.TB_Tixa->sizeHint().width());
             SaveShot(&w, QStringLiteral("Tixa_%1").arg(QLatin1String(LangCodes[lang - 1])));
         });
     }
