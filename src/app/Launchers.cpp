@@ -4,11 +4,13 @@
 #include "app/AppTexts.h"
 #include "app/WaitPanels.h"
 #include "app/Forms.h"
+#include "app/TixaWindow.h"
 #include "classic/CorrectForm.h"
 #include "classic/ParolCrForm.h"
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
 #include "link/ContrModForm.h"
+#include "link/DiagFlagsForm.h"
 #include "link/PhoneBookEditor.h"
 #include "link/SetQnsForm.h"
 #include "link/TerminalWindow.h"
@@ -167,6 +169,9 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowSetQNS")] = [](const QVariant& v) {
             ShowSetQNS(std::uint8_t(v.toInt()), MainOwner());
         };
+        r[QStringLiteral("ShowTIXA")] = [](const QVariant&) { ShowTIXA(); };
+        // Over the window it is opened from (the module window, the newer-corrector window).
+        r[QStringLiteral("ShowDiagFlags")] = [](const QVariant&) { ShowDiagFlags(); };
         r[QStringLiteral("ShowParolCr")] = [](const QVariant&) { ShowParolCr(MainOwner()); };
         r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };
         r[QStringLiteral("ShowPrPar")] = [](const QVariant&) { ShowPrPar(MainOwner()); };

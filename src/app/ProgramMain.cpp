@@ -126,6 +126,8 @@ void InstallAppHooks()
     DbHook().PressUnitText = [] { return Cls().PressUnitText; };
     DbHook().IsMassUnitMode = [] { return IsMassUnitMode(); };
     LinkHook().ShowInitPort = [] { Launch(QStringLiteral("ShowInitPort")); };
+    LinkHook().WindowAvailable = LauncherAvailable;
+    LinkHook().LaunchWindow = [](const QString& name) { Launch(name); };
     DbHook().ShowSelBD_Baz = [](int kind) { Launch(QStringLiteral("ShowSelBD_Baz"), kind); };
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
     DbHook().ShowErCorBD = [] { Launch(QStringLiteral("ShowErCorBD")); };

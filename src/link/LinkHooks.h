@@ -79,6 +79,11 @@ struct LinkHooks {
 
     // The port-initialisation window, shown modally through the main window's launcher.
     std::function<void()> ShowInitPort;
+
+    // Windows above the link layer by their launcher names: whether one is
+    // part of the program, and opening it (one that is not is reported).
+    std::function<bool(const QString& name)> WindowAvailable;
+    std::function<void(const QString& name)> LaunchWindow;
 };
 
 LinkHooks& LinkHook();

@@ -28,3 +28,23 @@ enum class ModMsg {
     TelemetryStart,       // modem-control log: before the telemetry job
 };
 QString ModText(ModMsg msg);
+
+// Texts of the flags and telemetry window, triples; rows k below.
+extern const std::array<const char*, 45> ModTexts;
+namespace ModTextRow {
+enum : int {
+    ParamName = 0, Command = 3, Meaning = 6, RestartJob = 9, WriteBanned = 12, WriteAllowed = 15,
+    TelemetryJob = 18, DirectOnly = 21, ModemControl = 24, PhoneNumber = 27, Flags = 30,
+    Telemetry = 33, Execute = 36, Continue = 39, Caption = 42,
+};
+}
+QString ModTextK(int k);
+// Names of the flag rows 1-22 and the telemetry rows 1-17, triples.
+extern const std::array<const char*, 66> FlagRowTexts;
+extern const std::array<const char*, 51> TelemetryRowTexts;
+// The window's tool buttons in their order: caption triples and hint triples.
+inline constexpr int DiagButtonCount = 8;
+extern const std::array<const char*, 3 * DiagButtonCount> DiagButtonTexts;
+extern const std::array<const char*, 3 * DiagButtonCount> DiagHintTexts;
+// The write-permission query went unanswered.
+QString PassWrNoAnswerText();
