@@ -9,6 +9,7 @@
 #include "app/Seams.h"
 #include "database/BDzept.h"
 #include "database/ChargBD.h"
+#include "database/Join.h"
 #include "link/DebugRS.h"
 #include "link/InRS232.h"
 
@@ -24,7 +25,7 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: fListGrCor, fJoin, then the data modules DM_newCor,
+// their places: fListGrCor (before fJoin), then the data modules DM_newCor,
 // dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
@@ -101,6 +102,12 @@ const std::vector<LongLivedForm>& longLivedForms()
              s.viewerPollingWindow = s.startViewerTimer = s.startCycleTimer = {};
              DestroyChargBD();
          }},
+        {"fJoin",
+         [] {
+             MakeJoin();
+             return true;
+         },
+         DestroyJoin},
     };
     return forms;
 }

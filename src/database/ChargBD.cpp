@@ -250,6 +250,7 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     Timer_Init = timer(this, 50, true);
     Timer_Sleep = timer(this, 250, true);
     tSetSynch = timer(this, 1000);
+    buildScheduleBar();
     connect(Timer_Cikl, &QTimer::timeout, this, &TfChargBD::Timer_CiklTimer);
     connect(Timer_Connect, &QTimer::timeout, this, &TfChargBD::Timer_ConnectTimer);
     connect(Timer_Init, &QTimer::timeout, this, &TfChargBD::Timer_InitTimer);
@@ -524,8 +525,14 @@ void TfChargBD::ShowPollState()
 
 void TfChargBD::ToolButton_CycleClick()
 {
-    // The day schedule and the timed polling come with the schedule panel.
-    MsgBox(tx(T::NoTasks), QString(), MsgIcon::Information, MsgButtons::Ok);
+    if (!AnyPendingRow(Schedule)) {
+        MsgBox(tx(T::NoTasks), QString(), MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    St().PollRegime = 3;
+    St().PollBusy = false;
+    EnablePollControls(false);
+    BuildPollSchedule(false);
 }
 
 void TfChargBD::ToolButton_SelCorClick()
@@ -578,6 +585,10 @@ void TfChargBD::Timer_CiklTimer()
 {
     if (St().PollRegime == 0 && !St().SynchOn)
         EnablePollControls(true);
+    if (St().PollRegime == 3)
+        CycleTick();
+    else
+        LabeledEdit_SostGr->clear();
     ShowPollState();
 }
 
@@ -707,6 +718,14 @@ void RegisterChargBDHooks()
         if (g_window)
             g_window->EnablePollControls(on);
     };
+    v.scheduledRunEvent = [](int event) {
+        if (!g_window)
+            return;
+        if (event == 2)
+            g_window->FinishScheduleRow();
+        else
+            g_window->EndScheduleRow();
+    };
     JournalSt().runToutJoin = [](bool on) {
         if (g_window)
             on ? g_window->Timer_ToutJoin->start() : g_window->Timer_ToutJoin->stop();
@@ -738,6 +757,11 @@ void RegisterChargBDHooks()
             g_window->SetPollWindowHints(on);
     };
     j.ShowChargBDModal = ShowChargBDModal;
+    j.BuildDaySchedule = [] {
+        TfChargBD& w = MakeChargBD();
+        w.SetScheduleHeadings();
+        w.BuildPollSchedule(false);
+    };
     j.BindJournalTable = [](const QString& day) { BindJournalTable(day); };
     j.LoadWindowHeights = LoadTrackFile;
     DbHooks& h = DbHook();

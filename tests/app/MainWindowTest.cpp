@@ -189,7 +189,8 @@ TEST_F(MainWindow, RebuildWaitEndsAtItsTick)
 TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 {
     EXPECT_EQ(LongLivedFormNames(),
-              (QStringList{"MenuCorr", "Debug_RS", "InRS232", "RdWrCor", "Correct", "InReadCor", "BDzept", "fChargBD"}));
+              (QStringList{"MenuCorr", "Debug_RS", "InRS232", "RdWrCor", "Correct", "InReadCor", "BDzept", "fChargBD",
+                           "fJoin"}));
     startMainWindow();
     EXPECT_NE(BDzept(), nullptr);
     EXPECT_FALSE(BDzept()->isVisible());
