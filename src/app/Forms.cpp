@@ -10,6 +10,7 @@
 #include "database/BDzept.h"
 #include "database/ChargBD.h"
 #include "database/Join.h"
+#include "database/ListGrCor.h"
 #include "link/DebugRS.h"
 #include "link/InRS232.h"
 
@@ -25,8 +26,7 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: fListGrCor (before fJoin), then the data modules DM_newCor,
-// dRsNewQvu, dRsSpeedCab.
+// their places: the data modules DM_newCor, dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
     static const std::vector<LongLivedForm> forms = {
@@ -102,6 +102,12 @@ const std::vector<LongLivedForm>& longLivedForms()
              s.viewerPollingWindow = s.startViewerTimer = s.startCycleTimer = {};
              DestroyChargBD();
          }},
+        {"fListGrCor",
+         [] {
+             MakeListGrCor();
+             return true;
+         },
+         DestroyListGrCor},
         {"fJoin",
          [] {
              MakeJoin();

@@ -5,6 +5,7 @@
 #include "app/DbJob.h"
 #include "app/InitProgram.h"
 #include "app/MainCommands.h"
+#include "app/GroupWiring.h"
 #include "app/Launchers.h"
 #include "app/Seams.h"
 #include "reports/ReportFiles.h"
@@ -129,6 +130,7 @@ void InstallAppHooks()
     DbHook().ShowMakeGrafMK = [] { Launch(QStringLiteral("ShowMakeGrafMK")); };
     // The reports' corrector lines read the directory's current record.
     RepHooks().directoryField = [](int n) { return ReadTableField(Kind::Zept, n); };
+    InstallGroupHooks();
 
     // Link-settings window.
     Seams().showLinkSettings = onLinkForm([](TInRS232& f) { RunModal(f); });

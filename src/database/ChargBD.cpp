@@ -15,6 +15,8 @@
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/EdCorBDRecord.h"
+#include "database/GroupPoll.h"
+#include "database/Groups.h"
 #include "database/Journal.h"
 #include "database/PollBook.h"
 #include "database/PollMachine.h"
@@ -49,10 +51,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
 constexpr int DispatcherEdition = 1;
+constexpr int ViewerEdition = 2;
 constexpr int kLogLimit = 1000;
 TfChargBD* g_window = nullptr;
 
@@ -78,6 +82,14 @@ QTimer* timer(QObject* owner, int ms, bool single = false)
 }
 
 bool pollRunning() { return St().PollRegime != 0; }
+
+QStringList listLines(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
 
 void clearPast(QTextEdit* edit)
 {
@@ -351,6 +363,7 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     });
     connect(CheckListBox_ChCor, &QListWidget::itemChanged, this, &TfChargBD::corrTicked);
     connect(CheckListBox_ChGroup, &QListWidget::itemChanged, this, &TfChargBD::groupTicked);
+    connect(CheckListBox_ChGroup, &QListWidget::itemClicked, this, &TfChargBD::groupClicked);
     CheckListBox_ChCor->setContextMenuPolicy(Qt::CustomContextMenu);
     CheckListBox_ChGroup->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CheckListBox_ChCor, &QWidget::customContextMenuRequested, this, [this] {
@@ -380,7 +393,9 @@ TfChargBD::~TfChargBD()
         g_window = nullptr;
 }
 
-void TfChargBD::launch(const char* name, int mode)
+void TfChargBD::launch(const char* name, int mode) { LaunchFromPolling(name, mode); }
+
+void LaunchFromPolling(const char* name, int mode)
 {
     const QString n = QString::fromLatin1(name);
     if (!AskHook(CorrHook().canLaunch, false, n)) {
@@ -408,25 +423,24 @@ void TfChargBD::LogStepMessage(int kind, const QString& text)
         restoreFromTray();
 }
 
-void TfChargBD::FillCorrectorList(const QStringList& lines, const QList<bool>& ticks)
+void TfChargBD::fillCheckList(QListWidget* list, const QStringList& lines, const QList<bool>& ticks)
 {
     m_restoring = true;
-    CheckListBox_ChCor->clear();
+    list->clear();
     for (int i = 0; i < lines.size(); ++i) {
-        auto* item = new QListWidgetItem(lines[i], CheckListBox_ChCor);
+        auto* item = new QListWidgetItem(lines[i], list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(ticks.value(i) ? Qt::Checked : Qt::Unchecked);
     }
     m_restoring = false;
 }
 
-QStringList TfChargBD::CorrectorLines() const
+void TfChargBD::FillCorrectorList(const QStringList& lines, const QList<bool>& ticks)
 {
-    QStringList out;
-    for (int i = 0; i < CheckListBox_ChCor->count(); ++i)
-        out << CheckListBox_ChCor->item(i)->text();
-    return out;
+    fillCheckList(CheckListBox_ChCor, lines, ticks);
 }
+
+QStringList TfChargBD::CorrectorLines() const { return listLines(CheckListBox_ChCor); }
 
 void TfChargBD::corrTicked(QListWidgetItem* item)
 {
@@ -443,13 +457,40 @@ void TfChargBD::corrTicked(QListWidgetItem* item)
 
 void TfChargBD::groupTicked(QListWidgetItem* item)
 {
-    if (m_restoring || item->checkState() != Qt::Checked)
+    if (m_restoring)
         return;
-    // The ticks of the group list are no selection: the tick is taken back.
+    // The ticks of the group list are no selection: the tick is taken back,
+    // and what the list holds then is kept in the index.
     m_restoring = true;
     item->setCheckState(Qt::Unchecked);
     m_restoring = false;
+    QList<bool> ticks;
+    for (int i = 0; i < CheckListBox_ChGroup->count(); ++i)
+        ticks << (CheckListBox_ChGroup->item(i)->checkState() == Qt::Checked);
+    SaveGroupTicks(ticks);
 }
+
+void TfChargBD::groupClicked()
+{
+    if (pollRunning())
+        return;
+    LoadSelectedGroup();
+}
+
+void TfChargBD::SetCorrectorTicks(const QList<bool>& ticks)
+{
+    m_restoring = true;
+    for (int i = 0; i < CheckListBox_ChCor->count(); ++i)
+        CheckListBox_ChCor->item(i)->setCheckState(ticks.value(i) ? Qt::Checked : Qt::Unchecked);
+    m_restoring = false;
+}
+
+void TfChargBD::FillGroupList(const QStringList& lines, const QList<bool>& ticks)
+{
+    fillCheckList(CheckListBox_ChGroup, lines, ticks);
+}
+
+QStringList TfChargBD::GroupLines() const { return listLines(CheckListBox_ChGroup); }
 
 bool TfChargBD::CheckCorrectorsTicked()
 {
@@ -555,10 +596,7 @@ void TfChargBD::ToolButton_SelGrClick()
         ErrorBox(tx(T::NoGroupChosen));
         return;
     }
-    if (!CheckCorrectorsTicked())
-        return;
-    JournalSt().context.group = GroupNameAt(CheckListBox_ChGroup->currentItem()->text());
-    StartPollRun(2, 0);
+    StartGroupPoll();
 }
 
 void TfChargBD::ToolButton_ClearWinClick()
@@ -575,10 +613,7 @@ void TfChargBD::ToolButton_StopClick()
         ErrorBox(tx(T::NoProcesses));
         return;
     }
-    Poll().PollInterrupted = true;
-    StopPollTimers();
-    St().PollRegime = 0;
-    EnablePollControls(true);
+    StopPolling(1);
 }
 
 void TfChargBD::Timer_CiklTimer()
@@ -643,11 +678,8 @@ void TfChargBD::closeEvent(QCloseEvent* e)
     ProgramState& st = St();
     st.ChargBDOpen = false;
     st.PrintJobOn = false;
-    if (st.PollRegime != 0) {
-        Poll().PollInterrupted = true;
-        StopPollTimers();
-        st.PollRegime = 0;
-    }
+    if (st.Edition != ViewerEdition)
+        StopPolling(2);
     Timer_Cikl->stop();
     CloseTablesByMask(KindMask(Kind::Zept));
     CloseDataTables();
@@ -757,10 +789,12 @@ void RegisterChargBDHooks()
             g_window->SetPollWindowHints(on);
     };
     j.ShowChargBDModal = ShowChargBDModal;
+    j.FillGroupList = FillGroupList;
     j.BuildDaySchedule = [] {
         TfChargBD& w = MakeChargBD();
         w.SetScheduleHeadings();
-        w.BuildPollSchedule(false);
+        const QString changed = std::exchange(w.ChangedGroup, QString());
+        w.BuildPollSchedule(!changed.isEmpty(), changed);
     };
     j.BindJournalTable = [](const QString& day) { BindJournalTable(day); };
     j.LoadWindowHeights = LoadTrackFile;
@@ -773,6 +807,7 @@ void RegisterChargBDHooks()
             g_window->Timer_Sleep->start();
     };
     h.SaveWindowHeights = SaveTrackFile;
+    h.GroupTaskMask = [] { return Grp().GroupTaskMask; };
     h.ImageEntryComment = ImageEntryComment;
     EdCorHooks& e = EdCorHook();
     e.PollListIndex = [] { return g_window ? g_window->CheckListBox_ChCor->currentRow() : -1; };

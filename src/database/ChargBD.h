@@ -78,6 +78,9 @@ public:
     void LogStepMessage(int kind, const QString& text);
     void FillCorrectorList(const QStringList& lines, const QList<bool>& ticks);
     QStringList CorrectorLines() const;
+    void SetCorrectorTicks(const QList<bool>& ticks);
+    void FillGroupList(const QStringList& lines, const QList<bool>& ticks);
+    QStringList GroupLines() const;
     void ShowPollState();
 
     // The day schedule (ChargBDSchedule.cpp): its rows, the date they were
@@ -86,10 +89,7 @@ public:
     std::vector<ScheduleRow> Schedule;
     QString ScheduleDate;
     int ScheduleRowIndex = -1;
-    // Selects group line `line` for a run (its members ticked, its task line
-    // read) and answers whether the group has a task.  Unset: the task line
-    // of DbHook().GroupTaskMask after selecting the line.
-    std::function<bool(int line)> prepareGroupRun;
+    QString ChangedGroup;   // noted by the group configurator for the next build
     std::vector<ScheduleGroup> ScheduleGroups() const;
     void SetScheduleHeadings();
     void BuildPollSchedule(bool afterGroupChange, const QString& changedGroup = QString());
@@ -119,6 +119,8 @@ private:
     void buildScheduleBar();
     void corrTicked(QListWidgetItem* item);
     void groupTicked(QListWidgetItem* item);
+    void groupClicked();
+    void fillCheckList(QListWidget* list, const QStringList& lines, const QList<bool>& ticks);
     void launch(const char* name, int mode = 0);
     void splitterMoved();
     bool m_restoring = false;
@@ -128,6 +130,14 @@ private:
 
 // A tool button that shows its caption as text, added to `bar`.
 QToolButton* AddTextToolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
+
+// Opens a window of the polling window's commands by its launcher name, or
+// says that it is not available.
+void LaunchFromPolling(const char* name, int mode = 0);
+
+// The group configurator changed, added or deleted `group`: the next build
+// of the schedule marks today's journal rows of the group stale.
+void NoteScheduleGroupChange(const QString& group);
 
 // The one polling window, made on first use; nullptr before.
 TfChargBD* ChargBDWindow();

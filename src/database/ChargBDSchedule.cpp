@@ -6,11 +6,10 @@
 #include "common/Clock.h"
 #include "common/DateUtil.h"
 #include "database/ChargBDLogic.h"
-#include "database/DbState.h"
+#include "database/GroupPoll.h"
 #include "database/Join.h"
 #include "database/Journal.h"
 #include "database/PollMachine.h"
-#include "link/LinkHooks.h"
 #include "shell/ProgramState.h"
 
 #include <QHeaderView>
@@ -168,24 +167,9 @@ void TfChargBD::StartScheduleRow()
         return;
     }
     ScheduleRow& row = Schedule[std::size_t(ScheduleRowIndex)];
-    int line = -1;
-    for (int i = 0; i < CheckListBox_ChGroup->count() && line < 0; ++i)
-        if (GroupNameAt(CheckListBox_ChGroup->item(i)->text()) == row.group)
-            line = i;
     // A group deleted or renamed since the schedule was built is not run: any
     // other group would poll correctors that are not its members.
-    bool hasTasks = false;
-    if (line >= 0) {
-        if (prepareGroupRun) {
-            // The members' ticks are the program's own here, not the user's.
-            m_restoring = true;
-            hasTasks = prepareGroupRun(line);
-            m_restoring = false;
-        } else {
-            CheckListBox_ChGroup->setCurrentRow(line);
-            hasTasks = AskHook(DbHook().GroupTaskMask, QString()).contains(u'1');
-        }
-    }
+    const bool hasTasks = SelectGroupByName(row.group) && LoadSelectedGroup();
     if (!hasTasks) {
         row.result = PollResultText(PollResult::Error);
         St().PollBusy = false;
@@ -227,4 +211,10 @@ void TfChargBD::EndScheduleRow()
     if (st.Edition == DispatcherEdition)
         EnablePollControls(true);
     ShowSchedule();
+}
+
+void NoteScheduleGroupChange(const QString& group)
+{
+    if (TfChargBD* w = ChargBDWindow())
+        w->ChangedGroup = group;
 }

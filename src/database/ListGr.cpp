@@ -9,7 +9,9 @@
 #include "database/DbHolder.h"
 #include "database/DbQueries.h"
 #include "database/DbStore.h"
+#include "database/Groups.h"
 #include "database/Journal.h"
+#include "database/ListGrCor.h"
 #include "database/PollMachine.h"
 #include "database/TableKinds.h"
 #include "link/ColoredLine.h"
@@ -87,12 +89,6 @@ QStringList plainLines(const QTextEdit* e)
 
 }   // namespace
 
-ListGrHooks& ListGrHook()
-{
-    static ListGrHooks h;
-    return h;
-}
-
 void SaveListText(QWidget* owner, const QString& dialogName, const QString& proposed, const QStringList& lines)
 {
     const QString folder = St().ExeDir + QString::fromLatin1(TextFolderRel);
@@ -154,7 +150,10 @@ void TfListGr::tInitTimer()
     setWindowTitle(caption());
     for (const QString& l : ListGrHeader())
         AppendColoredLine(banListGr, l, Qt::black);
-    const QStringList ids = ListGrHook().loadMembers ? ListGrHook().loadMembers(ListGroupName) : QStringList();
+    Grp().CurGroupName = GroupFileByName(ListGroupName).left(GroupNameWidth);
+    TfListGrCor& memberList = MakeListGrCor();
+    memberList.LoadGroupCorrectors();
+    const QStringList ids = memberList.MemberIds();
     MemberRows = int(ids.size());
     ProgressBar_Step->setRange(0, 2 + 2 * MemberRows / 5 + 1);
     ProgressBar_Step->setValue(2);

@@ -8,7 +8,6 @@
 #include "database/ListGrLogic.h"
 
 #include <QDialog>
-#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -17,13 +16,6 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class QWidget;
-
-// How the group list finds the members of a group: their identifiers in
-// member-row order.  Unset: the group has none.
-struct ListGrHooks {
-    std::function<QStringList(const QString& group)> loadMembers;
-};
-ListGrHooks& ListGrHook();
 
 class TfListGr : public QDialog {
     Q_OBJECT

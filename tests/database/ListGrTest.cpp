@@ -6,6 +6,9 @@
 #include "database/ChargBD.h"
 #include "database/DbQueries.h"
 #include "database/DbTables.h"
+#include "database/GroupPoll.h"
+#include "database/Groups.h"
+#include "database/ListGrCor.h"
 #include "database/ListGr.h"
 #include "database/PollMachine.h"
 #include "platform/ModalRunner.h"
@@ -69,7 +72,6 @@ namespace {
 class ListGrTest : public ArcWriteTest {
 protected:
     TfChargBD* w = nullptr;
-    QStringList members;
     QString typed;          // the name the save dialogs get
     QStringList dialogs;    // the save dialogs shown: name, start folder, proposed name
 
@@ -85,13 +87,13 @@ protected:
         w = &MakeChargBD();
         FillCorrectorChecklist();
         w->FillCorrectorList(lines(), QList<bool>(3, false));
-        w->CheckListBox_ChGroup->addItem(QStringLiteral("Север").leftJustified(20) + "/08:00-09:00-00:00/");
+        // "Север": the first and the last corrector.
+        ASSERT_EQ(CorrectorKeyOf(lines().value(2)), "000003");
+        ASSERT_TRUE(WriteGroupFileData("240320100000", "Север", {{"08:00", "09:00", "00:00"}}, "01100000000", lines(),
+                                       {true, false, true}));
+        ASSERT_TRUE(AppendGroupEntry(true, "240320100000", "Север"));
+        FillGroupList();
         w->CheckListBox_ChGroup->setCurrentRow(0);
-        members = {id, QStringLiteral("999999"), QStringLiteral("000003")};
-        ListGrHook().loadMembers = [this](const QString& group) {
-            EXPECT_EQ(group, "Север");
-            return members;
-        };
         SetModalRunner([this](QDialog& d) {
             if (auto* dlg = qobject_cast<QFileDialog*>(&d)) {
                 dialogs << dlg->objectName() + u' ' + dlg->directory().absolutePath() + u' ' +
@@ -109,7 +111,7 @@ protected:
     void TearDown() override
     {
         SetModalRunner({});
-        ListGrHook() = ListGrHooks{};
+        DestroyListGrCor();
         DestroyChargBD();
         St().PollRegime = 0;
         ArcWriteTest::TearDown();
@@ -194,7 +196,7 @@ TEST_F(ListGrTest, TheListShowsEachMemberWithItsLastPollAndSavesWhatItShows)
         ASSERT_EQ(list.size(), 2);
         EXPECT_TRUE(list[0].startsWith("|1  |СОРН-1.02   |123456   |")) << list[0].toStdString();
         EXPECT_TRUE(list[0].endsWith("|20.03.2024 11:58:00|")) << list[0].toStdString();
-        EXPECT_TRUE(list[1].startsWith("|3  |СОРН-1.02   |000003   |Облгаз 000003")) << list[1].toStdString();
+        EXPECT_TRUE(list[1].startsWith("|2  |СОРН-1.02   |000003   |Облгаз 000003")) << list[1].toStdString();
         EXPECT_TRUE(list[1].endsWith("|--                 |"));
         EXPECT_EQ(inks, QStringList({"K", "R"}));
         EXPECT_TRUE(l.wListGr->isVisible() || !l.isVisible());

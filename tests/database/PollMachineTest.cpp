@@ -5,18 +5,28 @@
 
 #include "common/Clock.h"
 #include "common/Wait.h"
+#include "classic/CorrectForm.h"
+#include "database/ChargBD.h"
 #include "database/DbQueries.h"
+#include "database/DbJob.h"
+#include "database/GroupPoll.h"
+#include "database/Groups.h"
 #include "database/Journal.h"
 #include "database/PollBook.h"
 #include "database/PollMachine.h"
+#include "database/StopQ.h"
 #include "link/ModemDispatcher.h"
 #include "link/ModemLine.h"
+#include "link/SerialPort.h"
 #include "classic/WrRdSpP.h"
 #include "classic/WrRdSpPForm.h"
 #include "link/ReceiveDispatch.h"
 #include "shell/ModelFlags.h"
 #include "sim/lib/ModemSim.h"
 
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <iostream>
 
@@ -117,6 +127,19 @@ protected:
             if (CorrectorKeyOf(lines[i]) == id)
                 return i;
         return -1;
+    }
+    // Starts a poll of the hourly archive and stops it with the stop
+    // button's routine once data has come in.
+    void stopHalfWay(const QString& id, const std::function<void()>& beforeStop = {})
+    {
+        delayBankZeroPages();
+        StartPollRun(1, lineOf(id));
+        ASSERT_TRUE(WaitUntil([] { return St().PollDataRead && St().PollStep == 5; }, 30000))
+            << "step " << St().PollStep;
+        if (beforeStop)
+            beforeStop();
+        StopPolling(1);
+        ASSERT_TRUE(WaitUntil([] { return !St().DbWritePending; }, 30000));
     }
     // A selective poll of one corrector, to its end.
     void poll(const QString& id, int regime = 1)
@@ -431,4 +454,158 @@ TEST_F(PollPhoneTest, APollThroughTheModemStoresTheArchive)
     ASSERT_EQ(book.size(), 1u);
     EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "1") << "a modem poll";
     EXPECT_FALSE(modem.inCall());
+}
+
+// ---- stopping a poll from the polling window --------------------------------------
+
+
+TEST_F(PollMachineTest, AStopOnTheDirectLineStoresWhatWasReadAsADirectPoll)
+{
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    int modemSequences = 0;
+    DispModemHook().ShowConnectWait = [&](const QString&) { ++modemSequences; };
+    stopHalfWay(simId);
+    EXPECT_TRUE(opened.contains("fStopQ"));
+    EXPECT_EQ(ModemSeqSel(), 0);
+    EXPECT_EQ(modemSequences, 0) << "no modem command";
+    const auto book = CorrectorRows(Kind::BookQ, simId);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "2");
+    EXPECT_TRUE(sequence.last().endsWith("*СТОП ОПРОС*"));
+    EXPECT_EQ(St().PollRegime, 0);
+    EXPECT_EQ(Poll().PollStopKind, 0);
+    EXPECT_FALSE(PollStepTimer().isActive());
+}
+
+TEST_F(PollMachineTest, AStopWhileTimedPollingWaitsOpensNoDialogAndClosesThePort)
+{
+    St().PollRegime = 3;
+    St().PollBusy = false;
+    PortSetName(QStringLiteral("COM1"));
+    ASSERT_TRUE(PortOpen());
+    StopPolling(1);
+    EXPECT_FALSE(opened.contains("fStopQ"));
+    ASSERT_FALSE(sequence.isEmpty());
+    EXPECT_TRUE(sequence.last().endsWith("*СТОП ОПРОС*"));
+    EXPECT_FALSE(PortIsOpen());
+    EXPECT_EQ(St().PollRegime, 0);
+
+    // Nothing running: no dialog, no log line.
+    sequence.clear();
+    StopPolling(1);
+    EXPECT_FALSE(opened.contains("fStopQ"));
+    EXPECT_TRUE(sequence.isEmpty());
+}
+
+TEST_F(PollPhoneTest, AStopDuringATelephonePollHangsUpThenStoresAsATelephonePoll)
+{
+    QStringList events;
+    QObject::connect(&modem, &sim::ModemSim::command,
+                     [&events](const QByteArray& line) { events << QString::fromLatin1(line).toUpper(); });
+    addCorrector(simId, entry([](DirEntry& e) { e.link = kPhone; e.mask = QStringLiteral("011"); }));
+    // The debug switch re-opens the port first; its window keeps the events
+    // going for a while, and the hang-up must wait for it.
+    onOpen = [this, &events](QDialog& d) {
+        if (d.objectName() == u"fInitPort" && St().PollRegime != 0 && Poll().PollStopKind != 0) {
+            DelayMs(1200);   // longer than the pause before the escape
+            const bool early = std::any_of(msgs.pollLines.begin(), msgs.pollLines.end(), [](const auto& l) {
+                return l.first.startsWith("стоп модем") || l.first.startsWith("Положить трубку");
+            });
+            events << (early ? "hang-up before the port was ready" : "port ready");
+        }
+    };
+    stopHalfWay(simId, [this] {
+        PollView().debugSwitch = [] { return true; };
+        PollView().debugPortName = [] { return QStringLiteral("COM1"); };
+    });
+    ASSERT_TRUE(WaitUntil([this] { return !modem.inCall(); }, 10000));
+    const int ready = int(events.indexOf("port ready"));
+    const int escape = int(events.indexOf("+++"));
+    const int hangUp = int(events.indexOf(QRegularExpression("^ATH0?$")));
+    EXPECT_GE(ready, 0) << events.join(" | ").toStdString();
+    EXPECT_GT(escape, ready) << events.join(" | ").toStdString();
+    EXPECT_GT(hangUp, escape);
+    EXPECT_EQ(events.count("port ready"), 1) << "step 0 ran once";
+    const auto book = CorrectorRows(Kind::BookQ, simId);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "1");
+    EXPECT_TRUE(sequence.last().endsWith("*СТОП ОПРОС*"));
+    EXPECT_EQ(St().PollRegime, 0);
+}
+
+TEST_F(PollMachineTest, ClosingThePollingWindowDuringAPollShowsTheCorrectorWindowAndStops)
+{
+    St().LanguageIndex = 2;
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    TfChargBD& w = MakeChargBD();
+    w.show();
+    ASSERT_NE(Correct(), nullptr);
+    Correct()->hide();
+    QString label;
+    onOpen = [&label](QDialog& d) {
+        if (auto* stop = qobject_cast<TfStopQ*>(&d))
+            WaitUntil([&] { return !(label = stop->Label_Reg->text()).isEmpty(); });
+    };
+    delayBankZeroPages();
+    StartPollRun(1, lineOf(simId));
+    ASSERT_TRUE(WaitUntil([] { return St().PollDataRead && St().PollStep == 5; }, 30000));
+    w.close();
+    ASSERT_TRUE(WaitUntil([] { return !St().DbWritePending; }, 30000));
+    EXPECT_TRUE(Correct()->isVisible());
+    EXPECT_EQ(label, "Останов выборочного опроса - прибора");
+    EXPECT_EQ(CorrectorRows(Kind::BookQ, simId).size(), 1u);
+    EXPECT_EQ(St().PollRegime, 0);
+    DestroyChargBD();
+}
+
+// ---- timed polling ------------------------------------------------------------------
+
+// A group scheduled now is started by the polling window's own cycle timer
+// and polled against the simulator; its row, the journal and the poll book
+// tell the same run.
+TEST_F(PollMachineTest, ATimedGroupIsPolledByTheCycleAndScheduleJournalAndPollBookAgree)
+{
+    FixedClock clock(QDateTime(QDate::currentDate(), QTime(10, 0)));
+    St().LanguageIndex = 2;
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    TfChargBD& w = MakeChargBD();
+    RegisterChargBDHooks();
+    FillCorrectorChecklist();
+    ASSERT_EQ(w.CorrectorLines().size(), 1);
+    ASSERT_TRUE(WriteGroupFileData("240320100000", "Север", {{"10:00", "11:00", "00:00"}}, "01100000000",
+                                   w.CorrectorLines(), {true}));
+    ASSERT_TRUE(AppendGroupEntry(true, "240320100000", "Север"));
+    DbJobHook().FillGroupList();
+    DbJobHook().BuildDaySchedule();
+    ASSERT_EQ(w.StringGrid_TimeList->rowCount(), 1);
+    QTableWidgetItem* result = w.StringGrid_TimeList->item(0, 5);
+
+    St().PollRegime = 3;
+    w.Timer_Cikl->start();
+    ASSERT_TRUE(WaitUntil([&] { return result->text() == "норма" || result->text() == "ошибка"; }, 60000))
+        << result->text().toStdString() << " step " << St().PollStep;
+    w.Timer_Cikl->stop();
+    ASSERT_TRUE(WaitUntil([] { return !St().DbWritePending; }, 30000));
+
+    EXPECT_EQ(result->text(), "норма");
+    EXPECT_EQ(w.StringGrid_TimeList->item(0, 4)->text(), "10:00:00");
+    EXPECT_EQ(St().PollRegime, 3) << "timed polling waits for the next row";
+    EXPECT_FALSE(St().PollBusy);
+    // The corrector's entry and the group's, both of row 1 of the schedule.
+    QStringList journal;
+    for (const QSqlRecord& r : RawRows(JournalSt().JournalPath))
+        if (r.value(FieldName(Kind::Join, 15)).toString() != "0")
+            journal << QStringList({r.value(FieldName(Kind::Join, 2)).toString(),
+                                    r.value(FieldName(Kind::Join, 3)).toString(),
+                                    r.value(FieldName(Kind::Join, 7)).toString(),
+                                    r.value(FieldName(Kind::Join, 11)).toString(),
+                                    r.value(FieldName(Kind::Join, 14)).toString(),
+                                    r.value(FieldName(Kind::Join, 15)).toString()})
+                           .join(u'/');
+    EXPECT_EQ(journal, QStringList({"Север/" + simId + "/3/1/норма/1", "Север/--/3/1/норма/2"}));
+    EXPECT_EQ(CorrectorRows(Kind::BookQ, simId).size(), 1u);
+    const QString steps = w.RichEdit_StepQuest->toPlainText();
+    EXPECT_TRUE(steps.contains("*СТАРТ* группы   - \"Север\"") && steps.contains("*СТОП*  группы   - \"Север\""))
+        << steps.toStdString();
+    DestroyChargBD();
 }

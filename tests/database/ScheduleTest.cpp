@@ -6,6 +6,8 @@
 #include "database/ChargBD.h"
 #include "database/ChargBDLogic.h"
 #include "database/DbQueries.h"
+#include "database/GroupPoll.h"
+#include "database/Groups.h"
 #include "database/Journal.h"
 #include "database/PollMachine.h"
 #include "database/Schedule.h"
@@ -102,7 +104,6 @@ namespace {
 class ScheduleTest : public ArcWriteTest {
 protected:
     TfChargBD* w = nullptr;
-    QStringList prepared;   // the groups made ready for a run
 
     void SetUp() override
     {
@@ -120,15 +121,27 @@ protected:
         w = &MakeChargBD();
         w->resize(1280, 800);
         w->FillCorrectorList({CorrectorChecklistLine("СОРН-1.02", "123456", "Газсеть", id)}, {false});
-        // Ready for a run: the group's members ticked, no task for "Юг".
-        w->prepareGroupRun = [this](int line) {
-            const QString group = GroupNameAt(w->CheckListBox_ChGroup->item(line)->text());
-            prepared << group;
-            w->CheckListBox_ChGroup->setCurrentRow(line);
-            w->CheckListBox_ChCor->item(0)->setCheckState(Qt::Checked);
-            return group != QStringLiteral("Юг");
-        };
+        FillGroupList();
     }
+    // Groups saved as the configurator saves them, the corrector a member of
+    // each; a group without tasks has only '0' in its task line.
+    struct GroupSpec {
+        const char* name;
+        std::vector<TimeWindow> windows;
+        bool tasks = true;
+    };
+    void saveGroups(const std::vector<GroupSpec>& groups)
+    {
+        int n = 0;
+        for (const GroupSpec& g : groups) {
+            const QString file = QStringLiteral("2403200000%1").arg(n++, 2, 10, QChar(u'0'));
+            const QString task = g.tasks ? QStringLiteral("01100000000") : QStringLiteral("00000000000");
+            ASSERT_TRUE(WriteGroupFileData(file, QString::fromUtf8(g.name), g.windows, task, w->CorrectorLines(), {true}));
+            ASSERT_TRUE(AppendGroupEntry(true, file, QString::fromUtf8(g.name)));
+        }
+        FillGroupList();
+    }
+    bool ticked() const { return w->CheckListBox_ChCor->item(0)->checkState() == Qt::Checked; }
     void TearDown() override
     {
         PollStepTimer().stop();
@@ -171,7 +184,8 @@ protected:
 
 TEST_F(ScheduleTest, TheCycleRunsEachDueRowAndKeepsItsResult)
 {
-    setGroups({groupLine("Север", "/11:00-11:30-00:00/12:00-13:00-00:30/"), groupLine("Юг", "/12:00-12:10-00:00/")});
+    saveGroups({{"Север", {{"11:00", "11:30", "00:00"}, {"12:00", "13:00", "00:30"}}},
+                {"Юг", {{"12:00", "12:10", "00:00"}}, false}});
     w->BuildPollSchedule(false);
     EXPECT_EQ(w->Label_curDate->text(), "Расписание опроса на 20.03.2024");
     EXPECT_EQ(grid(0), QStringList({"1", "2", "3", "4"}));
@@ -199,11 +213,11 @@ TEST_F(ScheduleTest, TheCycleRunsEachDueRowAndKeepsItsResult)
     w->StartScheduleRow();
     EXPECT_FALSE(PollStepTimer().isActive());
     EXPECT_EQ(grid(5), QStringList({"пропущ.", "ошибка", "ошибка", "--"}));
-    EXPECT_EQ(prepared, QStringList({"Север", "Юг"}));
+    EXPECT_EQ(w->CheckListBox_ChGroup->currentRow(), 1);
+    EXPECT_TRUE(ticked()) << "the group's members stay ticked";
 
     // A restart the same day takes the run's result back from the journal.
     fresh();
-    setGroups({groupLine("Север", "/11:00-11:30-00:00/12:00-13:00-00:30/"), groupLine("Юг", "/12:00-12:10-00:00/")});
     clock.advance(30 * 60 * 1000);
     w->BuildPollSchedule(false);
     EXPECT_EQ(grid(4), QStringList({"--", "12:00:00", "--", "--"}));
@@ -236,16 +250,20 @@ TEST_F(ScheduleTest, ARestartTakesBackOnlyTodaysTimedRunsOfTheSameSchedule)
 
 TEST_F(ScheduleTest, ARowOfAGroupThatNoLongerExistsEndsInErrorWithoutAPoll)
 {
-    setGroups({groupLine("Север", "/12:00-13:00-00:00/")});
+    saveGroups({{"Север", {{"12:00", "13:00", "00:00"}}}, {"Юг", {{"12:00", "13:00", "00:00"}}}});
     w->BuildPollSchedule(false);
     St().PollRegime = 3;
     w->Timer_CiklTimer();
-    setGroups({groupLine("Север-2", "/12:00-13:00-00:00/")});   // renamed meanwhile
+    // Renamed meanwhile: "Юг" stands where "Север" was.
+    w->FillGroupList({QStringLiteral("Север-2").leftJustified(20) + "/12:00-13:00-00:00/",
+                      QStringLiteral("Юг").leftJustified(20) + "/12:00-13:00-00:00/"},
+                     {false, false});
     w->StartScheduleRow();
-    EXPECT_TRUE(prepared.isEmpty());
     EXPECT_FALSE(PollStepTimer().isActive());
-    EXPECT_EQ(grid(5), QStringList({"ошибка"}));
+    EXPECT_FALSE(ticked()) << "no member of another group is ticked";
+    EXPECT_EQ(grid(5), QStringList({"ошибка", "--"}));
     EXPECT_FALSE(St().PollBusy);
+    EXPECT_EQ(St().PollRegime, 3);
 }
 
 TEST_F(ScheduleTest, TheCycleButtonNeedsAPendingRow)
@@ -267,7 +285,7 @@ TEST_F(ScheduleTest, TheCycleButtonNeedsAPendingRow)
 
 TEST_F(ScheduleTest, AStopPutsTheRunningRowBackAndEndsTimedPolling)
 {
-    setGroups({groupLine("Север", "/12:00-13:00-00:00/")});
+    saveGroups({{"Север", {{"12:00", "13:00", "00:00"}}}});
     w->BuildPollSchedule(false);
     St().PollRegime = 3;
     w->Timer_CiklTimer();
