@@ -9,6 +9,7 @@
 #include "app/Seams.h"
 #include "database/BDzept.h"
 #include "database/ChargBD.h"
+#include "database/Join.h"
 #include "database/ListGrCor.h"
 #include "link/DebugRS.h"
 #include "link/InRS232.h"
@@ -25,8 +26,7 @@ struct LongLivedForm {
 };
 
 // Creation order; the first becomes the main window.  Forms still to come, in
-// their places: fJoin after fListGrCor, then the data modules DM_newCor,
-// dRsNewQvu, dRsSpeedCab.
+// their places: the data modules DM_newCor, dRsNewQvu, dRsSpeedCab.
 const std::vector<LongLivedForm>& longLivedForms()
 {
     static const std::vector<LongLivedForm> forms = {
@@ -108,6 +108,12 @@ const std::vector<LongLivedForm>& longLivedForms()
              return true;
          },
          DestroyListGrCor},
+        {"fJoin",
+         [] {
+             MakeJoin();
+             return true;
+         },
+         DestroyJoin},
     };
     return forms;
 }

@@ -9,6 +9,8 @@
 #include "classic/ParolCrForm.h"
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
+#include "database/Join.h"
+#include "database/ListGr.h"
 #include "link/ContrModForm.h"
 #include "link/DiagFlagsForm.h"
 #include "link/PhoneBookEditor.h"
@@ -155,6 +157,9 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowWaitProc")] = [](const QVariant& v) { ShowWaitProc(v.toInt()); };
         r[QStringLiteral("ShowWaitPdf")] = [](const QVariant& v) { ShowWaitPdf(v.toString()); };
         r[QStringLiteral("ShowAboutForm")] = [](const QVariant&) { ShowAboutForm(); };
+        r[QStringLiteral("ShowJoin")] = [](const QVariant& v) { ShowJoin(v.toInt()); };
+        r[QStringLiteral("ShowListGr")] = [](const QVariant&) { ShowListGr(); };
+        r[QStringLiteral("ShowLastWr")] = [](const QVariant&) { ShowLastWr(); };
         // The phone book from the main menu; a value names another mode.
         r[QStringLiteral("ShowEditorAdrM")] = [](const QVariant& v) {
             TEditorAdrM dlg(v.isValid() ? v.toInt() : PhoneBook, MainOwner());

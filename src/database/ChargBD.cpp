@@ -51,6 +51,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -261,6 +262,7 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     Timer_Init = timer(this, 50, true);
     Timer_Sleep = timer(this, 250, true);
     tSetSynch = timer(this, 1000);
+    buildScheduleBar();
     connect(Timer_Cikl, &QTimer::timeout, this, &TfChargBD::Timer_CiklTimer);
     connect(Timer_Connect, &QTimer::timeout, this, &TfChargBD::Timer_ConnectTimer);
     connect(Timer_Init, &QTimer::timeout, this, &TfChargBD::Timer_InitTimer);
@@ -564,8 +566,14 @@ void TfChargBD::ShowPollState()
 
 void TfChargBD::ToolButton_CycleClick()
 {
-    // The day schedule and the timed polling come with the schedule panel.
-    MsgBox(tx(T::NoTasks), QString(), MsgIcon::Information, MsgButtons::Ok);
+    if (!AnyPendingRow(Schedule)) {
+        MsgBox(tx(T::NoTasks), QString(), MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    St().PollRegime = 3;
+    St().PollBusy = false;
+    EnablePollControls(false);
+    BuildPollSchedule(false);
 }
 
 void TfChargBD::ToolButton_SelCorClick()
@@ -612,6 +620,10 @@ void TfChargBD::Timer_CiklTimer()
 {
     if (St().PollRegime == 0 && !St().SynchOn)
         EnablePollControls(true);
+    if (St().PollRegime == 3)
+        CycleTick();
+    else
+        LabeledEdit_SostGr->clear();
     ShowPollState();
 }
 
@@ -738,6 +750,14 @@ void RegisterChargBDHooks()
         if (g_window)
             g_window->EnablePollControls(on);
     };
+    v.scheduledRunEvent = [](int event) {
+        if (!g_window)
+            return;
+        if (event == 2)
+            g_window->FinishScheduleRow();
+        else
+            g_window->EndScheduleRow();
+    };
     JournalSt().runToutJoin = [](bool on) {
         if (g_window)
             on ? g_window->Timer_ToutJoin->start() : g_window->Timer_ToutJoin->stop();
@@ -770,6 +790,12 @@ void RegisterChargBDHooks()
     };
     j.ShowChargBDModal = ShowChargBDModal;
     j.FillGroupList = FillGroupList;
+    j.BuildDaySchedule = [] {
+        TfChargBD& w = MakeChargBD();
+        w.SetScheduleHeadings();
+        const QString changed = std::exchange(w.ChangedGroup, QString());
+        w.BuildPollSchedule(!changed.isEmpty(), changed);
+    };
     j.BindJournalTable = [](const QString& day) { BindJournalTable(day); };
     j.LoadWindowHeights = LoadTrackFile;
     DbHooks& h = DbHook();

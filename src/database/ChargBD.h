@@ -6,6 +6,7 @@
 // the whole run; while it exists its current-messages log receives the
 // program's polling log lines.
 
+#include "database/Schedule.h"
 #include "shell/Messages.h"
 
 #include <QDialog>
@@ -21,6 +22,7 @@ class QSplitter;
 class QTableWidget;
 class QTextEdit;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -46,6 +48,8 @@ public:
     QWidget* Panel_ListTime;
     QTableWidget* StringGrid_TimeList;
     QWidget* ToolBar_List;   // the schedule's own tool bar
+    QToolButton *ToolButton_NextJ, *ToolButton_repStr, *ToolButton_repAll;
+    QLabel* Label_curDate;
     QLineEdit *LabeledEdit_qCorr, *LabeledEdit_curGroup, *LabeledEdit_SostGr, *LabeledEdit_StateQ,
         *LabeledEdit_TimeConModem, *LabeledEdit_TimeConnect, *LabeledEdit_StepRepMod, *LabeledEdit_StepRepModOld,
         *LabeledEdit_TimeRepeatMod;
@@ -79,6 +83,22 @@ public:
     QStringList GroupLines() const;
     void ShowPollState();
 
+    // The day schedule (ChargBDSchedule.cpp): its rows, the date they were
+    // built for and the row that runs (index, -1 none); St().PollBusy is the
+    // cycle state.
+    std::vector<ScheduleRow> Schedule;
+    QString ScheduleDate;
+    int ScheduleRowIndex = -1;
+    QString ChangedGroup;   // noted by the group configurator for the next build
+    std::vector<ScheduleGroup> ScheduleGroups() const;
+    void SetScheduleHeadings();
+    void BuildPollSchedule(bool afterGroupChange, const QString& changedGroup = QString());
+    void ShowSchedule();
+    void CycleTick();
+    void StartScheduleRow();
+    void FinishScheduleRow();
+    void EndScheduleRow();
+
     // Handlers, named as the program names them.
     void FormShow();
     void ToolButton_CycleClick();
@@ -96,6 +116,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void buildScheduleBar();
     void corrTicked(QListWidgetItem* item);
     void groupTicked(QListWidgetItem* item);
     void groupClicked();
@@ -107,9 +128,16 @@ private:
     PollLogHandler m_previousLog;
 };
 
+// A tool button that shows its caption as text, added to `bar`.
+QToolButton* AddTextToolButton(QToolBar* bar, const char* name, const QString& caption, const QString& hint);
+
 // Opens a window of the polling window's commands by its launcher name, or
 // says that it is not available.
 void LaunchFromPolling(const char* name, int mode = 0);
+
+// The group configurator changed, added or deleted `group`: the next build
+// of the schedule marks today's journal rows of the group stale.
+void NoteScheduleGroupChange(const QString& group);
 
 // The one polling window, made on first use; nullptr before.
 TfChargBD* ChargBDWindow();

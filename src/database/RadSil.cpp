@@ -153,12 +153,16 @@ TfRadSil::TfRadSil(int mode, QWidget* parent) : QDialog(parent), m_mode(mode)
     Timer_Init = NamedTimer(this, "Timer_Init", 50, true);
     connect(Timer_Init, &QTimer::timeout, this, &TfRadSil::Timer_InitTimer);
     connect(BitBtn_NewGroup, &QPushButton::clicked, this, [this] {
-        if (SaveGroup(true))
+        if (SaveGroup(true)) {
+            NoteScheduleGroupChange(Edit_NameGr->text().trimmed());
             RebuildScheduleAfterGroupChange();
+        }
     });
     connect(BitBtn_ChGroup, &QPushButton::clicked, this, [this] {
-        if (SaveGroup(false))
+        if (SaveGroup(false)) {
+            NoteScheduleGroupChange(Edit_NameGr->text().trimmed());
             RebuildScheduleAfterGroupChange();
+        }
     });
     connect(BitBtn_DelGr, &QPushButton::clicked, this, &TfRadSil::DeleteGroupClick);
     connect(BitBtn_Esc, &QPushButton::clicked, this, &QDialog::reject);
@@ -319,8 +323,11 @@ void TfRadSil::DeleteGroupClick()
     const GroupState& g = Grp();
     if (!w || g.RadSilLineIndex < 0)
         return;
+    const QListWidgetItem* line = w->CheckListBox_ChGroup->item(g.RadSilLineIndex);
+    const QString name = line ? GroupNameAt(line->text()) : QString();
     if (DeleteGroup(g.RadSilLineIndex, g.CurGroupFile))
         delete w->CheckListBox_ChGroup->takeItem(g.RadSilLineIndex);
+    NoteScheduleGroupChange(name);
     RebuildScheduleAfterGroupChange();
     accept();
 }

@@ -1,51 +1,12 @@
 #include "reports/ReportSave.h"
 
-#include "common/TextFile.h"
 #include "reports/ReportPreview.h"
-#include "shell/Messages.h"
-#include "shell/TextTables.h"
-
-#include <QFileInfo>
-
-namespace {
-QString quoted(const QString& s) { return u'"' + s + u'"'; }
-} // namespace
-
-QString WithExtension(const QString& name, const QString& ext)
-{
-    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return (dot > slash ? name.left(dot) : name) + ext;
-}
-
-bool MayOverwrite(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return true;
-    const QString question = Tx(ReportTexts, ReportRow::FilePrefix) + quoted(path) +
-                             Tx(ReportTexts, ReportRow::FileExists);
-    return MsgBox(question, QString(), MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes;
-}
-
-QString SaveLinesAs(const QString& chosen, const QString& ext, const QStringList& lines)
-{
-    if (chosen.isEmpty())
-        return QString();
-    const QString path = WithExtension(chosen, ext);
-    if (!MayOverwrite(path))
-        return QString();
-    if (!WriteTextLines(path, lines)) {
-        ErrorBox(Tx(ReportTexts, ReportRow::CannotCreate) + quoted(path));
-        return QString();
-    }
-    return path;
-}
 
 bool SavePreviewAsText(const QString& chosen)
 {
     const QString path = SaveLinesAs(chosen, QStringLiteral(".txt"), Preview().lines());
     if (path.isEmpty())
         return false;
-    MsgBox(Tx(ReportTexts, ReportRow::FilePrefix) + quoted(path) + Tx(ReportTexts, ReportRow::FileRecorded));
+    ReportFileRecorded(path);
     return true;
 }

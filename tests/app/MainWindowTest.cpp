@@ -190,7 +190,7 @@ TEST_F(MainWindow, LongLivedFormsInTheirOrder)
 {
     EXPECT_EQ(LongLivedFormNames(),
               (QStringList{"MenuCorr", "Debug_RS", "InRS232", "RdWrCor", "Correct", "InReadCor", "BDzept", "fChargBD",
-                           "fListGrCor"}));
+                           "fListGrCor", "fJoin"}));
     startMainWindow();
     EXPECT_NE(BDzept(), nullptr);
     EXPECT_FALSE(BDzept()->isVisible());

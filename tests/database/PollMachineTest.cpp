@@ -8,7 +8,9 @@
 #include "classic/CorrectForm.h"
 #include "database/ChargBD.h"
 #include "database/DbQueries.h"
+#include "database/DbJob.h"
 #include "database/GroupPoll.h"
+#include "database/Groups.h"
 #include "database/Journal.h"
 #include "database/PollBook.h"
 #include "database/PollMachine.h"
@@ -23,6 +25,8 @@
 #include "sim/lib/ModemSim.h"
 
 #include <QRegularExpression>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <iostream>
 
@@ -551,5 +555,57 @@ TEST_F(PollMachineTest, ClosingThePollingWindowDuringAPollShowsTheCorrectorWindo
     EXPECT_EQ(label, "Останов выборочного опроса - прибора");
     EXPECT_EQ(CorrectorRows(Kind::BookQ, simId).size(), 1u);
     EXPECT_EQ(St().PollRegime, 0);
+    DestroyChargBD();
+}
+
+// ---- timed polling ------------------------------------------------------------------
+
+// A group scheduled now is started by the polling window's own cycle timer
+// and polled against the simulator; its row, the journal and the poll book
+// tell the same run.
+TEST_F(PollMachineTest, ATimedGroupIsPolledByTheCycleAndScheduleJournalAndPollBookAgree)
+{
+    FixedClock clock(QDateTime(QDate::currentDate(), QTime(10, 0)));
+    St().LanguageIndex = 2;
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    TfChargBD& w = MakeChargBD();
+    RegisterChargBDHooks();
+    FillCorrectorChecklist();
+    ASSERT_EQ(w.CorrectorLines().size(), 1);
+    ASSERT_TRUE(WriteGroupFileData("240320100000", "Север", {{"10:00", "11:00", "00:00"}}, "01100000000",
+                                   w.CorrectorLines(), {true}));
+    ASSERT_TRUE(AppendGroupEntry(true, "240320100000", "Север"));
+    DbJobHook().FillGroupList();
+    DbJobHook().BuildDaySchedule();
+    ASSERT_EQ(w.StringGrid_TimeList->rowCount(), 1);
+    QTableWidgetItem* result = w.StringGrid_TimeList->item(0, 5);
+
+    St().PollRegime = 3;
+    w.Timer_Cikl->start();
+    ASSERT_TRUE(WaitUntil([&] { return result->text() == "норма" || result->text() == "ошибка"; }, 60000))
+        << result->text().toStdString() << " step " << St().PollStep;
+    w.Timer_Cikl->stop();
+    ASSERT_TRUE(WaitUntil([] { return !St().DbWritePending; }, 30000));
+
+    EXPECT_EQ(result->text(), "норма");
+    EXPECT_EQ(w.StringGrid_TimeList->item(0, 4)->text(), "10:00:00");
+    EXPECT_EQ(St().PollRegime, 3) << "timed polling waits for the next row";
+    EXPECT_FALSE(St().PollBusy);
+    // The corrector's entry and the group's, both of row 1 of the schedule.
+    QStringList journal;
+    for (const QSqlRecord& r : RawRows(JournalSt().JournalPath))
+        if (r.value(FieldName(Kind::Join, 15)).toString() != "0")
+            journal << QStringList({r.value(FieldName(Kind::Join, 2)).toString(),
+                                    r.value(FieldName(Kind::Join, 3)).toString(),
+                                    r.value(FieldName(Kind::Join, 7)).toString(),
+                                    r.value(FieldName(Kind::Join, 11)).toString(),
+                                    r.value(FieldName(Kind::Join, 14)).toString(),
+                                    r.value(FieldName(Kind::Join, 15)).toString()})
+                           .join(u'/');
+    EXPECT_EQ(journal, QStringList({"Север/" + simId + "/3/1/норма/1", "Север/--/3/1/норма/2"}));
+    EXPECT_EQ(CorrectorRows(Kind::BookQ, simId).size(), 1u);
+    const QString steps = w.RichEdit_StepQuest->toPlainText();
+    EXPECT_TRUE(steps.contains("*СТАРТ* группы   - \"Север\"") && steps.contains("*СТОП*  группы   - \"Север\""))
+        << steps.toStdString();
     DestroyChargBD();
 }

@@ -1,5 +1,7 @@
 #include "ReportFixture.h"
 
+#include "support/Golden.h"
+
 #include "classic/ArchiveGrid.h"
 #include "classic/ClassicState.h"
 #include "classic/CorrView.h"
@@ -49,20 +51,6 @@ void resetReports()
     ResetClassicState();
     for (int k = 0; k < ArchiveKindCount; ++k)
         CorrectGrids().grid(static_cast<ArchiveKind>(k)).clearRecords();
-}
-
-// The source folder, from the build's cache above the test program.
-QString sourceDir()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    do {
-        const auto lines = ReadTextLines(dir.filePath(QStringLiteral("CMakeCache.txt")));
-        if (lines)
-            for (const QString& l : *lines)
-                if (l.startsWith(QLatin1String("CMAKE_HOME_DIRECTORY:INTERNAL=")))
-                    return l.section(u'=', 1);
-    } while (dir.cdUp());
-    return QString();
 }
 
 } // namespace
@@ -130,16 +118,7 @@ void ReportTest::massUnit()
 
 void ExpectGolden(const QString& name, const QStringList& lines)
 {
-    const QString path = sourceDir() + QStringLiteral("/tests/reports/golden/") + name;
-    if (qEnvironmentVariableIsSet("SORN_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(WriteTextLines(path, lines)) << path.toStdString();
-        return;
-    }
-    const auto golden = ReadTextLines(path);
-    ASSERT_TRUE(golden.has_value()) << "missing golden file " << path.toStdString();
-    EXPECT_EQ(lines.size(), golden->size()) << name.toStdString();
-    for (qsizetype i = 0; i < std::min(lines.size(), golden->size()); ++i)
-        EXPECT_EQ(lines.at(i), golden->at(i)) << name.toStdString() << " line " << i + 1;
+    ExpectGoldenLines(QStringLiteral("tests/reports/golden/") + name, lines);
 }
 
 void ClickMenu(QMenuBar* bar, QAction* item)
