@@ -1,7 +1,7 @@
 // The module's flags and telemetry window driven by its tool buttons against
 // the module simulator (`sorn-sim module`): what goes on the wire, what the
 // grids show, and the guards before anything is sent.
-#include "ModuleFixture.h"
+#include "ModuleSimFixture.h"
 
 #include "link/DiagFlagsForm.h"
 #include "link/ModuleDiag.h"
@@ -17,15 +17,13 @@
 #include <QTest>
 #include <QToolButton>
 
-class DiagFlags : public ModuleLineTest {
+class DiagFlags : public ModuleOnCom1Test {
 protected:
     void SetUp() override
     {
-        ModuleLineTest::SetUp();
-        QString error;
-        ASSERT_TRUE(module.start(&error)) << error.toStdString();
-        QFile::remove(folder.path("Ports/COM1"));
-        ASSERT_TRUE(QFile::link(module.portPath(), folder.path("Ports/COM1")));
+        ModuleOnCom1Test::SetUp();
+        if (HasFatalFailure())
+            return;
         module.setEcho({0, 1, 0, 0});   // a task value: the answers carry the SIM number
         module.setPhoneNumber(501234567);
         LinkHook().WindowAvailable = [this](const QString& name) { return available.contains(name); };
@@ -48,7 +46,7 @@ protected:
         SetModalRunner({});
         LinkHook().WindowAvailable = nullptr;
         LinkHook().LaunchWindow = nullptr;
-        ModuleLineTest::TearDown();
+        ModuleOnCom1Test::TearDown();
     }
 
     void run(std::function<void(TfDiagFlags&)> body)
@@ -59,7 +57,6 @@ protected:
     static void click(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     static QString value(QTableWidget* g, int row) { return g->item(row, 1) ? g->item(row, 1)->text() : QString(); }
 
-    sim::ModuleSim module;
     QStringList available, launched;
     std::function<void(TfDiagFlags&)> inWindow;
 };

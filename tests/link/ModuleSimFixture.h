@@ -13,7 +13,8 @@
 #include <QDialog>
 #include <QFile>
 
-class ModuleSimTest : public ModuleLineTest {
+// The module simulator started and reached as COM1.
+class ModuleOnCom1Test : public ModuleLineTest {
 protected:
     void SetUp() override
     {
@@ -22,6 +23,18 @@ protected:
         ASSERT_TRUE(module.start(&error)) << error.toStdString();
         QFile::remove(folder.path("Ports/COM1"));
         ASSERT_TRUE(QFile::link(module.portPath(), folder.path("Ports/COM1")));
+    }
+
+    sim::ModuleSim module;
+};
+
+class ModuleSimTest : public ModuleOnCom1Test {
+protected:
+    void SetUp() override
+    {
+        ModuleOnCom1Test::SetUp();
+        if (HasFatalFailure())
+            return;
         InstallModuleWindowHandlers();
         SetModalRunner([this](QDialog& d) {
             const bool polling = d.objectName() == QLatin1String("fSetQNS");
@@ -37,7 +50,7 @@ protected:
     void TearDown() override
     {
         SetModalRunner({});
-        ModuleLineTest::TearDown();
+        ModuleOnCom1Test::TearDown();
     }
 
     // Requests of one code as the module took them.
@@ -50,7 +63,6 @@ protected:
         return out;
     }
 
-    sim::ModuleSim module;
     std::function<void(QDialog&)> during;
     int pollingWindows = 0;
 };
