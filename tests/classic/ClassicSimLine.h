@@ -9,10 +9,15 @@
 #include <QDir>
 #include <QFile>
 
-inline bool LinkSimulatorAsCom1(const ProgramFolder& folder, const sim::ClassicSim& sim)
+inline bool LinkSimulatorAs(const ProgramFolder& folder, const sim::ClassicSim& sim, const QString& port)
 {
     QDir().mkpath(folder.path("Ports"));
-    return QFile::link(sim.portPath(), folder.path("Ports/COM1"));
+    return QFile::link(sim.portPath(), folder.path("Ports/" + port));
+}
+
+inline bool LinkSimulatorAsCom1(const ProgramFolder& folder, const sim::ClassicSim& sim)
+{
+    return LinkSimulatorAs(folder, sim, QStringLiteral("COM1"));
 }
 
 inline void UseQuickClassicLine()

@@ -45,6 +45,7 @@ struct DirEntry {
     QString redialPause = QStringLiteral("0");
     QString password = QStringLiteral("1111");
     QString gas;
+    QString port = QStringLiteral("COM1");
 };
 
 template <typename F>
@@ -107,7 +108,7 @@ protected:
     // A directory record with the given identifier and polling fields.
     void addCorrector(const QString& id, const DirEntry& e)
     {
-        Db().EdCorSnapshot = {QStringLiteral("Газсеть"), QString(), e.link, QStringLiteral("COM1"), e.password,
+        Db().EdCorSnapshot = {QStringLiteral("Газсеть"), QString(), e.link, e.port, e.password,
                               e.telephone, QStringLiteral("19200"), QStringLiteral("400"), QStringLiteral("0"),
                               QStringLiteral("2"), QStringLiteral("5"), e.redialPause, e.modemRepeats,
                               QStringLiteral("AT&FE0S0=0"), e.gas, e.mask};
@@ -560,20 +561,38 @@ TEST_F(PollMachineTest, ClosingThePollingWindowDuringAPollShowsTheCorrectorWindo
 
 // ---- timed polling ------------------------------------------------------------------
 
-// A group scheduled now is started by the polling window's own cycle timer
-// and polled against the simulator; its row, the journal and the poll book
-// tell the same run.
+// A group of two correctors, each behind its own simulator, scheduled now is
+// started by the polling window's own cycle timer and polled; its row, the
+// journal and the poll book tell the same run.
 TEST_F(PollMachineTest, ATimedGroupIsPolledByTheCycleAndScheduleJournalAndPollBookAgree)
 {
     FixedClock clock(QDateTime(QDate::currentDate(), QTime(10, 0)));
     St().LanguageIndex = 2;
+    sim::ClassicDataOptions o;
+    o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
+    o.days = days;
+    o.serial = 4322;
+    o.modelLetter = modelLetter;
+    o.pulseFactorCode = pulseFactorCode;
+    sim::ClassicSim second(sim::BuildClassicImage(o, nullptr));
+    second.device().setPassword(0, kPassword.toUInt());
+    QString error;
+    ASSERT_TRUE(second.start(&error)) << error.toStdString();
+    ASSERT_TRUE(LinkSimulatorAs(folder, second, QStringLiteral("COM2")));
+    const QString secondId = DeviceFilePrefix() + QStringLiteral("004322");
+
     addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    addCorrector(secondId, entry([](DirEntry& e) {
+                     e.mask = QStringLiteral("011");
+                     e.number = QStringLiteral("004322");
+                     e.port = QStringLiteral("COM2");
+                 }));
     TfChargBD& w = MakeChargBD();
     RegisterChargBDHooks();
     FillCorrectorChecklist();
-    ASSERT_EQ(w.CorrectorLines().size(), 1);
+    ASSERT_EQ(w.CorrectorLines().size(), 2);
     ASSERT_TRUE(WriteGroupFileData("240320100000", "Север", {{"10:00", "11:00", "00:00"}}, "01100000000",
-                                   w.CorrectorLines(), {true}));
+                                   w.CorrectorLines(), {true, true}));
     ASSERT_TRUE(AppendGroupEntry(true, "240320100000", "Север"));
     DbJobHook().FillGroupList();
     DbJobHook().BuildDaySchedule();
@@ -602,8 +621,10 @@ TEST_F(PollMachineTest, ATimedGroupIsPolledByTheCycleAndScheduleJournalAndPollBo
                                     r.value(FieldName(Kind::Join, 14)).toString(),
                                     r.value(FieldName(Kind::Join, 15)).toString()})
                            .join(u'/');
-    EXPECT_EQ(journal, QStringList({"Север/" + simId + "/3/1/норма/1", "Север/--/3/1/норма/2"}));
+    EXPECT_EQ(journal, QStringList({"Север/" + simId + "/3/1/норма/1", "Север/" + secondId + "/3/1/норма/1",
+                                    "Север/--/3/1/норма/2"}));
     EXPECT_EQ(CorrectorRows(Kind::BookQ, simId).size(), 1u);
+    EXPECT_EQ(CorrectorRows(Kind::BookQ, secondId).size(), 1u);
     const QString steps = w.RichEdit_StepQuest->toPlainText();
     EXPECT_TRUE(steps.contains("*СТАРТ* группы   - \"Север\"") && steps.contains("*СТОП*  группы   - \"Север\""))
         << steps.toStdString();
