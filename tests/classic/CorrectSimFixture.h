@@ -30,13 +30,7 @@ class CorrectSimTest : public CorrectWindowTest {
 protected:
     void SetUp() override
     {
-        sim::ClassicDataOptions o;
-        o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
-        o.days = days;
-        o.serial = 4321;
-        o.modelLetter = modelLetter;
-        o.pulseFactorCode = pulseFactorCode;
-        m_sim = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o, &expected));
+        m_sim = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(imageOptions(4321), &expected));
         QString error;
         ASSERT_TRUE(m_sim->start(&error)) << error.toStdString();
         ASSERT_TRUE(LinkSimulatorAsCom1(folder, *m_sim));
@@ -70,6 +64,17 @@ protected:
         m_sim.reset();
     }
 
+    // The simulated corrector's image: this fixture's model and days.
+    sim::ClassicDataOptions imageOptions(int serial) const
+    {
+        sim::ClassicDataOptions o;
+        o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
+        o.days = days;
+        o.serial = serial;
+        o.modelLetter = modelLetter;
+        o.pulseFactorCode = pulseFactorCode;
+        return o;
+    }
     sim::ClassicSim& simulator() { return *m_sim; }
     sim::ClassicDevice& device() { return m_sim->device(); }
 

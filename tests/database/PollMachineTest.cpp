@@ -568,13 +568,7 @@ TEST_F(PollMachineTest, ATimedGroupIsPolledByTheCycleAndScheduleJournalAndPollBo
 {
     FixedClock clock(QDateTime(QDate::currentDate(), QTime(10, 0)));
     St().LanguageIndex = 2;
-    sim::ClassicDataOptions o;
-    o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
-    o.days = days;
-    o.serial = 4322;
-    o.modelLetter = modelLetter;
-    o.pulseFactorCode = pulseFactorCode;
-    sim::ClassicSim second(sim::BuildClassicImage(o, nullptr));
+    sim::ClassicSim second(sim::BuildClassicImage(imageOptions(4322), nullptr));
     second.device().setPassword(0, kPassword.toUInt());
     QString error;
     ASSERT_TRUE(second.start(&error)) << error.toStdString();
