@@ -22,6 +22,10 @@
 #include "database/DbState.h"
 #include "newcorr/NewCorHooks.h"
 #include "telemech/TelemechHooks.h"
+#include "telemech/TmSheet.h"
+#include "telemech/TmTables.h"
+#include "newcorr/NcDecoders.h"
+#include "reports/NewerAlarms.h"
 #include "database/DbStore.h"
 #include "database/EdCorBD.h"
 #include "database/EdGas.h"
@@ -228,6 +232,18 @@ void InstallAppHooks()
     InstallCorrectorHooks();
     RegisterNewCorHooks();
     RegisterTelemechHooks();
+    // The sensor alarms of the reports name the sensors the last parameter
+    // page of a telemechanics unit gave.
+    NcDecoder().DecodeTmParamPage = [decode = NcDecoder().DecodeTmParamPage] {
+        CallHook(decode);
+        TmSensorState& r = TmSensors();
+        const TmSensorConfig& c = TmConfig();
+        for (std::size_t ch = 1; ch < r.TmSensorKinds.size(); ++ch)
+            r.TmSensorKinds[ch] = c.TmSensorKinds[ch];
+        for (std::size_t ch = 1; ch < r.TmSensorKinds2.size(); ++ch)
+            r.TmSensorKinds2[ch] = c.TmSensorKinds2[ch];
+    };
+    TmSensors().discreteName = [](int kind) { return TmKindName(TmPageDiscreteNames(), kind); };
     // The configurator shows an image entry from its page file.
     EdCorHook().ReplayEntryImage = [] { DescribeStoredFile(PrbReplayName()); };
     // One-parameter reads and writes, their dialog and the field editing.

@@ -3,8 +3,16 @@
 // device.
 #include "AppFixture.h"
 
+#include "classic/OldCopies.h"
 #include "database/EdCorBDRecord.h"
+#include "newcorr/PageFile.h"
+#include "reports/NewerAlarms.h"
+#include "sim/lib/NewCorrImage.h"
+#include "telemech/TmTables.h"
 #include "shell/ProgramState.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using TelemechWiring = AppTest;
 
@@ -31,4 +39,30 @@ TEST_F(TelemechWiring, ConfiguratorTakesADeviceWithAPageFileForANewerOne)
         EXPECT_EQ(St().IsNewCor, c.isNewCor) << c.what;
         EXPECT_EQ(St().Fw47bFeatures, c.fw47b) << c.what;
     }
+}
+
+// A unit's stored page file replayed: the alarm texts of the reports name its
+// sensors, analogue and discrete, as its parameter page gave them.
+TEST_F(TelemechWiring, ReportAlarmTextsNameTheSensorsOfTheDecodedPage)
+{
+    sim::NewCorrImageOptions o = sim::TmImageOptions(sim::TmVariant::G);
+    const QString id = QStringLiteral("TM%1").arg(o.serial, 6, 10, QLatin1Char('0'));
+    const QString path = PageFileName(id);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(sim::BuildNewCorrImage(o).writePrb(path));
+    TmSensors().TmSensorKinds = {};
+    TmSensors().TmSensorKinds2 = {};
+    St().Edition = 8;
+    LoadPageFileByName(id);
+
+    const int analog = TmAnalogKindOf(o.tm->analog.at(0));
+    const int discrete = TmDiscreteKindOf(o.tm->discrete.at(0));
+    ASSERT_GT(analog, 0);
+    ASSERT_GT(discrete, 0);
+    EXPECT_EQ(TmSensors().TmSensorKinds[1], analog);
+    EXPECT_EQ(TmSensors().TmSensorKinds2[1], discrete);
+    EXPECT_TRUE(SensorAlarmText(1).contains(SensorKindName(analog))) << SensorAlarmText(1).toStdString();
+    const QString discreteText = SensorAlarmText(19);
+    EXPECT_TRUE(discreteText.contains(TmKindName(TmPageDiscreteNames(), discrete))) << discreteText.toStdString();
+    EXPECT_NE(discreteText, QStringLiteral("тип датчика не определен"));
 }
