@@ -5,6 +5,7 @@
 #include "classic/ArchiveGrid.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectHooks.h"
+#include "common/AlarmSignal.h"
 #include "common/Clock.h"
 #include "common/DateUtil.h"
 #include "database/BDzept.h"
@@ -337,7 +338,10 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     });
     connect(ToolButton_ClearWin, &QToolButton::clicked, this, &TfChargBD::ToolButton_ClearWinClick);
     connect(ToolButton_Stop, &QToolButton::clicked, this, &TfChargBD::ToolButton_StopClick);
-    connect(ToolButton_Sound, &QToolButton::clicked, this, [this] { launch("AlarmSignalOff"); });
+    // The sound button stops the alarm signal and shows whether it is on.
+    connect(ToolButton_Sound, &QToolButton::clicked, this, [] { AlarmSignalOff(); });
+    ToolButton_Sound->setCheckable(true);
+    AlarmSignalHook().soundButton = [b = ToolButton_Sound](int image) { b->setChecked(image == SoundOnImage); };
     connect(ToolButton_Tuning, &QToolButton::clicked, this, [this] { launch("StartSelectiveRead"); });
     connect(ToolButton_Exit, &QToolButton::clicked, this, &QDialog::close);
 
@@ -388,6 +392,7 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
 
 TfChargBD::~TfChargBD()
 {
+    AlarmSignalHook().soundButton = nullptr;
     SetPollLogHandler(m_previousLog);
     if (g_window == this)
         g_window = nullptr;

@@ -2,6 +2,7 @@
 // logs, ticks during a group poll, the panel heights it keeps.
 #include "DbFixture.h"
 
+#include "common/AlarmSignal.h"
 #include "common/TextFile.h"
 #include "database/ChargBD.h"
 #include "database/ChargBDLogic.h"
@@ -186,4 +187,23 @@ TEST_F(ChargBDTest, DISABLED_Pictures)
         PollLogLine(QStringLiteral("нет связи с прибором"), true);
         win.grab().save(qEnvironmentVariable("SORN_SHOTS") + QStringLiteral("/chargbd_%1.png").arg(lang));
     }
+}
+
+// The sound button shows the alarm signal that an error line started and
+// stops it itself; it opens no window.
+TEST_F(ChargBDTest, TheSoundButtonShowsAndStopsTheAlarmSignal)
+{
+    int blinks = 0;
+    AlarmSignalHook().blink = [&blinks](bool on) { blinks += on ? 1 : -1; };
+    St().AlarmSignalOn = true;
+    St().AlarmSoundPlay = false;
+    StartAlarmSignal();
+    EXPECT_TRUE(w->ToolButton_Sound->isChecked());
+    EXPECT_EQ(blinks, 1);
+    QTest::mouseClick(w->ToolButton_Sound, Qt::LeftButton);
+    EXPECT_FALSE(w->ToolButton_Sound->isChecked());
+    EXPECT_EQ(blinks, 0);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('|').toStdString();
+    AlarmSignalHook().blink = nullptr;
+    St().AlarmSignalOn = false;
 }
