@@ -27,6 +27,13 @@ TEST(Win1251, KnownCodes)
     }
 }
 
+TEST(Win1251, CharactersWithoutACodeBecomeOneQuestionMarkEach)
+{
+    EXPECT_EQ(ToCp1251(QString::fromUtf8("a\u4E2Db\U0001F600c")), QByteArray("a?b?c"));
+    EXPECT_EQ(ToCp1251(QString::fromUtf8("\u4E2D\u0416")), QByteArray("?\xC6"));
+    EXPECT_EQ(ToCp1251(QStringLiteral("x\x1Ay")), QByteArray("x\x1Ay"));
+}
+
 class TextFileTest : public SornTest {};
 
 TEST_F(TextFileTest, WritesCrLfAndReadsBack)
