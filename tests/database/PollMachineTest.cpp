@@ -25,7 +25,9 @@
 #include "sim/lib/ModemSim.h"
 
 #include <QRegularExpression>
+#include <QListWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <iostream>
@@ -170,6 +172,27 @@ protected:
                            [&](const auto& l) { return l.first.contains(text) && (!red || l.second); });
     }
     int pageRequests(int bank) const { return requestsLike(bank == 0 ? 0x20 : 0x21); }
+    // The dispatcher's way: the polling window, the corrector's line chosen,
+    // "опрос выбранного прибора" clicked and its question answered yes; then
+    // the poll runs to its end on the window's own timers.
+    void pollFromTheWindowsButton(const QString& id)
+    {
+        TfChargBD& w = MakeChargBD();
+        RegisterChargBDHooks();
+        FillCorrectorChecklist();
+        w.show();
+        const int row = lineOf(id);
+        ASSERT_GE(row, 0);
+        w.CheckListBox_ChCor->setCurrentRow(row);
+        w.ToolButton_SelCor->click();
+        ASSERT_TRUE(St().PollBusy || PollStepTimer().isActive()) << "the button started no poll";
+        ASSERT_TRUE(WaitUntil([] { return !PollStepTimer().isActive() && !St().DbWritePending; }, 60000))
+            << "step " << St().PollStep;
+        const QString steps = w.RichEdit_StepQuest->toPlainText();
+        EXPECT_TRUE(steps.contains(QStringLiteral("*СТАРТ*")) && steps.contains(QStringLiteral("*НОРМА*")))
+            << steps.toStdString();
+        DestroyChargBD();
+    }
 };
 
 }   // namespace
@@ -623,4 +646,33 @@ TEST_F(PollMachineTest, ATimedGroupIsPolledByTheCycleAndScheduleJournalAndPollBo
     EXPECT_TRUE(steps.contains("*СТАРТ* группы   - \"Север\"") && steps.contains("*СТОП*  группы   - \"Север\""))
         << steps.toStdString();
     DestroyChargBD();
+}
+
+// ---- the dispatcher's button, end to end ---------------------------------------------
+
+// Hourly, daily, monthly and alarm archives polled from the window's button
+// land in the tables exactly as the simulator's data builder made them, with
+// one journal row and one poll-book record.
+TEST_F(PollMachineTest, APollFromTheWindowsButtonStoresEveryArchiveOfTheSimulator)
+{
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011111"); }));
+    pollFromTheWindowsButton(simId);
+    ExpectTheSimulatorsRecords(simId, expected);
+    EXPECT_EQ(journalResults(), QStringList({simId + ":норма"}));
+    const auto book = CorrectorRows(Kind::BookQ, simId);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "2") << "a direct poll";
+}
+
+TEST_F(PollPhoneTest, APollFromTheWindowsButtonThroughTheModemStoresEveryArchive)
+{
+    addCorrector(simId, entry([](DirEntry& e) { e.link = kPhone; e.mask = QStringLiteral("011111"); }));
+    pollFromTheWindowsButton(simId);
+    EXPECT_EQ(dials.size(), 1);
+    ExpectTheSimulatorsRecords(simId, expected);
+    EXPECT_EQ(journalResults(), QStringList({simId + ":норма"}));
+    const auto book = CorrectorRows(Kind::BookQ, simId);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "1") << "a modem poll";
+    EXPECT_FALSE(modem.inCall());
 }
