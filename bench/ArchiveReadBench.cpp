@@ -18,6 +18,7 @@
 //
 //   build/bench/sorn_bench --benchmark_filter=ArchiveRead
 #include "Bench.h"
+#include "ClassicSimThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,62 +51,6 @@ double ThreadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The simulator with 40 days of data on its own thread and event loop.
-class SimThread : public QThread {
-public:
-    SimThread(int baud, qint64 turnaroundUs, bool byteByByte)
-        : m_baud(baud), m_turnaroundUs(turnaroundUs), m_byteByByte(byteByByte)
-    {
-    }
-    ~SimThread() override
-    {
-        quit();
-        wait();
-    }
-    QString portPath() const { return m_path; }
-    qint64 lineNs() const
-    {
-        const sim::ClassicSim* s = m_sim.load();
-        return s ? s->lineNs() : 0;
-    }
-    int replies() const
-    {
-        const sim::ClassicSim* s = m_sim.load();
-        return s ? s->pacedReplies() : 0;
-    }
-    bool startAndWait()
-    {
-        start();
-        m_ready.acquire();
-        return !m_path.isEmpty();
-    }
-
-protected:
-    void run() override
-    {
-        sim::ClassicDataOptions o;
-        o.until = QDateTime(QDate(2025, 2, 1), QTime(6, 0), Qt::UTC);
-        o.days = bench::Size(40, 1);
-        auto s = std::make_unique<sim::ClassicSim>(sim::BuildClassicImage(o));
-        if (s->start()) {
-            s->setLinePace(m_baud, m_turnaroundUs, m_byteByByte);
-            m_path = s->portPath();
-            m_sim = s.get();
-        }
-        m_ready.release();
-        exec();
-        m_sim = nullptr;
-    }
-
-private:
-    int m_baud;
-    qint64 m_turnaroundUs;
-    bool m_byteByByte;
-    QString m_path;
-    std::atomic<sim::ClassicSim*> m_sim{nullptr};
-    QSemaphore m_ready;
-};
-
 void ReadFortyDays(benchmark::State& state)
 {
     static int argc = 1;
@@ -120,23 +65,13 @@ void ReadFortyDays(benchmark::State& state)
     const QString keptExeDir = St().ExeDir;
     for (auto _ : state) {
         QTemporaryDir dir;
-        SimThread simThread(baud, turnaroundUs, byteByByte);
+        bench::ClassicSimThread simThread(baud, turnaroundUs, byteByByte);
         if (!simThread.startAndWait()) {
             state.SkipWithError("no pseudo-terminal");
             return;
         }
-        ResetProgramState();
-        St().ExeDir = dir.path() + u'/';
-        SetMsgBoxHandler([](const QString&, const QString&, MsgIcon, MsgButtons) { return MsgResult::Ok; });
-        QDir().mkpath(dir.path() + "/Ports");
-        QFile::link(simThread.portPath(), dir.path() + "/Ports/COM1");
-
+        bench::UseSimulatorOnCom1(dir.path(), simThread, baud, MsgResult::Ok);
         LinkSettings& cfg = LinkCfg();
-        cfg.ComboBox_nRS232 = QStringLiteral("COM1");
-        cfg.ComboBox1 = QString::number(baud);
-        cfg.SpinEdit4 = QStringLiteral("2000");
-        cfg.SpinEdit1 = QStringLiteral("3");
-        cfg.eTM_WaitWr = LinkSettings{}.eTM_WaitWr;   // the pause as laid out
         cfg.ReadAllChoices = {true, true, true, true, true};
         SetSendDelay(false);
         RegisterClassicLayoutHooks();

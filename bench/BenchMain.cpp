@@ -6,6 +6,8 @@
 //                                  benchmark fails or a reference is not run
 #include "Bench.h"
 
+#include <QApplication>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -164,6 +166,12 @@ int Compare(const char* run, const char* figure, double reference, double aim)
 
 int main(int argc, char** argv)
 {
+    // Some benchmarks run the program's windows: one widget application for
+    // all, on the offscreen platform unless another one is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int appArgc = 1;
+    QApplication app(appArgc, argv);
     std::vector<char*> args(argv, argv + argc);
     static char oneIteration[] = "--benchmark_min_time=0.000001";
     for (auto it = args.begin() + 1; it != args.end(); ++it) {
