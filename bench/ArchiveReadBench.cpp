@@ -119,15 +119,7 @@ void ReadFortyDays(benchmark::State& state)
             return;
         }
 
-        // Every request answered is one send, each after its pause.
-        const double pauseSeconds = simThread.replies() * St().SendPauseMs / 1e3;
-        const double lineSeconds = double(simThread.lineNs()) / 1e9 + pauseSeconds;
-        state.SetIterationTime(programSeconds);
-        state.counters["program_s"] = programSeconds;
-        state.counters["line_s"] = lineSeconds;
-        state.counters["pause_s"] = pauseSeconds;
-        state.counters["ratio"] = programSeconds / lineSeconds;
-        state.counters["replies"] = simThread.replies();
+        bench::ReportLineTime(state, simThread, programSeconds);
         state.counters["hourly_rows"] = CorrectGrids().grid(ArchiveKind::Hourly).recordCount();
         state.counters["cpu_ms"] = cpu * 1e3;
         state.counters["decode_cpu_ms"] = decodeCpu * 1e3;

@@ -99,4 +99,18 @@ inline void UseSimulatorOnCom1(const QString& folder, const ClassicSimThread& si
     cfg.eTM_WaitWr = LinkSettings{}.eTM_WaitWr;
 }
 
+// The run's time and its line time: every request answered is one send, each
+// after the settings' pause, then the bytes and the turnaround on the wire.
+inline void ReportLineTime(benchmark::State& state, const ClassicSimThread& sim, double programSeconds)
+{
+    const double pauseSeconds = sim.replies() * St().SendPauseMs / 1e3;
+    const double lineSeconds = double(sim.lineNs()) / 1e9 + pauseSeconds;
+    state.SetIterationTime(programSeconds);
+    state.counters["program_s"] = programSeconds;
+    state.counters["line_s"] = lineSeconds;
+    state.counters["pause_s"] = pauseSeconds;
+    state.counters["ratio"] = programSeconds / lineSeconds;
+    state.counters["replies"] = sim.replies();
+}
+
 }   // namespace bench

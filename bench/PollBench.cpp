@@ -183,16 +183,10 @@ void PollFortyDays(benchmark::State& state)
             state.SkipWithError(finished ? "nothing was stored" : "the poll did not end");
             return;
         }
-        const double pauseSeconds = simThread.replies() * St().SendPauseMs / 1e3;
-        const double lineSeconds = double(simThread.lineNs()) / 1e9 + pauseSeconds;
-        state.SetIterationTime(programSeconds);
-        state.counters["program_s"] = programSeconds;
-        state.counters["line_s"] = lineSeconds;
-        state.counters["ratio"] = programSeconds / lineSeconds;
+        bench::ReportLineTime(state, simThread, programSeconds);
         state.counters["store_s"] = double(storeNs) / 1e9;
         state.counters["store_share"] = double(storeNs) / 1e9 / programSeconds;
         state.counters["hourly_rows"] = double(hours);
-        state.counters["replies"] = simThread.replies();
     }
     St().ExeDir = keptExeDir;
 }
