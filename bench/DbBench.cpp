@@ -21,17 +21,21 @@ QString ProgramFolder()
     static QTemporaryDir dir;
     static bool ready = false;
     (void)app;
+    // Made once; the program state is put back on every call, since a
+    // benchmark that runs the program's windows starts from a fresh state.
+    SetMsgBoxHandler([](const QString&, const QString&, MsgIcon, MsgButtons) { return MsgResult::Ok; });
+    St().ExeDir = dir.path() + u'/';
+    St().DBEnabled = true;
+    St().DataSourceKind = 2;
+    DbHook().ShownCorrectorNumber = [] { return kCorrectorId; };
     if (!ready) {
         ready = true;
-        SetMsgBoxHandler([](const QString&, const QString&, MsgIcon, MsgButtons) { return MsgResult::Ok; });
-        St().ExeDir = dir.path() + u'/';
         InstallStructureFiles();
         CheckTableStructures();
-        St().DBEnabled = true;
-        DbHook().ShownCorrectorNumber = [] { return kCorrectorId; };
-        St().DataSourceKind = 2;
         BindDirectoryTable();
         AddDirectoryRecord();
+    } else {
+        BindDirectoryTable();
     }
     return St().ExeDir;
 }
