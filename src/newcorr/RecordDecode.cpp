@@ -2,6 +2,7 @@
 
 #include "classic/ClassicState.h"
 #include "classic/ParamChoices.h"
+#include "classic/ParamTable.h"
 #include "common/Checksum.h"
 #include "common/DateUtil.h"
 #include "common/DurationSec.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kRecordStart = 12;
-constexpr double KgfPerMPa = 10.19716;
 
 const std::array<const char*, 21> kChangerNames = {
     "РОБОТ", "РОБОТ", "ROBOT",
@@ -86,8 +86,6 @@ bool telemetryEdition()
     const int e = St().Edition;
     return e == 4 || e == 5 || e == 6 || e == 8 || e == 9;
 }
-
-bool pressureInMPa() { return Cls().PressUnitText == Tx(PressUnitNames, 0); }
 
 QString hex4(std::uint16_t v) { return IntToHexDigits(v, 4); }
 
@@ -241,7 +239,7 @@ void decodeGenericRecord(int kind, const QByteArray& record)
         case 1: {
             double v = BytesToSingle(record, at);
             const bool pressure = (kind <= 2 && f == 9) || (kind == 3 && f == 3);
-            if (pressure && pressureInMPa())
+            if (pressure && PressureInMPa())
                 v /= KgfPerMPa;
             text = FormatReal(v, 10, decimals);
             break;
