@@ -2,6 +2,7 @@
 
 #include "classic/ClassicSeams.h"
 #include "classic/ClassicState.h"
+#include "classic/CorrectHooks.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectWindow.h"
 #include "classic/ArchiveGrid.h"
@@ -296,4 +297,5 @@ void RegisterPageDecoders()
     d.LayoutArchiveGrids = [] { SetGridLayoutNc(); };
     d.ShowArchiveGrids = [] { ShowDecodedGrids(); };
     ClassicSeam().pulseSensorText = [](int code) { return PulseSensorText(code); };
+    CorrHook().unpackStatusBits = [] { UnpackStatusBits(); };
 }

@@ -9,6 +9,8 @@
 #include "newcorr/GridLayouts.h"
 #include "newcorr/RecordDecode.h"
 #include "newcorr/RecordLayouts.h"
+#include "newcorr/NewCorHooks.h"
+#include "common/StrUtil.h"
 #include "shell/ProgramState.h"
 
 #include <QRandomGenerator>
@@ -281,6 +283,48 @@ TEST_F(RecordDecodeTest, GarbageAndShortPagesWriteOnlyGoodRecords)
         EXPECT_EQ(g(kind).row(), before + (kind <= 5 ? kPerPage[kind] : 1));
         EXPECT_GT(writtenCells(kind), 0);
     }
+}
+
+} // namespace
+
+#include "classic/CorrectForm.h"
+#include "classic/CorrectGridView.h"
+#include "classic/CorrectState.h"
+#include "classic/CorrectWindow.h"
+#include "platform/ModalRunner.h"
+
+#include <QTest>
+
+namespace {
+
+TEST_F(RecordDecodeTest, ClickOnAServiceRowListsItsStatusBits)
+{
+    ResetCorrectState();
+    RegisterCorrectViewHooks();
+    RegisterNewCorHooks();
+    SetGridLayoutNc();
+    auto window = std::make_unique<TCorrect>();
+    DecodeGenericPage(5, RecordPage({RecordBytes(16).u16(2, 1).u32(4, 60).u16(8, 0x0001).u16(10, 0x0003).sealed(),
+                                     RecordBytes(16).u16(2, 2).u32(4, 120).u16(8, 0x8000).sealed()}));
+    for (int k = 0; k < ArchiveKindCount; ++k)
+        CorrectGrids().grid(static_cast<ArchiveKind>(k)).setVisible(true);
+    window->show();
+    window->TabbedNotebook2->setCurrentIndex(6);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* service = window->findChild<ArchiveGridView*>(QStringLiteral("StringGrid_Rez"));
+    ASSERT_NE(service, nullptr);
+    const ArchiveGrid& list = CorrectGrids().statusList();
+
+    QTest::mouseClick(service->viewport(), Qt::LeftButton, {}, service->visualRect(service->model()->index(1, 3)).center());
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.cell(1, 0), "8000");
+    EXPECT_EQ(list.cell(1, 1), QString::fromUtf8("Наличие импульсов ниже порога"));
+    EXPECT_EQ(list.cell(1, 2), DittoMark);
+
+    QTest::mouseClick(service->viewport(), Qt::LeftButton, {}, service->visualRect(service->model()->index(0, 3)).center());
+    EXPECT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(list.cell(2, 2), QString::fromUtf8("Перезапуск по WDT"));
+    window.reset();
 }
 
 } // namespace
