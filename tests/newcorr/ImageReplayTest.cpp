@@ -70,3 +70,75 @@ TEST_F(ImageReplayTest, StoredImageFillsHeaderAndArchiveGrids)
 }
 
 } // namespace
+
+#include "RecordPages.h"
+#include "classic/CorrectForm.h"
+#include "classic/CorrectState.h"
+#include "classic/CorrectWindow.h"
+#include "newcorr/GridLayouts.h"
+#include "newcorr/NcDecoders.h"
+#include "newcorr/NewCorHooks.h"
+#include "newcorr/PageDecode.h"
+#include "newcorr/RecordLayouts.h"
+#include "support/Fit.h"
+
+namespace {
+
+QByteArray fullAlarmRecord()
+{
+    RecordBytes r(512);
+    r.u16(2, 1234).u32(4, 770000000);
+    for (int j = 1; j <= 21; ++j) {
+        RecordBytes sub(22);
+        sub.u16(2, 40000).u16(4, 50000).u16(6, 65000).u16(8, 999).u32(10, 123456789).u32(14, 987654321).f32(18, 12345.678f);
+        r.bytes(8 + (j - 1) * 20, sub.sealed().mid(2));
+    }
+    return r.u16(508, 30000).u16(510, 30001).sealed();
+}
+
+// The corrector window with a newer device's grids in each language and
+// edition: every caption and value whole on a 1280 x 800 screen.
+TEST_F(ImageReplayTest, NewerArchiveGridsFitTheWindow)
+{
+    ResetCorrectState();
+    RegisterCorrectViewHooks();
+    RegisterNewCorHooks();
+    auto window = std::make_unique<TCorrect>();
+    for (int edition : {1, 8, 6}) {
+        for (int lang : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "edition " << edition << " language " << lang);
+            St().Edition = std::uint8_t(edition);
+            St().LanguageIndex = std::uint8_t(lang);
+            CorrectGrids().SetArchiveGridHeaders();
+            SetGridLayoutNc();
+            // Values as wide as their types make them.
+            for (int kind = 0; kind <= 2; ++kind) {
+                RecordBytes hour(128);
+                hour.u16(2, 1535).u32(4, 770000000);
+                for (int f = 2, at = 8; f < 30; at += 4, ++f)
+                    if (LayoutField(LayoutOf(kind), f).type == 1)
+                        hour.f32(at, 12345.678f);
+                    else
+                        hour.u32(at, 4000000000u);
+                hour.u16(112, 0xFFFF).u16(114, 0xFFFF);
+                NcDecoder().DecodeGenericPage(kind, RecordPage({hour.sealed(), hour.sealed()}));
+            }
+            NcDecoder().DecodeGenericPage(7, RecordPage({fullAlarmRecord()}));
+            NcDecoder().DecodeGenericPage(6, RecordPage({fullAlarmRecord()}));
+            ShowDecodedGrids();
+            window->show();
+            for (int page : {0, 3}) {
+                window->TabbedNotebook2->setCurrentIndex(page);
+                SaveShot(window.get(), QStringLiteral("newcorr-grids-e%1-l%2-p%3").arg(edition).arg(lang).arg(page));
+                if (page == 3) {
+                    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("StringGrid4"))->isVisible());
+                }
+                const QStringList problems = FitProblems(window.get());
+                EXPECT_TRUE(problems.isEmpty()) << "page " << page << "\n" << problems.join(u'\n').toStdString();
+            }
+            window->hide();
+        }
+    }
+}
+
+} // namespace
