@@ -25,6 +25,7 @@
 #include "telemech/TmSheet.h"
 #include "telemech/TmTables.h"
 #include "newcorr/NcDecoders.h"
+#include "newcorr/RecordDecode.h"
 #include "reports/NewerAlarms.h"
 #include "database/DbStore.h"
 #include "database/EdCorBD.h"
@@ -244,6 +245,7 @@ void InstallAppHooks()
             r.TmSensorKinds2[ch] = c.TmSensorKinds2[ch];
     };
     TmSensors().discreteName = [](int kind) { return TmKindName(TmPageDiscreteNames(), kind); };
+    NcRecSeam().SensorAlarmText = [](int code) { return SensorAlarmText(code); };
     // The configurator shows an image entry from its page file.
     EdCorHook().ReplayEntryImage = [] { DescribeStoredFile(PrbReplayName()); };
     // One-parameter reads and writes, their dialog and the field editing.

@@ -7,6 +7,7 @@
 #include "classic/CorrView.h"
 #include "classic/CorrectGridView.h"
 #include "classic/CorrectHooks.h"
+#include "shell/ShellHooks.h"
 #include "classic/CorrectMenu.h"
 #include "classic/CorrectRead.h"
 #include "classic/CorrectState.h"
@@ -528,6 +529,7 @@ QWidget* TCorrect::buildArchiveNotebook()
     auto* service = new QWidget(TabbedNotebook2);
     auto* serviceLay = new QHBoxLayout(service);
     serviceLay->addWidget(view(StringGrid_Rez, ArchiveKind::Service, "StringGrid_Rez", service), 1);
+    connect(StringGrid_Rez, &QTableView::clicked, this, [] { CallHook(CorrHook().unpackStatusBits); });
     SG_RezUnPack = new ArchiveGridView(grids.statusList(), service);
     addPart(s("SG_RezUnPack"), SG_RezUnPack);
     serviceLay->addWidget(SG_RezUnPack);

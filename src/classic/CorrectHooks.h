@@ -105,6 +105,8 @@ struct CorrectHooks {
     std::function<void()> pollPortReinit;
     // Closing the corrector window ends the program: the main window closes.
     std::function<void()> closeMainWindow;
+    // A click released over the service grid: the status bits of its row listed.
+    std::function<void()> unpackStatusBits;
 };
 
 CorrectHooks& CorrHook();

@@ -26,7 +26,9 @@ void LayoutAlarmPanels(int mode, bool selectorShown)
     v.setVisible(s("selDayHour"), selectorShown);
     v.setVisible(s("PanAlDay"), mode != 1);
     v.setVisible(s("PanAlHour"), mode != 0);
-    v.setVisible(s("Splitter_Alarm"), mode == 2);
+    // The splitter holds both panels; it hides its handle itself while one
+    // panel is hidden.
+    v.setVisible(s("Splitter_Alarm"), true);
     // The panel captions name the grids only while both share the page.
     v.setVisible(s("lAlarmDay"), selectorShown && mode == 2);
     v.setVisible(s("lAlarmHour"), selectorShown && mode == 2);

@@ -4,6 +4,6 @@
 #include <QString>
 #include <cstdint>
 
-// Days, "д." and HH:mm:ss, or four blanks and HH:mm:ss under one day; the
+// Days (two digits), "д." and HH:mm:ss, or four blanks and HH:mm:ss under one day; the
 // days are kept in one byte, as the devices' own texts keep them.
 QString FormatDurationSec(std::uint64_t seconds);

@@ -38,6 +38,8 @@ constexpr int kDumpRow = 16;
 } // namespace
 
 void SetDebugLogEdit(QTextEdit* e) { edit() = e; }
+
+bool DebugLogOn() { return lineAllowed(); }
 QTextEdit* DebugLogEdit() { return edit(); }
 
 void AddDebugLine(int kind, const QString& text)

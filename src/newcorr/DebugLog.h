@@ -14,6 +14,8 @@ class QTextEdit;
 void SetDebugLogEdit(QTextEdit* edit);
 QTextEdit* DebugLogEdit();
 
+// Whether lines are written now (callers skip building the long ones).
+bool DebugLogOn();
 // Kinds 0 maroon, 1 green, 2 red, 4 fuchsia, 5 money green; others write nothing.
 void AddDebugLine(int kind, const QString& text);
 // A red time stamp, then the frame: kinds 0, 1, 2 one line in black, green

@@ -16,8 +16,9 @@ struct NcDecoderHooks {
     // Page 4 (in ParPage).
     std::function<void()> ShowEnergyTotals, ShowDeviceClock, ShowCurrentValues;
     std::function<void()> DecodeTotalParams, DecodeArchivePointers;
-    // Page 1 (in ParPage); the quiet form only describes a stored file.
-    std::function<void(bool logged)> DecodeProgParamPage;
+    // Page 1 (in ParPage); `fill` refills the corrector window from the
+    // parameter rows afterwards.
+    std::function<void(bool fill)> DecodeProgParamPage;
     // Page 1 of the telemechanics family (editions 8, 4, 5, 6), which the
     // page-1 decoder hands on.
     std::function<void()> DecodeTmParamPage;

@@ -26,6 +26,9 @@ struct NewCorState {
     bool FileFromMenu = false;   // the page file was opened from the corrector window's menu
     bool OldFormatFile = false;
     QString SelectedFile;        // the exchange window's file list; empty: none selected
+    // The newest record's time stamp of each archive area, by area
+    // identifier (seconds since 01.01.2000), from page 4.
+    std::array<std::uint32_t, 13> AreaStampSec{};
 };
 
 NewCorState& Nc();

@@ -8,6 +8,7 @@
 #include "newcorr/DebugLog.h"
 #include "newcorr/NcDecoders.h"
 #include "newcorr/NcState.h"
+#include "newcorr/PageDecode.h"
 #include "newcorr/PageExchange.h"
 #include "newcorr/PageFields.h"
 #include "newcorr/PageFile.h"
@@ -47,13 +48,7 @@ void RegisterNewCorHooks()
     cs.passportVersionText = [] { return St().Passport[PassportSlot::Software]; };
     cs.passportSerialText = [] { return St().Passport[PassportSlot::Serial]; };
 
-    // Page 1: the telemechanics family has a decoder of its own.  The
-    // generic decoder of the other editions is not built yet; their page 1
-    // shows nothing until it is.
-    NcDecoder().DecodeProgParamPage = [](bool) {
-        if (IsTmFamilyPageEdition(St().Edition))
-            CallHook(NcDecoder().DecodeTmParamPage);
-    };
+    RegisterPageDecoders();
 
     CorrHook().renamePageFiles = [] {
         NormalizePrbNames(QLatin1String(PageFileFolderRel));

@@ -1,18 +1,24 @@
 #include "newcorr/PageFields.h"
 
+#include "classic/ClassicState.h"
 #include "classic/CorrView.h"
 #include "classic/ParamChoices.h"
+#include "classic/ParamTable.h"
 #include "common/NumConv.h"
+#include "common/StrUtil.h"
 #include "common/Win1251.h"
+#include "newcorr/DebugLog.h"
 #include "newcorr/NcState.h"
 #include "newcorr/NcTexts.h"
+#include "newcorr/Passport.h"
+#include "shell/ProgramState.h"
+#include "shell/Language.h"
 #include "shell/StateTables.h"
 
 #include <array>
 
 namespace {
 
-constexpr double KgfPerMPa = 10.19716;
 
 constexpr std::array<std::uint8_t, 64> kSingleDecimals = {
     // fields 16..79
@@ -105,6 +111,69 @@ bool IsPressureRow(int row) { return row == 45 || row == 46 || row == 47 || row 
 QString PressureRowMPaText(int n, const QByteArray& page)
 {
     return FormatReal(BytesToSingle(page, FieldOffset(n)) / KgfPerMPa, 9, 4);
+}
+
+void PutParRowByte(int row, int c, std::uint8_t byte)
+{
+    QByteArray& r = Cls().ParRowTexts[std::size_t(row)];
+    if (r.size() < 4)
+        r.resize(4, '\0');
+    r[c - 1] = char(byte);
+}
+
+QString ParRowString(int row) { return FromCp1251(Cls().ParRowTexts[std::size_t(row)]); }
+
+void SetParRowText(int row, const QString& text) { Cls().ParRowTexts[std::size_t(row)] = ToCp1251(text); }
+
+QString JoinedParRows(int first)
+{
+    QString joined;
+    for (int r = first; r < first + 8; ++r)
+        joined += KeepCharsAbove20(ParRowString(r));
+    return joined.trimmed();
+}
+
+void LoadSettingBytes()
+{
+    const QByteArray& page = Nc().ParPage;
+    for (int k = 1; k <= 32; ++k) {
+        const int at = 15 + k;
+        const std::uint8_t b = at < page.size() ? std::uint8_t(page.at(at)) : 0;
+        Nc().ParCharList[std::size_t(k - 1)] = b;
+        AddDebugLine(0, QString::number(k) + QStringLiteral(" / ") + QString::number(b) + QStringLiteral(" / ") +
+                            BytesToHexDump(QByteArray(1, char(b))).trimmed());
+    }
+}
+
+void SetPassportParamRows()
+{
+    const ProgramState& st = St();
+    SetParRowText(63, st.Passport[PassportSlot::MaxPressure]);
+    SetParRowText(99, st.Passport[PassportSlot::Serial]);
+    SetParRowText(70, st.Passport[PassportSlot::Produced]);
+}
+
+void FillParamRowsFromPage(bool logRaw)
+{
+    const QByteArray& page = Nc().ParPage;
+    const bool mpa = PressureInMPa();
+    for (int row = 32; row <= 70; ++row) {
+        const int field = ParamRowField(row);
+        if (field < 0)
+            SetParRowText(row, QString());
+        else if (mpa && IsPressureRow(row))
+            SetParRowText(row, PressureRowMPaText(field, page));
+        else
+            SetParRowText(row, ReadPageField(field, page));
+    }
+    for (int row = 81; row <= 85; ++row) {
+        Cls().ParRowTexts[std::size_t(row)] = ReadPageFieldRaw(row, page);
+        if (logRaw)
+            AddDebugLine(0, BytesToHexDump(Cls().ParRowTexts[std::size_t(row)]));
+    }
+    SetParRowText(100, ReadPageField(87, page));
+    for (int row = 105; row <= 136; ++row)
+        Cls().ParRowTexts[std::size_t(row)] = ReadPageFieldRaw(row - 17, page);
 }
 
 void ShowConstModeFlags()

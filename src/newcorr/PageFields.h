@@ -37,6 +37,26 @@ bool IsPressureRow(int row);
 // A pressure row's field in MPa: value / 10.19716, four decimals.
 QString PressureRowMPaText(int n, const QByteArray& page);
 
+// The classic parameter rows (Cls().ParRowTexts) as a page-1 decoder fills
+// them: character c (1..4) of a row's value slot, a row as Windows-1251
+// text, and rows first..first+7 joined (each without control characters,
+// trimmed).
+void PutParRowByte(int row, int c, std::uint8_t byte);
+QString ParRowString(int row);
+void SetParRowText(int row, const QString& text);
+QString JoinedParRows(int first);
+
+// Page 1 of ParPage into the setting bytes (Nc().ParCharList, page bytes
+// 16..47, each logged), and into the parameter rows that take page fields:
+// 32..70 by the row table (pressures in MPa when the window counts so, rows
+// without a field emptied), 81..85 the raw fields 81..85 (logged when
+// `logRaw`), 100 field 87, 105..136 the raw fields 88..119.
+void LoadSettingBytes();
+// Rows 63, 99 and 70: the passport's maximum pressure, serial and
+// production time.
+void SetPassportParamRows();
+void FillParamRowsFromPage(bool logRaw);
+
 // Editions whose page 1 is decoded by the telemechanics decoder.
 inline bool IsTmFamilyPageEdition(std::uint8_t edition)
 {

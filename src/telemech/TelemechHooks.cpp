@@ -4,16 +4,22 @@
 #include "classic/CorrectForm.h"
 #include "classic/CorrectHooks.h"
 #include "newcorr/NcDecoders.h"
+#include "newcorr/RecordDecode.h"
 #include "shell/ShellHooks.h"
 #include "telemech/TmDecode.h"
 #include "telemech/TmServices.h"
 #include "telemech/TmSheetView.h"
+#include "telemech/TmTables.h"
 #include "telemech/TmView.h"
 
 void RegisterTelemechHooks()
 {
     // page decoding and layout
     NcDecoder().DecodeTmParamPage = [] { DecodeTmParamPage(); };
+    // Interventions of edition 8 name the unit's parameters by register.
+    NcRecSeam().TmParamNameByReg = [](std::uint16_t reg, bool eightSensors) {
+        return eightSensors ? TsParamName(FindTsParamByReg(reg)) : GParamName(FindGParamByReg(reg));
+    };
     CorrHook().telemechanicsLayout = [](std::uint8_t edition) {
         AttachTmSheetView(Correct());
         SetupTmFamilyLayout(edition);

@@ -42,27 +42,6 @@ float pageSingle(int at) { return FiniteOrZeroSingle(BytesToSingle(page(), at));
 // A value as the window shows it and read back, so the state holds what is shown.
 float throughText(float v, int width, int decimals) { return float(TextToDouble(FormatReal(v, width, decimals))); }
 
-// Character c (1..4) of parameter-view row r.
-void putRowChar(int row, int c, std::uint8_t byte)
-{
-    QByteArray& r = Cls().ParRowTexts[std::size_t(row)];
-    if (r.size() < 4)
-        r.resize(4, '\0');
-    r[c - 1] = char(byte);
-}
-
-QString rowText(int row) { return FromCp1251(Cls().ParRowTexts[std::size_t(row)]); }
-void setRow(int row, const QString& t) { Cls().ParRowTexts[std::size_t(row)] = ToCp1251(t); }
-
-// Rows first..first+7 joined, each piece without control characters, trimmed.
-QString joinedRows(int first)
-{
-    QString joined;
-    for (int r = first; r < first + 8; ++r)
-        joined += KeepCharsAbove20(rowText(r));
-    return joined.trimmed();
-}
-
 QString padded32(const QString& t) { return t.size() >= 32 ? t : t + QString(32 - t.size(), u'0'); }
 
 QString limitText(float v) { return FormatReal(v, 9, 4); }
@@ -220,17 +199,12 @@ void DecodeTmParamPage()
     }
 
     // 3: the setting bytes.
-    for (int k = 1; k <= 32; ++k) {
-        const std::uint8_t b = settingByte(k);
-        Nc().ParCharList[std::size_t(k - 1)] = b;
-        AddDebugLine(0, QString::number(k) + QStringLiteral(" / ") + QString::number(b) + QStringLiteral(" / ") +
-                            BytesToHexDump(QByteArray(1, char(b))).trimmed());
-    }
+    LoadSettingBytes();
 
     // 4: switch slots, then the switches (the pressure unit among them).
-    putRowChar(2, 1, settingByte(11));
-    putRowChar(6, 2, settingByte(12));
-    putRowChar(7, 3, settingByte(19));
+    PutParRowByte(2, 1, settingByte(11));
+    PutParRowByte(6, 2, settingByte(12));
+    PutParRowByte(7, 3, settingByte(19));
     ShowSwitchParams();
 
     // 5, 6: calibration, scale and threshold pairs.
@@ -251,42 +225,26 @@ void DecodeTmParamPage()
     }
 
     // 7, 8: the parameter view.
-    const bool mpa = Cls().PressUnitText.trimmed() == Tx(PressUnitNames, 0).trimmed();
-    for (int row = 32; row <= 70; ++row) {
-        const int field = ParamRowField(row);
-        if (field < 0)
-            setRow(row, QString());
-        else if (mpa && IsPressureRow(row))
-            setRow(row, PressureRowMPaText(field, page()));
-        else
-            setRow(row, ReadPageField(field, page()));
-    }
-    for (int row = 81; row <= 85; ++row)
-        Cls().ParRowTexts[std::size_t(row)] = ReadPageFieldRaw(row, page());
-    setRow(100, ReadPageField(87, page()));
-    for (int row = 105; row <= 136; ++row)
-        Cls().ParRowTexts[std::size_t(row)] = ReadPageFieldRaw(row - 17, page());
+    FillParamRowsFromPage(false);
 
     // 9: more switch slots.
-    putRowChar(1, 1, settingByte(1));
-    putRowChar(3, 2, settingByte(14));
-    putRowChar(2, 3, settingByte(9));
+    PutParRowByte(1, 1, settingByte(1));
+    PutParRowByte(3, 2, settingByte(14));
+    PutParRowByte(2, 3, settingByte(9));
     ShowConstModeFlags();
-    putRowChar(1, 4, settingByte(7));
-    putRowChar(1, 3, settingByte(5));
-    putRowChar(2, 4, settingByte(24));
-    putRowChar(4, 2, settingByte(30));
-    putRowChar(3, 1, settingByte(13));
+    PutParRowByte(1, 4, settingByte(7));
+    PutParRowByte(1, 3, settingByte(5));
+    PutParRowByte(2, 4, settingByte(24));
+    PutParRowByte(4, 2, settingByte(30));
+    PutParRowByte(3, 1, settingByte(13));
 
     // 10, 11: passport texts; the joined texts.
-    setRow(63, st.Passport[PassportSlot::MaxPressure]);
-    setRow(99, st.Passport[PassportSlot::Serial]);
-    setRow(70, st.Passport[PassportSlot::Produced]);
-    setText("ComboBox2", joinedRows(105));
-    setText("LabeledEdit29", joinedRows(113));
-    setText("LabeledEdit28", joinedRows(121));
-    setText("LabeledEdit12", joinedRows(129));
-    setText("leIdentDGF", joinedRows(129));
+    SetPassportParamRows();
+    setText("ComboBox2", JoinedParRows(105));
+    setText("LabeledEdit29", JoinedParRows(113));
+    setText("LabeledEdit28", JoinedParRows(121));
+    setText("LabeledEdit12", JoinedParRows(129));
+    setText("leIdentDGF", JoinedParRows(129));
 
     // 12-14: clock, contract hour, archive mode, version.
     setText("meDataC_TM", text("MaskEdit1"));
@@ -314,13 +272,13 @@ void DecodeTmParamPage()
 
     // 17: the household meter panel.
     if (edition == 5) {
-        setText("leQmaxW", rowText(58));
-        setText("leQminW", rowText(60));
-        setText("leMeterW", MilliToDecimalText(StrToInt64Def0(rowText(97))));
-        setText("leQtrnW", rowText(59));
-        setText("leKimpW", StripSpaces(FormatReal(TextToDouble(rowText(57)), 7, 2)));
-        setText("leQtrsW", rowText(61));
-        setText("leNumMeterW", PadLeft(u'0', rowText(100), 7));
+        setText("leQmaxW", ParRowString(58));
+        setText("leQminW", ParRowString(60));
+        setText("leMeterW", MilliToDecimalText(StrToInt64Def0(ParRowString(97))));
+        setText("leQtrnW", ParRowString(59));
+        setText("leKimpW", StripSpaces(FormatReal(TextToDouble(ParRowString(57)), 7, 2)));
+        setText("leQtrsW", ParRowString(61));
+        setText("leNumMeterW", PadLeft(u'0', ParRowString(100), 7));
     }
 
     // 18: the unit's texts; the EIC in its three parts.
@@ -336,7 +294,7 @@ void DecodeTmParamPage()
     // 19: the meter output of the water meter.
     if (edition == 5) {
         const std::uint8_t divider = settingByte(19);
-        putRowChar(6, 3, divider);
+        PutParRowByte(6, 3, divider);
         setText("leDel", QString::number(divider));
         setText("cbTypeM_W", MeterOutputKindText(divider));
     }

@@ -428,8 +428,8 @@ TEST_F(DateUtilTest, MinutesOfTheDay)
     EXPECT_EQ(SecondsToHMS(100 * 3600 + 59), "100:00:59");
 
     struct Dur { std::uint64_t seconds; const char* text; };
-    const Dur durs[] = {{0, "    00:00:00"}, {86399, "    23:59:59"}, {86400, "1д.00:00:00"},
-                        {2 * 86400 + 3723, "2д.01:02:03"}, {256 * 86400 + 5, "    00:00:05"}};
+    const Dur durs[] = {{0, "    00:00:00"}, {86399, "    23:59:59"}, {86400, "01д.00:00:00"},
+                        {2 * 86400 + 3723, "02д.01:02:03"}, {90061, "01д.01:01:01"}, {256 * 86400 + 5, "    00:00:05"}};
     for (const auto& c : durs)
         EXPECT_EQ(FormatDurationSec(c.seconds), QString::fromUtf8(c.text)) << c.seconds;
 }

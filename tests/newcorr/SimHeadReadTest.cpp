@@ -64,3 +64,21 @@ TEST_F(SimHeadRead, PagesZeroToFourLandInThePageFileOfThePassportSerial)
     EXPECT_FALSE(Nc().PrbFileOpen);
     EXPECT_TRUE(msgs.boxes.empty());
 }
+
+TEST_F(SimHeadRead, HeadPagesShowTheDeviceClockPointersAndEic)
+{
+    CorrWin().clear();
+    sim::NewCorrImageOptions options;
+    options.days = 2;
+    sim::NewCorrSim device(sim::BuildNewCorrImage(options));
+    startDevice(device);
+    runHeadRead(15000);
+    EXPECT_EQ(NcLine().NcStep, HeadStep::Done);
+
+    EXPECT_EQ(CorrWin().text("MaskEdit1"), options.until.toString("dd.MM.yyyy"));
+    EXPECT_EQ(CorrWin().text("MaskEdit2"), options.until.toString("HH:mm"));
+    EXPECT_EQ(St().PageIndex12[1], 48);   // the hourly write pointer
+    EXPECT_EQ(St().PageIndex12[2], 2);    // the daily one
+    EXPECT_TRUE(CorrWin().text("leEIC").startsWith(QString::fromLatin1(options.eic)));
+    EXPECT_TRUE(CorrWin().isVisible("leEIC", false));
+}

@@ -73,7 +73,7 @@ TEST_F(NewerAlarmsTest, AMonthPrintsItsRowsThenOneTotalPerCodeInCodeOrder)
     ExpectGolden(QStringLiteral("newer_ru_summary.txt"), lines);
     const QStringList totals = lines.filter(QRegularExpression(u8("^\\|за месяц")));
     ASSERT_EQ(totals.size(), 2);
-    EXPECT_EQ(totals[0], u8("|за месяц  |Perr      |-\"\"-      |-\"\"-      |1д.01:00:00 |1     |7.00        |0.00        |-\"\"-       |"));
+    EXPECT_EQ(totals[0], u8("|за месяц  |Perr      |-\"\"-      |-\"\"-      |01д.01:00:00|1     |7.00        |0.00        |-\"\"-       |"));
     EXPECT_EQ(totals[1], u8("|за месяц  |Pmin      |-\"\"-      |-\"\"-      |    00:31:00|3     |13.50       |11.25       |-\"\"-       |"));
     // The rows of codes 22 and 0 are printed.
     EXPECT_EQ(lines.filter(QStringLiteral("|100         |100         |")).size(), 2);
