@@ -26,6 +26,8 @@ struct NewCorState {
     bool FileFromMenu = false;   // the page file was opened from the corrector window's menu
     bool OldFormatFile = false;
     QString SelectedFile;        // the exchange window's file list; empty: none selected
+    // Newest-record time of each area, by area id, as page 4 gives it.
+    std::array<std::uint32_t, 13> AreaStampSec{};
 };
 
 NewCorState& Nc();
