@@ -5,7 +5,9 @@
 
 #include "link/NewCorLine.h"
 #include "link/SerialPort.h"
+#include "classic/CorrView.h"
 #include "newcorr/ImageRead.h"
+#include "newcorr/ReadPositions.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageExchange.h"
 #include "newcorr/WrRdEEp.h"
@@ -136,4 +138,27 @@ TEST_F(ReadWindow, EveryModeFitsInTheThreeLanguages)
             SaveShot(&w, QString("WrRdEEp_%1_%2").arg(lang).arg(mode));
         }
     }
+}
+
+// Closing the window forgets the positions of a page file shown from the
+// corrector window only when its grids disagreed with their record counts.
+TEST_F(ReadWindow, ClosingDeletesTheLastPollFileOnlyAfterADisagreement)
+{
+    St().Edition = 4;
+    CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("004321"));
+    const std::tuple<bool, bool, bool> cases[] = {
+        {true, true, false}, {true, false, true}, {false, true, true}, {false, false, true}};
+    for (const auto& [shown, disagreed, kept] : cases) {
+        folder.write("LastQuiz/lq_Nj004321.prb", QByteArray(7392, '\0'));
+        Quiz().PrbFromEEp = shown;
+        Quiz().EEpFromRead = disagreed;
+        {
+            TfWrRdEEp w;
+            w.reject();
+        }
+        EXPECT_EQ(folder.exists("LastQuiz/lq_Nj004321.prb"), kept) << shown << disagreed;
+        EXPECT_FALSE(Quiz().PrbFromEEp);
+        EXPECT_FALSE(Quiz().EEpFromRead);
+    }
+    CorrWin().setText(QStringLiteral("StaticText1"), QString());
 }
