@@ -21,6 +21,7 @@
 #include "database/DbJob.h"
 #include "database/DbState.h"
 #include "newcorr/NewCorHooks.h"
+#include "newcorr/WrRdEEp.h"
 #include "telemech/TelemechHooks.h"
 #include "telemech/TmSheet.h"
 #include "telemech/TmTables.h"
@@ -232,6 +233,14 @@ void InstallAppHooks()
 
     InstallCorrectorHooks();
     RegisterNewCorHooks();
+    SetLauncher(QStringLiteral("ShowWrRdEEp"), [](const QVariant& v) {
+        const auto mode = std::uint8_t(v.toInt());
+        if (!ReadModeAvailable(mode)) {
+            ReportNotAvailable(QStringLiteral("ShowWrRdEEp"));
+            return;
+        }
+        ShowWrRdEEp(mode, MainOwner());
+    });
     RegisterTelemechHooks();
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.

@@ -166,6 +166,8 @@ int NewCorrSendLimit()
     }
 }
 
+bool NewCorrRepeatsExhausted() { return NcLine().QvuTimeouts >= NewCorrSendLimit(); }
+
 void NewCorrReplyTimeout()
 {
     NewCorLineState& nc = NcLine();
@@ -179,6 +181,8 @@ void NewCorrReplyTimeout()
         return;
     }
     NewCorrReplyTimer().stop();
+    if (nc.QuietGiveUp)
+        return;
     ProgramState& st = St();
     if (st.ParTableRead)
         nc.SpPWriteDone = true;
@@ -209,7 +213,12 @@ NewCorHooks& nh() { return NcHook(); }
 
 void requestCurPage() { SendCorrRequest(true, NcReq::Page, PageRequest(NcLine().CurPage)); }
 
-bool timedOut() { return NcLine().QvuTimeouts >= 3; }
+void finish()
+{
+    NewCorrReplyTimer().stop();
+    NcLine().QuietGiveUp = false;
+    NcLine().ExchDone = true;
+}
 
 void showPage(int page)
 {
@@ -225,6 +234,8 @@ void ReadProgParamsStep()
     switch (step) {
     case 0:
         nc.CurPage = 0;
+        nc.QuietGiveUp = true;
+        nc.PageFileTries = 0;
         if (!St().ModemUsed && !OpenCorrLine())
             nc.ExchDone = true;
         step = AnyPortError() ? int(HeadStep::PortError) : 1;
@@ -239,13 +250,15 @@ void ReadProgParamsStep()
         } else if (nc.NewCReplyOk) {
             CallHook(nh().DecodePassportReply);
             step = 3;
-        } else if (timedOut()) {
+        } else if (NewCorrRepeatsExhausted()) {
             step = HeadStep::PortError;
         }
         break;
     case 3:
         if (!AskHook(nh().OpenOrCreatePageFile, false)) {
             CallHook(nh().AddDebugLine, 2, QStringLiteral("ошибка работы откр/создания файла протокола"));
+            if (++nc.PageFileTries >= kPageFileTries)
+                step = HeadStep::FileError;
             break;
         }
         CallHook(nh().WriteCurrentPage, nc.RxDataNewC);
@@ -266,7 +279,7 @@ void ReadProgParamsStep()
             if (!nc.PageRefused)
                 CallHook(nh().WriteCurrentPage, nc.RxDataNewC);
             step = 4;
-        } else if (timedOut()) {
+        } else if (NewCorrRepeatsExhausted()) {
             step = HeadStep::PortError;
         }
         break;
@@ -294,12 +307,17 @@ void ReadProgParamsStep()
         break;
     case HeadStep::PortError:
         CallHook(nh().StopProgressTimer);
-        nc.ExchDone = true;
+        finish();
         ErrorBox(ComPortErrorText());
+        break;
+    case HeadStep::FileError:
+        CallHook(nh().StopProgressTimer);
+        finish();
+        CallHook(nh().PageFileError);
         break;
     case HeadStep::Done:
         CallHook(nh().StopProgressTimer);
-        nc.ExchDone = true;
+        finish();
         if (!AskHook(nh().MoreArchiveKinds, false)) {
             CallHook(nh().CloseLastQuizFile);
             CallHook(nh().ClosePageFile);

@@ -40,6 +40,10 @@ struct NewCorLineState {
     bool ExchDone = false;            // the running read loop ends
     int NcStep = 0;
     bool SpPWriteDone = false;        // the one-command window of the parameter table may close
+    // A step machine reports the exhausted repeats itself, so the reply
+    // timer gives up without its own warning.
+    bool QuietGiveUp = false;
+    std::uint8_t PageFileTries = 0;   // failed openings of the page file in this read
 };
 
 NewCorLineState& NcLine();
@@ -93,8 +97,12 @@ void QvuReplyTimeout();
 void ReadProgParamsStep();
 // Steps of the head read the window's loop may look at.
 namespace HeadStep {
-enum : int { PortError = 30, Done = 60 };
+enum : int { PortError = 30, FileError = 31, Done = 60 };
 }
+// Failed openings of the page file after which a read gives up.
+inline constexpr int kPageFileTries = 3;
+// The step machines' give-up: as many time-outs as the reply timer allows.
+bool NewCorrRepeatsExhausted();
 
 // The archive-area table of the newer correctors' memory image: entry 0 the
 // passport page, entries 1..12 the areas.
@@ -125,5 +133,6 @@ struct NewCorHooks {
     std::function<void()> StopProgressTimer;     // tBar_RdCorr
     std::function<bool()> MoreArchiveKinds;      // further kinds are selected for reading
     std::function<void()> CloseLastQuizFile;
+    std::function<void()> PageFileError;         // the page file cannot be opened or created
 };
 NewCorHooks& NcHook();

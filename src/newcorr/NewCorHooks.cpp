@@ -6,6 +6,7 @@
 #include "link/NewCorLine.h"
 #include "link/ReceiveDispatch.h"
 #include "newcorr/DebugLog.h"
+#include "newcorr/LastQuiz.h"
 #include "newcorr/NcDecoders.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageDecode.h"
@@ -13,6 +14,9 @@
 #include "newcorr/PageFields.h"
 #include "newcorr/PageFile.h"
 #include "newcorr/Passport.h"
+#include "newcorr/ReadPositions.h"
+#include "newcorr/NcTexts.h"
+#include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 
@@ -40,9 +44,19 @@ void RegisterNewCorHooks()
     h.ClearParamTexts = [] { CallHook(NcDecoder().ClearParamTexts); };
     h.OpenDevicePageFile = [] { return OpenDevicePageFile(); };
     h.ReadPage = [](int page) { return SeekPage(page) && ReadPage(); };
-    h.ShowHeadPage = [](int page) { ShowHeadPage(page); };
+    h.ShowHeadPage = [](int page) {
+        ShowHeadPage(page);
+        // Page 4 names the device's write pointers: its last-poll file follows them.
+        if (page == 4) {
+            SyncLastQuizFile();
+            CloseLastQuizFile();
+        }
+    };
     h.HideEic = [] { CallHook(NcDecoder().HideEic); };
     h.StopProgressTimer = [] { CallHook(NcDecoder().StopProgressTimer); };
+    h.MoreArchiveKinds = [] { return MoreArchiveKinds(); };
+    h.CloseLastQuizFile = [] { CloseLastQuizFile(); };
+    h.PageFileError = [] { ErrorBox(NcText(NcMsg::FileError)); };
 
     ClassicSeams& cs = ClassicSeam();
     cs.passportVersionText = [] { return St().Passport[PassportSlot::Software]; };

@@ -339,17 +339,37 @@ TEST_F(HeadRead, RefusedLaterPageIsLeftOutOfTheFile)
     EXPECT_EQ(written, (QList<int>{0, 0, 1, 1, 3, 3, 4, 4}));
 }
 
-TEST_F(HeadRead, GivesUpAfterThreeTimeOutsWhileTheLineRepeatsOnToItsLimit)
+// The read gives up where the line's repeats end: every allowed frame goes
+// out, then one error, and nothing follows it.
+TEST_F(HeadRead, GivesUpWhereTheLineRepeatsEnd)
 {
     St().Edition = 4;
-    LinkCfg().pRSV_Repeat = QStringLiteral("6");
-    silent = true;
+    const std::pair<const char*, int> cases[] = {{"6", 6}, {"2", 2}};
+    for (const auto& [repeats, frames] : cases) {
+        LinkCfg().pRSV_Repeat = QString::fromLatin1(repeats);
+        msgs.boxes.clear();
+        asked.clear();
+        silent = true;
+        run();
+        EXPECT_EQ(NcLine().NcStep, HeadStep::PortError) << repeats;
+        EXPECT_FALSE(NewCorrReplyTimer().isActive()) << repeats;
+        DelayMs(150);
+        EXPECT_EQ(asked, QList<int>(frames, 0)) << repeats;
+        EXPECT_EQ(msgs.texts(), QStringList{"ОШИБКА COM порта"}) << repeats;
+    }
+}
+
+TEST_F(HeadRead, PageFileThatCannotBeOpenedEndsTheReadWithOneFileError)
+{
+    failedOpens = 1000;
+    int fileErrors = 0;
+    NcHook().PageFileError = [&] { ++fileErrors; };
     run();
-    EXPECT_EQ(NcLine().NcStep, HeadStep::PortError);
-    EXPECT_EQ(msgs.texts(), QStringList{"ОШИБКА COM порта"});
-    ASSERT_TRUE(WaitUntil([] { return !NewCorrReplyTimer().isActive(); }));
-    EXPECT_EQ(asked, QList<int>(6, 0));
-    EXPECT_EQ(msgs.texts(), (QStringList{"ОШИБКА COM порта", "нет ответа от корректора!!!"}));
+    EXPECT_EQ(NcLine().NcStep, HeadStep::FileError);
+    EXPECT_EQ(fileErrors, 1);
+    EXPECT_EQ(openTries, kPageFileTries);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(calls.last(), "stop bar");
 }
 
 TEST_F(HeadRead, PortThatWillNotOpenEndsTheRead)

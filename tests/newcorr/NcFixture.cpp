@@ -154,10 +154,15 @@ void NcLineTest::runHeadRead(int timeoutMs)
 {
     NcLine().NcStep = 0;
     NcLine().ExchDone = false;
+    RunReadSteps(ReadProgParamsStep, timeoutMs);
+}
+
+void RunReadSteps(void (*step)(), int timeoutMs)
+{
     int n = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            ReadProgParamsStep();
+            step();
             if (++n % 20 == 0)
                 DelayMs(1);
             return NcLine().ExchDone;

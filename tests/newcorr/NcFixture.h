@@ -33,6 +33,9 @@ struct PassportFields {
 };
 QByteArray PassportPage(const PassportFields& f);
 
+// Runs a read's step function as the read window's loop does, until ExchDone.
+void RunReadSteps(void (*step)(), int timeoutMs);
+
 class NcTest : public SornTest {
 protected:
     void SetUp() override;

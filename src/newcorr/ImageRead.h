@@ -1,0 +1,35 @@
+#pragma once
+// The image reads of a newer device, one step per call from the read
+// window's loop until NcLine().ExchDone: the whole image from the transfer
+// unit into the page file, and the head pages 0-4 from the corrector line.
+// Replies arrive between the calls; a waiting step only looks at the flags.
+
+#include <functional>
+
+struct ImageReadState {
+    int EEpStep = 0;        // the transfer-unit read
+    int NcStepSaved = 0;    // where the corrector-line read goes on after the module pause
+};
+ImageReadState& ImgRead();
+
+// Steps the read windows and tests look at.
+namespace QvuStep {
+enum : int { PortError = 30, NoImage = 90, FileError = 95 };
+}
+namespace CorrStep {
+enum : int { PortError = 30, ExchangeError = 40, FileError = 45, EditionRefused = 50, ModulePause = 60,
+             ModuleWait = 61 };
+}
+
+void ReadQvuImageStep();
+void ReadCorrImageStep();
+
+// What the read calls in the exchange window: the device line of a regime
+// (1 transfer unit, 4 programmable parameters).
+struct ImageReadHooks {
+    std::function<void(int regime)> ShowRegimeLine;
+};
+ImageReadHooks& ImgReadHook();
+
+// The edition refusal: "ПО "<program file>" не поддерживает работу с устройством!".
+void ShowEditionRefusal();

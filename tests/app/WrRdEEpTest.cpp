@@ -1,0 +1,164 @@
+// The read progress window of the newer devices as the program opens it: by
+// its launcher with a mode, through the one modal runner, its loop reading
+// the transfer unit until the user stops it, and what it shows.
+#include "AppFixture.h"
+
+#include "link/NewCorLine.h"
+#include "link/SerialPort.h"
+#include "classic/CorrView.h"
+#include "newcorr/ImageRead.h"
+#include "newcorr/ReadPositions.h"
+#include "newcorr/NcState.h"
+#include "newcorr/PageExchange.h"
+#include "newcorr/WrRdEEp.h"
+#include "shell/LinkSettings.h"
+#include "shell/ProgramState.h"
+#include "sim/lib/ScannerPeers.h"
+#include "support/Fit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+class ReadWindow : public AppTest {
+protected:
+    void TearDown() override
+    {
+        XComm_NewQVU().close();
+        QvuTiming() = {};
+        NcLine() = {};
+        St().UserStop = false;
+        St().LanguageIndex = 1;
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(ReadWindow, ProgressLineInTheThreeLanguages)
+{
+    const std::tuple<int, bool, const char*> cases[] = {
+        {3, true, "Page N:17 / sec.3 /  err.2"},
+        {2, true, "Nстр.:17 /  сек.3 /  err.2"},
+        {1, true, "Nстор.:17 /  сек.3 /  err.2"},
+        {3, false, "Page N:17 / sec.3"},
+    };
+    for (const auto& [lang, errors, text] : cases) {
+        St().LanguageIndex = std::uint8_t(lang);
+        EXPECT_EQ(ReadProgressText(17, 3, 2, errors), QString::fromUtf8(text));
+    }
+}
+
+TEST_F(ReadWindow, F10StopsATransferUnitReadAtItsNextPass)
+{
+    St().LanguageIndex = 3;
+    St().Edition = 4;
+    sim::Qvu7KSSim unit;
+    unit.setImage(sim::BuildNewCorrImage({}));
+    ASSERT_TRUE(unit.start());
+    QDir().mkpath(folder.path("Ports"));
+    ASSERT_TRUE(QFile::link(unit.portPath(), folder.path("Ports/COM3")));
+    LinkCfg().pQvuV_nRS = QStringLiteral("COM3");
+    QvuTiming() = {.replyMs = 250, .beforeOpen = 0, .reopenPause = 0};
+    QList<int> asked;
+    QObject::connect(&unit, &sim::Qvu7KSSim::exchanged, [&](const QByteArray& req, const QByteArray&, const QStringList&) {
+        asked << (((quint8(req[0]) & 0x7F) << 8) | quint8(req[1]));
+    });
+
+    int stoppedAt = -1;
+    QString banner, progress;
+    SetModalRunner([&](QDialog& d) {
+        auto* w = qobject_cast<TfWrRdEEp*>(&d);
+        EXPECT_TRUE(w);
+        if (!w)
+            return int(QDialog::Rejected);
+        auto* watch = new QTimer(w);
+        QObject::connect(watch, &QTimer::timeout, w, [&, w, watch] {
+            if (NcLine().CurPage < 40)
+                return;
+            watch->stop();
+            w->BarTimer();
+            banner = w->lBaner->text();
+            progress = w->lStepStr->text();
+            stoppedAt = asked.size();
+            QTest::keyClick(w, Qt::Key_F10);
+        });
+        watch->start(1);
+        return w->exec();
+    });
+    Launch(QStringLiteral("ShowWrRdEEp"), 1);
+
+    ASSERT_GT(stoppedAt, 0) << "the read ran: " << msgs.texts().join('\n').toStdString() << " " << asked.size();
+    EXPECT_EQ(banner, "QVU reading mode");
+    EXPECT_TRUE(progress.startsWith("Page N:")) << progress.toStdString();
+    EXPECT_TRUE(progress.endsWith(" /  err.0")) << progress.toStdString();
+    EXPECT_LE(asked.size(), stoppedAt + 1) << "at most the page in flight";
+    EXPECT_LT(asked.last(), 2333);
+    EXPECT_TRUE(St().UserStop);
+    EXPECT_FALSE(St().EEpWinOpen);
+    EXPECT_FALSE(QvuReplyTimer().isActive());
+    EXPECT_FALSE(Nc().PrbFileOpen) << "the page file is closed after the read";
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('\n').toStdString();
+    QTest::qWait(300);
+    EXPECT_LE(asked.size(), stoppedAt + 1) << "nothing is asked after the stop";
+}
+
+TEST_F(ReadWindow, SelectiveModeWithoutItsReadSaysTheWindowIsNotAvailable)
+{
+    int shown = 0;
+    SetModalRunner([&](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    Launch(QStringLiteral("ShowWrRdEEp"), 5);
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(msgs.boxes.size(), 1u);
+    EXPECT_TRUE(msgs.boxes[0].text.contains(LauncherCaption("ShowWrRdEEp")));
+}
+
+TEST_F(ReadWindow, EveryModeFitsInTheThreeLanguages)
+{
+    for (int lang = 1; lang <= 3; ++lang) {
+        for (std::uint8_t mode = 1; mode <= 5; ++mode) {
+            St().LanguageIndex = std::uint8_t(lang);
+            St().EEpMode = mode;
+            TfWrRdEEp w;
+            w.tInitTimer();
+            w.tStart->stop();
+            w.tBar->stop();
+            NcLine().CurPage = 2333;
+            NcLine().EEpErrCount = 12;
+            w.BarTicks = 998;
+            w.BarTimer();
+            w.lSelectArc->setText(mode == 5 ? "чтение \"добового та аварійного архівів\"" : "");
+            w.show();
+            const QStringList problems = FitProblems(&w);
+            EXPECT_TRUE(problems.isEmpty()) << "language " << lang << " mode " << int(mode) << "\n"
+                                            << problems.join('\n').toStdString();
+            SaveShot(&w, QString("WrRdEEp_%1_%2").arg(lang).arg(mode));
+        }
+    }
+}
+
+// Closing the window forgets the positions of a page file shown from the
+// corrector window only when its grids disagreed with their record counts.
+TEST_F(ReadWindow, ClosingDeletesTheLastPollFileOnlyAfterADisagreement)
+{
+    St().Edition = 4;
+    CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("004321"));
+    const std::tuple<bool, bool, bool> cases[] = {
+        {true, true, false}, {true, false, true}, {false, true, true}, {false, false, true}};
+    for (const auto& [shown, disagreed, kept] : cases) {
+        folder.write("LastQuiz/lq_Nj004321.prb", QByteArray(7392, '\0'));
+        Quiz().PrbFromEEp = shown;
+        Quiz().EEpFromRead = disagreed;
+        {
+            TfWrRdEEp w;
+            w.reject();
+        }
+        EXPECT_EQ(folder.exists("LastQuiz/lq_Nj004321.prb"), kept) << shown << disagreed;
+        EXPECT_FALSE(Quiz().PrbFromEEp);
+        EXPECT_FALSE(Quiz().EEpFromRead);
+    }
+    CorrWin().setText(QStringLiteral("StaticText1"), QString());
+}
