@@ -57,7 +57,7 @@ protected:
         ResetClassicState();
         CorrView& v = CorrWin();
         v.setText("StaticText1", shownNumber);
-        v.setText("StaticText2", "Корректор  W44s 2264");
+        v.setText("StaticText2", "Корректор  r44s 2264");
         v.setText("ComboBox2", "СОРН-2.01 - 2264");
         v.setText("MaskEdit1", "01.03.2024");
         v.setText("MaskEdit2", "10:00");

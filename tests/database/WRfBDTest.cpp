@@ -11,6 +11,8 @@
 #include "support/Fit.h"
 
 #include <QKeyEvent>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -259,4 +261,27 @@ TEST_F(PackJobTest, TheWindowFitsInEveryLanguage)
             SaveShot(&w, QStringLiteral("WR_fBD_%1_%2").arg(job).arg(lang));
         }
     }
+}
+
+TEST_F(PackJobTest, AReadOnlyMailFolderEndsInTheWriteErrorAndKeepsTheEarlierPack)
+{
+    const QString id = makeCorrector("123456", {Kind::Hour});
+    folder.write("Mail_BD/ro/p.ybd", "earlier");
+    const QString dir = folder.path("Mail_BD/ro");
+    // Root ignores modes: the immutable flag stops it too.
+    const bool root = ::geteuid() == 0;
+    const bool locked = root ? SetImmutable(dir, true) : ::chmod(QFile::encodeName(dir).constData(), 0555) == 0;
+    if (!locked)
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    msgs.boxes.clear();
+    const QString pack = packCorrector(id, "Mail_BD/ro/p.ybd");
+    if (root)
+        SetImmutable(dir, false);
+    else
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+    EXPECT_EQ(msgs.texts(), QStringList({"ОШИБКА ПРИ ЗАПИСИ ФАЙЛА - \"" + pack + "\""}));
+    EXPECT_EQ(folder.read("Mail_BD/ro/p.ybd"), "earlier");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList({"p.ybd"}));
+    EXPECT_FALSE(folder.exists("pack"));
+    EXPECT_FALSE(QFileInfo::exists(WinDefaults().PackTempName));
 }

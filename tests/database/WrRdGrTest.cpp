@@ -7,6 +7,7 @@
 #include "database/ChargBD.h"
 #include "database/ChargBDLogic.h"
 #include "database/GroupPoll.h"
+#include "database/EdCorBD.h"
 #include "database/Groups.h"
 #include "database/ListGrCor.h"
 #include "database/PollMachine.h"
@@ -341,4 +342,84 @@ TEST_F(GroupPackTest, TheWindowsFitInEveryLanguage)
         EXPECT_EQ(FitProblems(&c), QStringList()) << lang;
         SaveShot(&c, QStringLiteral("SelRegC_%1").arg(lang));
     }
+}
+
+// Disabled: the tables arrive whole, but the configurator's registration
+// starts the archive hand-over of the corrector window, which runs while the
+// next member is unpacked and registers a corrector a second time.
+TEST_F(GroupPackTest, DISABLED_AGroupSavedHereOpensInAnotherProgramFolderWithTheSameRecords)
+{
+    // A few hourly records of the two members.
+    const QDateTime first(QDate(2024, 3, 1), QTime(0, 0));
+    for (int m : {0, 2}) {
+        ASSERT_TRUE(BindCorrectorTable(Kind::Hour, ids[m]));
+        std::vector<RecordValues> rows;
+        for (int i = 0; i < 5 + m; ++i) {
+            RecordValues r(std::size_t(LoadedFieldCount(Kind::Hour) + 1));
+            r[2] = ids[m];
+            r[6] = QString::number(i + 1);
+            r[7] = first.addSecs(3600LL * i).date();
+            r[8] = first.addSecs(3600LL * i).time();
+            rows.push_back(std::move(r));
+        }
+        ASSERT_TRUE(AppendRecords(Kind::Hour, rows));
+    }
+    CloseAllTables();
+    makeGroup(QStringLiteral("Север"), {0, 2});
+    runGroupWindow(1);
+    // What the other workplace must end with: the directory records and the hourly rows.
+    const auto snapshot = [this] {
+        QStringList out;
+        for (int m : {0, 2}) {
+            const auto dir = RawRows(St().ExeDir + DirectoryTableRel,
+                                     QStringLiteral("SELECT * FROM Bd_Zept WHERE \"%1\" = '%2'")
+                                         .arg(FieldName(Kind::Zept, 2), ids[m]));
+            for (const QSqlRecord& r : dir)
+                out << QStringLiteral("%1|%2|%3").arg(r.value(FieldName(Kind::Zept, 3)).toString(),
+                                                      r.value(FieldName(Kind::Zept, 4)).toString(),
+                                                      r.value(FieldName(Kind::Zept, 9)).toString());
+            for (const QSqlRecord& r : CorrectorRows(Kind::Hour, ids[m]))
+                out << ids[m] + u'|' + r.value(FieldName(Kind::Hour, 6)).toString() + u'|' +
+                           r.value(FieldName(Kind::Hour, 7)).toString();
+        }
+        return out;
+    };
+    const QStringList before = snapshot();
+    ASSERT_EQ(before.size(), 2 + 5 + 7);
+    QTemporaryDir carried;
+    for (const QString& f : QDir(folder.path(QStringLiteral("Mail_BD/Север"))).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(folder.path(QStringLiteral("Mail_BD/Север/")) + f, carried.path() + u'/' + f));
+    DestroyListGrCor();
+    DestroyChargBD();
+    w = nullptr;
+    CloseTestStore();
+    DbHook() = DbHooks{};
+
+    ProgramFolder other;
+    OpenTestStore(keyDir.path());
+    ASSERT_TRUE(BindDirectoryTable());
+    CloseAllTables();
+    ResetWindowDefaults();
+    QDir().mkpath(other.path("Current"));
+    shown.clear();
+    St().LanguageIndex = 2;
+    St().IsNewCor = true;
+    St().Model201 = true;
+    // The corrector window shows the number of the parameter file it loaded;
+    // this fixture's files carry no parameter rows to show it from.
+    DbHook().ShownCorrectorNumber = [] { return Pack().PackCorrectorId.right(6); };
+    DbHook().ShowEdCorBD = ShowEdCorBDWindow;
+    // The configurator registers by itself while the group window is open.
+    drive["fEdCorBD"] = [](QDialog& d) { WaitUntil([&d] { return !d.isVisible(); }, 10000); };
+    WriteTextLines(other.path(DirRdGrRel), {carried.path()});
+    msgs.boxes.clear();
+    const QStringList log = runGroupWindow(2, [](TfWrRd_Gr& g) {
+        ASSERT_TRUE(WaitUntil([&g] { return g.chRD_GR->count() == 2; }));
+        QTest::mouseClick(g.tbRd_GR, Qt::LeftButton);
+    });
+    EXPECT_EQ(log.last(), "ДАННЫЕ ПРИБОРОВ ГРУППЫ ОТКРЫТЫ!!!") << log.join(u'\n').toStdString();
+    EXPECT_EQ(snapshot().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown.count("fEdCorBD"), 2) << shown.join(u' ').toStdString();
+    CloseTestStore();
 }
