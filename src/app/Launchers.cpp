@@ -11,6 +11,10 @@
 #include "classic/SelectiveWindow.h"
 #include "database/Join.h"
 #include "database/ListGr.h"
+#include "database/SelRegC.h"
+#include "database/SelectCGr.h"
+#include "database/WRfBD.h"
+#include "database/WrRdGr.h"
 #include "link/ContrModForm.h"
 #include "link/DiagFlagsForm.h"
 #include "link/PhoneBookEditor.h"
@@ -160,6 +164,12 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowJoin")] = [](const QVariant& v) { ShowJoin(v.toInt()); };
         r[QStringLiteral("ShowListGr")] = [](const QVariant&) { ShowListGr(); };
         r[QStringLiteral("ShowLastWr")] = [](const QVariant&) { ShowLastWr(); };
+        // Pack files: one corrector, a group, and the corrector action chooser.
+        r[QStringLiteral("ShowWR_fBD")] = [](const QVariant& v) { ShowWR_fBD(v.toInt()); };
+        r[QStringLiteral("ChoosePackFileToOpen")] = [](const QVariant&) { ChoosePackFileToOpen(); };
+        r[QStringLiteral("ShowSelect_C_Gr")] = [](const QVariant& v) { ShowSelect_C_Gr(v.toInt()); };
+        r[QStringLiteral("ShowWrRd_Gr")] = [](const QVariant& v) { ShowWrRd_Gr(v.toInt()); };
+        r[QStringLiteral("ShowSelRegC")] = [](const QVariant&) { ShowSelRegC(); };
         // The phone book from the main menu; a value names another mode.
         r[QStringLiteral("ShowEditorAdrM")] = [](const QVariant& v) {
             TEditorAdrM dlg(v.isValid() ? v.toInt() : PhoneBook, MainOwner());

@@ -321,8 +321,8 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
         }
         ShowGroupGraphRequest(1);
     });
-    connect(ToolButton_wrFileBD, &QToolButton::clicked, this, [this] { launch("ShowWR_fBD", 1); });
-    connect(ToolButton_OpenFileBD, &QToolButton::clicked, this, [this] { launch("ShowWR_fBD", 2); });
+    connect(ToolButton_wrFileBD, &QToolButton::clicked, this, [this] { launch("ShowSelect_C_Gr", 1); });
+    connect(ToolButton_OpenFileBD, &QToolButton::clicked, this, [this] { launch("ShowSelect_C_Gr", 2); });
     connect(ToolButton_Help, &QToolButton::clicked, this, [this] { launch("ShowHelpBD"); });
     connect(ToolButton_BD, &QToolButton::clicked, this, [this] {
         St().GridKeyLock = false;
@@ -399,6 +399,12 @@ TfChargBD::~TfChargBD()
 }
 
 void TfChargBD::launch(const char* name, int mode) { LaunchFromPolling(name, mode); }
+
+void StartSelectedCorrectorPoll()
+{
+    if (TfChargBD* w = ChargBDWindow())
+        w->ToolButton_SelCorClick();
+}
 
 void LaunchFromPolling(const char* name, int mode)
 {

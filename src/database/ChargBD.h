@@ -141,6 +141,10 @@ void NoteScheduleGroupChange(const QString& group);
 
 // The one polling window, made on first use; nullptr before.
 TfChargBD* ChargBDWindow();
+
+// The selective poll of the corrector selected in the polling window's list
+// (its ToolButton_SelCor); nothing without the window.
+void StartSelectedCorrectorPoll();
 TfChargBD& MakeChargBD(QWidget* parent = nullptr);
 void DestroyChargBD();
 // Shows it modally through the program's runner.

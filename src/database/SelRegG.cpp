@@ -41,22 +41,9 @@ const char* const kNames[] = {"BitBtn_SelGroup", "BitBtn_Graf", "BitBtn_OldEdit"
 TfSelRegG::TfSelRegG(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
     setObjectName(QStringLiteral("fSelRegG"));
-    auto* root = new QVBoxLayout(this);
-    root->setSpacing(2);
-    QPushButton** places[] = {&BitBtn_SelGroup, &BitBtn_Graf, &BitBtn_OldEdit, &BitBtn_NewG, &BitBtn_Gas,
-                             &BitBtn_RepG, &BitBtn_rdGrFile, &BitBtn_wrGrFile, &BitBtn_ListGr, &BitBtn_Esc};
-    for (int i = 0; i < 10; ++i) {
-        auto* band = new QFrame(this);
-        band->setFrameShape(QFrame::StyledPanel);
-        auto* lay = new QVBoxLayout(band);
-        lay->setContentsMargins(3, 3, 3, 3);
-        auto* b = Named(new QPushButton(Tx(kButtons, i * 3), band), kNames[i]);
-        b->setAutoDefault(false);
-        lay->addWidget(b);
-        root->addWidget(band);
-        *places[i] = b;
-    }
-    setMinimumWidth(240);
+    ChooserButtonColumn(this, kButtons, kNames,
+                        {&BitBtn_SelGroup, &BitBtn_Graf, &BitBtn_OldEdit, &BitBtn_NewG, &BitBtn_Gas, &BitBtn_RepG,
+                         &BitBtn_rdGrFile, &BitBtn_wrGrFile, &BitBtn_ListGr, &BitBtn_Esc});
 
     const auto closing = [this](auto action) {
         return [this, action] {
