@@ -15,6 +15,7 @@
 #include "newcorr/PageFile.h"
 #include "newcorr/Passport.h"
 #include "newcorr/ReadPositions.h"
+#include "newcorr/RecordDecode.h"
 #include "newcorr/NcTexts.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
@@ -63,6 +64,12 @@ void RegisterNewCorHooks()
     cs.passportSerialText = [] { return St().Passport[PassportSlot::Serial]; };
 
     RegisterPageDecoders();
+
+    // The read state learns of each record what the record decoder knows:
+    // its time stamp, the daily status word, and the rows the grids hold.
+    RecordStampHook() = [](int area, const QByteArray& record) { return RecordStampOf(area - 1, record); };
+    GridRowCountHook() = [](int areaIndex) { return ArchiveGridOf(areaIndex).recordCount(); };
+    NcRecSeam().CheckGridRowCount = [](int kind, int record) { CheckGridRowCount(kind, record); };
 
     CorrHook().renamePageFiles = [] {
         NormalizePrbNames(QLatin1String(PageFileFolderRel));

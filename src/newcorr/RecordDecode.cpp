@@ -495,3 +495,17 @@ QString ChangerName(int code)
 QString StatusBitText(int bit) { return bit >= 0 && bit < 16 ? Tx(kStatusBits, 3 * bit) : QString(); }
 
 QString AlarmNameText(int j) { return j >= 1 && j <= 21 ? Tx(kAlarmNames, 3 * (j - 1)) : QString(); }
+
+RecordStamp RecordStampOf(int kind, const QByteArray& record)
+{
+    RecordStamp stamp;
+    if (kind < 0 || kind > 7)
+        return stamp;
+    const int fields = LayoutFieldCount(LayoutOf(kind));
+    for (int f = 0; f < fields && stamp.time == 0; ++f)
+        if (RecordFieldType(kind, f) == 9)
+            stamp.time = BytesToUInt32(record, RecordFieldOffset(kind, f));
+    if (kind == 1 && ValueTypeSize(RecordFieldType(kind, 28)) == 2)
+        stamp.status = BytesToWord(record, RecordFieldOffset(kind, 28));
+    return stamp;
+}

@@ -6,6 +6,7 @@
 // intervention, special and alarm records.
 
 #include "classic/ArchiveGrid.h"
+#include "newcorr/ReadPositions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -69,6 +70,11 @@ bool RecordCrcOk(const QByteArray& record);
 // Every record slot of the page: `decode` for the records whose CRC holds;
 // a bad one only advances the row (kinds 0-5).
 void ForEachPageRecord(int kind, const QByteArray& page, const std::function<void(int slot, const QByteArray& record)>& decode);
+
+// A record's first date-time field (seconds since 01.01.2000, 0 when the
+// layout has none) and, for a daily record (kind 1), its status word at field
+// 28 (-1 for the other kinds).
+RecordStamp RecordStampOf(int kind, const QByteArray& record);
 
 // The date and the time text of a time stamp (both empty when it is 0 or
 // outside the device range).
