@@ -70,6 +70,10 @@ TfTaskEEx::TfTaskEEx(QWidget* parent) : QDialog(parent)
     sgTaskEEx->setEditTriggers(QAbstractItemView::NoEditTriggers);
     for (int c = 1; c <= TaskHourColumns; ++c)
         sgTaskEEx->setColumnWidth(c, 38);
+    // All the rows in sight at once.
+    sgTaskEEx->verticalHeader()->setDefaultSectionSize(sgTaskEEx->fontMetrics().height() + 8);
+    sgTaskEEx->setMinimumHeight(sgTaskEEx->horizontalHeader()->sizeHint().height() +
+                                TaskRows * sgTaskEEx->verticalHeader()->defaultSectionSize() + 4);
 
     auto* top = new QHBoxLayout;
     auto* hours = new QGridLayout;
@@ -90,7 +94,7 @@ TfTaskEEx::TfTaskEEx(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addWidget(sgTaskEEx, 1);
-    resize(1260, 720);
+    resize(1260, 680);
 
     tInit = ModuleWindowTimer(this, "tInit", 50, true);
     tVersTIXA = ModuleWindowTimer(this, "tVersTIXA", 50, true);
@@ -142,9 +146,12 @@ void TfTaskEEx::setCaptions()
     for (int h = 0; h < TaskHourColumns; ++h)
         heads << QString::number(h);
     sgTaskEEx->setHorizontalHeaderLabels(heads);
-    for (int r = 1; r <= TaskRows; ++r)
+    int nameWidth = sgTaskEEx->fontMetrics().horizontalAdvance(heads.first());
+    for (int r = 1; r <= TaskRows; ++r) {
         sgTaskEEx->setItem(r - 1, 0, new QTableWidgetItem(TaskRowName(r)));
-    sgTaskEEx->resizeColumnToContents(0);
+        nameWidth = std::max(nameWidth, sgTaskEEx->fontMetrics().horizontalAdvance(TaskRowName(r)));
+    }
+    sgTaskEEx->setColumnWidth(0, nameWidth + 16);
 }
 
 void TfTaskEEx::tInitTimer()
