@@ -423,14 +423,13 @@ QString SimUsage()
          "                         pre-thresholds), configuration word 0070 unless --config gives one\n"
          "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
          "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n"
-         "  --type N               module: its type code (echo byte 14 and task records; default 1;\n"
-         "                         the flow-computer settings answer for 5 and 52)\n"
+         "  --type N               module: its type code, echo byte 14 and the task records' type (default 1)\n"
          "  --unlock F,L,A,B,W,S,M module: the unlock check's numbers (the K line of Work/TixVar.000,\n"
          "                         which is read at each unlock when this is not given)\n"
          "  --behind-modem         module: it sits behind a modem (the two bytes are not added)\n"
          "  --task-date DATE       module: the day of its task archive, DD.MM.YYYY (default today)\n"
          "  --task-servers S1,S2   module: server states in its task records (default 1,2)\n"
-         "  --fault RULE@CODE      module: the fault for command CODE only (silent@203: no page write)\n\n"
+         "  --fault RULE@CODE      module: the fault for command CODE only (silent@203: 203 never answered)\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
