@@ -45,6 +45,7 @@ protected:
         if (HasFatalFailure())
             return;
         folder.write(ModMakerFile, UnlockLine);
+        module.setProgramFolder(folder.path());
         QObject::connect(&module, &sim::ModuleSim::ignored, [this](const QByteArray& b, const QString&) { stray += b; });
         during = [this](QDialog& d) {
             const auto it = in.find(d.objectName());
@@ -104,21 +105,25 @@ TEST_F(PageWindows, PermissionTableIsReadEditedAndWritten)
         module.clearRequests();
         w.miWrite->trigger();
         EXPECT_EQ(w.leTime_Out->text(), "60");
+        // A second write draws fresh words that the module takes as well.
+        w.miWrite->trigger();
         w.reject();
     };
     openAfter(QnsKind::CsdGprsVersion, [] { ShowCSD_GPRS(); });
 
-    EXPECT_EQ(module.codes(), (QList<quint8>{202, 203}));
-    ASSERT_EQ(module.requests().size(), 2);
+    EXPECT_EQ(module.codes(), (QList<quint8>{202, 203, 202, 203}));
+    ASSERT_EQ(module.requests().size(), 4);
     EXPECT_EQ(module.requests()[0].raw.size(), 160);
+    EXPECT_NE(module.requests()[0].payload, module.requests()[2].payload);
     const QByteArray page = module.page(199);
     EXPECT_EQ(quint8(page.at(8)), 60);
     EXPECT_EQ(page.mid(41, 30), "0671112233" "10.0.0.2       " "503  ");
     EXPECT_EQ(page.mid(71, 2), AppendCrc16(page.mid(41, 30)).right(2));
     EXPECT_EQ(page.mid(521), "0000000");
-    ASSERT_EQ(msgs.boxes.size(), 2u);
+    ASSERT_EQ(msgs.boxes.size(), 4u);
     EXPECT_TRUE(msgs.boxes[0].text.contains("Запись таблицы разрешений \"CSD-GPRS\""));
     EXPECT_EQ(msgs.boxes[1].text, "ЗАПИСЬ НОРМА");
+    EXPECT_EQ(msgs.boxes[3].text, "ЗАПИСЬ НОРМА");
     EXPECT_FALSE(St().RxToModule);
     EXPECT_FALSE(St().CsdGprsSupported);
 }
