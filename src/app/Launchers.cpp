@@ -16,9 +16,12 @@
 #include "database/WRfBD.h"
 #include "database/WrRdGr.h"
 #include "link/ContrModForm.h"
+#include "link/CsdGprsForm.h"
+#include "link/FlouTForm.h"
 #include "link/DiagFlagsForm.h"
 #include "link/PhoneBookEditor.h"
 #include "link/SetQnsForm.h"
+#include "link/TaskEExForm.h"
 #include "link/TerminalWindow.h"
 #include "link/WrSimPhForm.h"
 #include "reports/ProtocolFile.h"
@@ -185,6 +188,19 @@ std::map<QString, Launcher>& registry()
             ShowSetQNS(std::uint8_t(v.toInt()), MainOwner());
         };
         r[QStringLiteral("ShowTIXA")] = [](const QVariant&) { ShowTIXA(); };
+        r[QStringLiteral("ShowCSD_GPRS")] = [](const QVariant&) { ShowCSD_GPRS(); };
+        r[QStringLiteral("ShowTaskEEx")] = [](const QVariant&) { ShowTaskEEx(); };
+        r[QStringLiteral("ShowFlouT")] = [](const QVariant&) { ShowFlouT(); };
+        r[QStringLiteral("ShowSetRS")] = [](const QVariant&) { ShowSetRS(); };
+        // The progress windows run a job of their owner window only.
+        r[QStringLiteral("ShowWrRd_CSD_GPRS")] = [](const QVariant& v) {
+            if (!ShowWrRd_CSD_GPRS(v.toInt()))
+                ReportNotAvailable(QStringLiteral("ShowWrRd_CSD_GPRS"));
+        };
+        r[QStringLiteral("ShowWrRd_Tixa")] = [](const QVariant& v) {
+            if (!ShowWrRd_Tixa(v.toInt()))
+                ReportNotAvailable(QStringLiteral("ShowWrRd_Tixa"));
+        };
         // Over the window it is opened from (the module window, the newer-corrector window).
         r[QStringLiteral("ShowDiagFlags")] = [](const QVariant&) { ShowDiagFlags(); };
         r[QStringLiteral("ShowParolCr")] = [](const QVariant&) { ShowParolCr(MainOwner()); };

@@ -4,6 +4,8 @@
 // takes such a copy as the window's data source.  Also the checks of the
 // corrector number that the window's save commands share.
 
+#include "platform/FileChooser.h"
+
 #include <QString>
 
 class QWidget;
@@ -28,10 +30,6 @@ QString CorrNumber6();
 QString SavedFileName(const QString& chosen, const QString& extension);
 // The question before an existing file is replaced; true when the user agrees.
 bool ConfirmOverwrite(const QString& path);
-// A file dialog of the program run modally: the chosen path, empty when
-// cancelled or nothing was named.
-QString ChooseFile(QWidget* owner, const QString& objectName, bool save, const QString& folder,
-                   const QString& filter, const QString& proposed);
 
 void SaveOldCopy(QWidget* owner = nullptr);
 // A chosen copy empties the window and becomes its data source; a cancelled

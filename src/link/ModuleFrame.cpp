@@ -2,6 +2,7 @@
 
 #include "common/Checksum.h"
 #include "common/NumConv.h"
+#include "link/CsdGprsTable.h"
 #include "link/LinkHooks.h"
 #include "link/LinkTexts.h"
 #include "link/ReceiveDispatch.h"
@@ -65,8 +66,11 @@ QByteArray ModulePayload(std::uint8_t code, const QByteArray& block)
         return block;
     case ModCmd::SimNumber:
         return SimJob().SimUssdText;
-    case ModCmd::Unlock:
-        return AskHook(ModHook().UnlockBlock, QByteArray());
+    case ModCmd::Unlock: {
+        QByteArray head = BuildModuleHead(code);
+        put(head, Length, Int16ToBytes(ModHeadSize + 2 * 63 + 2));
+        return UnlockBlock(head);
+    }
     case ModCmd::WritePage:
         return Int16ToBytes(st.ModWritePage) + st.CsdGprsText;
     case ModCmd::ReadPage:
@@ -235,7 +239,8 @@ void CollectModuleAnswer(const QByteArray& chunk)
     case ModCmd::PassWrQuery:
         st.ModPassWrState = !st.ModAnswerData.isEmpty() && st.ModAnswerData.at(0) == 1 ? 2 : 1;
         break;
-    case ModCmd::Unlock:
+    // Only the page write itself says the table was taken; the unlock
+    // request's answer does not.
     case ModCmd::WritePage:
         st.ModAck = true;
         break;

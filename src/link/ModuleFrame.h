@@ -45,7 +45,7 @@ QByteArray BuildModuleHead(std::uint8_t code);
 // window built for 175 and 193.  Empty for codes without payload.
 QByteArray ModulePayload(std::uint8_t code, const QByteArray& block = {});
 // Head, payload, length and CRC.  Empty when the command cannot be built:
-// 113 without the maker's guard byte, 202 without its unlock block.
+// 113 without the maker's guard byte, 202 without the maker's check rule.
 QByteArray BuildModuleFrame(std::uint8_t code, const QByteArray& block = {});
 
 // Builds and sends one request, arms the resend timer and logs the frame.
@@ -86,10 +86,6 @@ struct ModuleHooks {
     std::function<void()> FlowVersionTimer;            // tVers_Tixa
     std::function<void()> FlowWriteTimer;              // tWrPar
     std::function<void()> FlowPageTimer;               // tRdEEx
-    // Permission table: its version gate (it also sets CsdGprsSupported) and
-    // the unlock block of 63 words sent before a write.
-    std::function<bool()> CsdGprsVersionGate;
-    std::function<QByteArray()> UnlockBlock;
     // Task-execution archive.
     std::function<void()> TaskVersionTimer;            // tVersTIXA
     std::function<void()> TaskPageRead;                // PrBar_Rd step, tRdEEx_Task

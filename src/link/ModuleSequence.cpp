@@ -1,6 +1,7 @@
 #include "link/ModuleSequence.h"
 
 #include "common/Win1251.h"
+#include "link/CsdGprsTable.h"
 #include "link/LinkHooks.h"
 #include "link/LinkReady.h"
 #include "link/ModuleFrame.h"
@@ -484,8 +485,7 @@ bool ModuleSequence::RunFlowComputerVersionCheck()
 
 bool ModuleSequence::RunCsdGprsVersionCheck()
 {
-    return versionCheck([] { return AskHook(ModHook().CsdGprsVersionGate, false); },
-                        ModText(ModMsg::FlowVersionError));
+    return versionCheck(CsdGprsVersionGate, ModText(ModMsg::FlowVersionError));
 }
 
 namespace {

@@ -21,7 +21,7 @@ enum class ModMsg {
     FlowExchangeError,    // exchange error of those kinds
     Err,                  // "Err!!! " of the modem-control kinds
     NoGuardByte,          // the restart command needs the maker's data file
-    NoUnlockBlock,        // the unlock request needs the permission-table window
+    NoUnlockBlock,        // the unlock request needs the maker's check rule
     Done,                 // modem-control log: done (Russian only)
     VersionPrefix,        // modem-control log: before the identification text
     LogOnCaption,         // modem-control log: before the log-on request

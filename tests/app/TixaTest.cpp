@@ -129,10 +129,9 @@ TEST_F(Tixa, ToolBarCommandsOpenTheirWindowsOrSaySo)
          {"TfDiagFlags"}, {}},
         {"flags window, port missing", 2, false, false, false, [](TfTIXA& w) { return w.tbModem; }, {},
          {"Ошибка открытия порта COM1"}},
-        {"permission table", 2, false, false, false, [](TfTIXA& w) { return w.tbCSD_GPRS; }, {},
-         {"Это окно ещё не входит в программу: \"CSD_GPRS\""}},
-        {"flow computer", 1, false, false, false, [](TfTIXA& w) { return w.TB_Flou; }, {},
-         {"Це вікно ще не входить до програми: \"ФЛОУТЕК\""}},
+        // Both check the module's version in the polling window first.
+        {"permission table", 2, false, false, false, [](TfTIXA& w) { return w.tbCSD_GPRS; }, {"TfSetQNS"}, {}},
+        {"flow computer", 1, false, false, false, [](TfTIXA& w) { return w.TB_Flou; }, {"TfSetQNS"}, {}},
         {"about", 2, false, false, false, [](TfTIXA& w) { return w.TB_PO; }, {"TAboutForm"}, {}},
     };
     // Ports/COM1 points nowhere: a port that is not there.

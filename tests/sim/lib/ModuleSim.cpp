@@ -1,7 +1,10 @@
 #include "sim/lib/ModuleSim.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 #include "sim/lib/ScannerPeers.h"
@@ -13,6 +16,13 @@ namespace {
 constexpr int kMinFrame = kModuleHeadSize + 2;
 constexpr int kMaxFrame = 2048;
 constexpr int kUnlockFrame = 160;
+// Words of the unlock frame before its CRC; 16 of them are the head.
+constexpr int kUnlockWords = (kUnlockFrame - 2) / 2;
+constexpr int kUnlockZeroWord = kModuleHeadSize / 2;
+constexpr int kUnlockRandomBelow = 4095;
+constexpr int kPermissionTagSize = 8;
+constexpr int kPermissionEntryAt = 9;
+constexpr int kPermissionEntrySize = 32;
 
 void PutLe(QByteArray& b, int at, quint32 v, int size)
 {
@@ -184,6 +194,116 @@ QByteArray ModuleTaskPage(const TaskHour& h)
     return p;
 }
 
+std::optional<PermissionTable> ReadPermissionPage(const QByteArray& page)
+{
+    if (page.size() < kModulePageSize || !page.startsWith("CSD_GPRS"))
+        return std::nullopt;
+    PermissionTable t;
+    t.timeout = quint8(page[kPermissionTagSize]);
+    for (int i = 0; i < 16; ++i) {
+        const QByteArray e = page.mid(kPermissionEntryAt + kPermissionEntrySize * i, kPermissionEntrySize);
+        if (WithModuleCrc(e.left(30)) != e)
+            t.entries << std::nullopt;
+        else
+            t.entries << PermissionEntry{e.left(10).trimmed(), e.mid(10, 15).trimmed(), e.mid(25, 5).trimmed()};
+    }
+    return t;
+}
+
+std::optional<UnlockRule> ParseUnlockRule(const QByteArray& line, QString* why)
+{
+    auto fail = [&](const QString& reason) -> std::optional<UnlockRule> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    const QByteArray text = line.trimmed();
+    if (!text.startsWith("K="))
+        return fail(QStringLiteral("not a K line"));
+    const QList<QByteArray> parts = text.mid(2).split(',');
+    if (parts.size() != 7)
+        return fail(QStringLiteral("the K line needs 7 numbers"));
+    int v[7] = {};
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray n = parts[i].trimmed();
+        bool ok = !n.isEmpty() && n.size() <= 5 && std::all_of(n.begin(), n.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (ok)
+            v[i] = n.toInt(&ok);
+        if (!ok)
+            return fail(QStringLiteral("\"%1\" in the K line is not a decimal number").arg(QString::fromLatin1(n)));
+    }
+    const UnlockRule r{v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+    const int lastWord = kUnlockWords - 1;
+    const int winLast = r.winFirst + r.winSize - 1;
+    const auto inWindow = [&](int byte) { return byte / 2 >= r.winFirst && byte / 2 <= winLast; };
+    if (r.first > r.last || r.last > lastWord)
+        return fail(QStringLiteral("summed words %1..%2 outside 0..%3").arg(r.first).arg(r.last).arg(lastWord));
+    if (r.byteA > 2 * kUnlockWords - 1 || r.byteB > 2 * kUnlockWords - 1)
+        return fail(QStringLiteral("added bytes %1, %2 outside the frame").arg(r.byteA).arg(r.byteB));
+    if (r.winSize < 1 || r.winFirst <= kUnlockZeroWord || winLast > lastWord)
+        return fail(QStringLiteral("window %1+%2 outside words %3..%4")
+                        .arg(r.winFirst)
+                        .arg(r.winSize)
+                        .arg(kUnlockZeroWord + 1)
+                        .arg(lastWord));
+    if (r.mask > 0xFFFF)
+        return fail(QStringLiteral("mask %1 above 65535").arg(r.mask));
+    // A check word inside what it sums could never match.
+    if (r.first <= winLast && r.winFirst <= r.last)
+        return fail(QStringLiteral("the window overlaps the summed words"));
+    if (inWindow(r.byteA) || inWindow(r.byteB))
+        return fail(QStringLiteral("an added byte lies in the window"));
+    return r;
+}
+
+std::optional<UnlockRule> ReadUnlockRule(const QString& programFolder, QString* why)
+{
+    auto fail = [&](const QString& reason) -> std::optional<UnlockRule> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    if (programFolder.isEmpty())
+        return fail(QStringLiteral("no program folder for Work/TixVar.000"));
+    const QString path = QDir(programFolder).filePath(QStringLiteral("Work/TixVar.000"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(path));
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.trimmed().startsWith("K="))
+            return ParseUnlockRule(line, why);
+    return fail(QStringLiteral("no K line in %1").arg(path));
+}
+
+bool UnlockFramePasses(const QByteArray& frame, const UnlockRule& rule, bool behindModem, QString* why)
+{
+    auto fail = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (frame.size() != kUnlockFrame)
+        return fail(QStringLiteral("%1 bytes, not %2").arg(frame.size()).arg(kUnlockFrame));
+    const auto word = [&](int i) { return quint16(GetLe(frame, 2 * i, 2)); };
+    if (word(kUnlockZeroWord) != 0)
+        return fail(QStringLiteral("first word %1, not 0").arg(word(kUnlockZeroWord)));
+    quint32 sum = 0;
+    for (int i = rule.first; i <= rule.last; ++i)
+        sum += word(i);
+    if (!behindModem)
+        sum += quint8(frame[rule.byteA]) + quint8(frame[rule.byteB]);
+    const quint16 check = quint16(sum);
+    const int at = rule.winFirst + (check & rule.mask) % rule.winSize;
+    if (word(at) != check)
+        return fail(QStringLiteral("word %1 is %2, the check %3").arg(at).arg(word(at)).arg(check));
+    for (int i = kUnlockZeroWord + 1; i < kUnlockWords; ++i)
+        if (i != at && word(i) >= kUnlockRandomBelow)
+            return fail(QStringLiteral("word %1 is %2, not below %3").arg(i).arg(word(i)).arg(kUnlockRandomBelow));
+    return true;
+}
+
 int ModuleTaskBase(int yearOfCentury)
 {
     static const int kPairs[][2] = {{19, 3000}, {20, 3100}, {21, 3200}, {22, 0},    {22, 3000}, {23, 3100},
@@ -228,9 +348,6 @@ ModuleSim::ModuleSim(QObject* parent) : PtyDevice(parent)
     m_pages[199] = ModulePermissionPage(60, {{"0501234567", "192.0.2.10", "5010"},
                                              {"0671112233", "198.51.100.7", "502"}});
     setTaskDay(ModuleTaskBase(QDate::currentDate().year() % 100));
-    m_unlockCheck = [](const QByteArray& frame) {
-        return frame.size() == kUnlockFrame && frame[kModuleHeadSize] == 0 && frame[kModuleHeadSize + 1] == 0;
-    };
 }
 
 std::function<bool(const QByteArray&)> ModuleSim::ForCommand(quint8 code)
@@ -249,6 +366,10 @@ QByteArray ModuleSim::page(int n) const { return m_pages.value(n, BlankPage()); 
 
 void ModuleSim::setTaskDay(int base, const TaskHour& first)
 {
+    if (m_taskBase)
+        for (int h = 0; h < 24; ++h)
+            m_pages.remove(*m_taskBase + 20 + h);
+    m_taskBase = base;
     for (int h = 0; h < 24; ++h) {
         TaskHour t = first;
         t.hour = h;
@@ -323,6 +444,7 @@ void ModuleSim::take(const ModuleRequest& r)
         }
     }
     QString why;
+    m_answerNotes.clear();
     const std::optional<QByteArray> payload = answer(r, &why);
     if (!payload) {
         emit exchanged(r.raw, {}, {why});
@@ -387,19 +509,27 @@ std::optional<QByteArray> ModuleSim::answer(const ModuleRequest& r, QString* why
                                     r.payload[3] == 1);
         return QByteArray();
     }
-    case 202:
-        m_unlocked = m_unlockCheck(r.raw);
+    case 202: {
+        m_unlocked = false;
+        QString reason;
+        if (m_unlockCheck) {
+            m_unlocked = r.raw.size() == kUnlockFrame && m_unlockCheck(r.raw);
+        } else {
+            const std::optional<UnlockRule> rule = m_unlockRule ? m_unlockRule : ReadUnlockRule(m_programFolder, &reason);
+            m_unlocked = rule && UnlockFramePasses(r.raw, *rule, m_behindModem, &reason);
+        }
         if (!m_unlocked) {
-            *why = QStringLiteral("unlock refused");
+            *why = QStringLiteral("unlock refused") + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason);
             return std::nullopt;
         }
         return QByteArray();
+    }
     case 203:
         if (!m_unlocked) {
             *why = QStringLiteral("write without unlock");
             return std::nullopt;
         }
-        if (r.payload.size() < 2)
+        if (r.payload.size() != 2 + kModulePageSize)
             break;
         m_unlocked = false;
         setPage(int(GetLe(r.payload, 0, 2)), r.payload.mid(2));
@@ -407,7 +537,7 @@ std::optional<QByteArray> ModuleSim::answer(const ModuleRequest& r, QString* why
     case 204: {
         if (r.payload.size() != 2)
             break;
-        return r.payload + page(int(GetLe(r.payload, 0, 2)));
+        return r.payload + spoiledPage(r, int(GetLe(r.payload, 0, 2)));
     }
     default:
         *why = QStringLiteral("unknown command %1").arg(r.code);
@@ -417,10 +547,39 @@ std::optional<QByteArray> ModuleSim::answer(const ModuleRequest& r, QString* why
     return std::nullopt;
 }
 
-void ModuleSim::sendAnswer(const ModuleRequest& r, const QByteArray& payload)
+QByteArray ModuleSim::spoiledPage(const ModuleRequest& r, int n)
+{
+    QByteArray p = page(n);
+    if (n == 199) {
+        if (m_faults.take(Fault::NoTag, r.raw)) {
+            p.replace(0, kPermissionTagSize, QByteArray(kPermissionTagSize, ' '));
+            m_answerNotes << FaultName(Fault::NoTag);
+        }
+        if (const FaultRule* f = m_faults.take(Fault::BadRecord, r.raw)) {
+            const int entry = qBound(1, f->value, 16);
+            const int crcAt = kPermissionEntryAt + kPermissionEntrySize * (entry - 1) + 30;
+            p[crcAt] = char(quint8(p[crcAt]) ^ 0x01);
+            m_answerNotes << QStringLiteral("bad CRC of entry %1").arg(entry);
+        }
+    } else if (n == 5) {
+        if (m_faults.take(Fault::BadRecord, r.raw)) {
+            p[kModulePageSize - 2] = char(quint8(p[kModulePageSize - 2]) ^ 0x01);
+            m_answerNotes << QStringLiteral("bad page CRC");
+        }
+    }
+    return p;
+}
+
+void ModuleSim::sendAnswer(const ModuleRequest& r, const QByteArray& whole)
 {
     int lengthField = -1;
-    QStringList notes;
+    QStringList notes = m_answerNotes;
+    m_answerNotes.clear();
+    QByteArray payload = whole;
+    if (const FaultRule* f = m_faults.take(Fault::ShortPayload, r.raw)) {
+        payload.truncate(f->value >= 0 ? f->value : 20);
+        notes << QStringLiteral("payload cut to %1 bytes").arg(payload.size());
+    }
     if (const FaultRule* f = m_faults.take(Fault::WrongLength, r.raw)) {
         lengthField = f->value >= 0 ? f->value : kMinFrame + int(payload.size()) + 1;
         notes << QStringLiteral("length field %1").arg(lengthField);

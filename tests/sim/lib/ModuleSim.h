@@ -1,8 +1,10 @@
 #pragma once
 // The GSM communication module behind a pseudo-terminal.
 //
-// Start: `sorn-sim module --port COMn [--ident TEXT] [--fault ...]`, or in a
-// test: ModuleSim m; m.start(); open m.portPath() as the program's port.
+// Start: `sorn-sim module --port COMn [--ident TEXT] [--type N] [--serial N]
+// [--unlock ...] [--behind-modem] [--task-date ...] [--task-servers ...]
+// [--fault ...]` (`sorn-sim --help` explains them), or in a test:
+// ModuleSim m; m.start(); open m.portPath() as the program's port.
 //
 // Frame (both ways; numbers little-endian, positions from 1):
 //   1-4 tag ("iQNS" asked, 96 "QNS" answered), 5-6 length with the CRC,
@@ -17,17 +19,42 @@
 //   204 page read: page number (2 bytes) + 528 page bytes (0xFF where unset);
 //       pages 5 (port speeds), 192 (flow computer), 199 (permission table)
 //       and the task archive (base + 20 + hour) are filled by default
-//   202 unlock (160-byte frame), then 203 writes one page; 203 without an
-//       unlock, or a second 203 after one, is not answered
-//   175, 193: stored into pages 192 and 5 (193 only with its own CRC good)
+//   202 unlock (160-byte frame), answered only when it passes the firmware's
+//       check below; then one 203 (page number + 528 bytes) writes its page
+//       and is answered; 203 without an unlock, or a second 203 after one,
+//       is not answered
+//   175: address, code and password (the first 17 bytes) into page 192
+//   193: the speed block stored into page 5, only with its own CRC good
 //   113: answered when its two guard bytes are a byte and its complement
 //   101: 03 00 00 00 00 switches the modem log on, 00 x5 off; while it is on,
 //       the job 122 starts the scripted modem log (raw CR LF text)
 //   186: answered, then the scripted SIM reports follow (status, text, E1)
+// The unlock check takes its parameters from the line
+//   K=<first>,<last>,<byteA>,<byteB>,<winFirst>,<winSize>,<mask>
+// of <program folder>/Work/TixVar.000 (read at every 202; other lines are
+// ignored), or from `--unlock first,last,byteA,byteB,winFirst,winSize,mask`.
+// The frame is taken as little-endian words w[0..78] (the CRC is left out):
+// check = sum of w[first..last], plus frame bytes byteA and byteB unless the
+// module sits behind a modem (`--behind-modem`), mod 65536; the frame passes
+// when w[winFirst + ((check & mask) mod winSize)] = check, w[16] = 0 and the
+// other words 17..78 are below 4095.  Without a valid K line (numbers inside
+// the frame, the window inside words 17..78 and apart from the summed words
+// and the two bytes) every 202 is refused.
+// Task archive (setTaskDay): one record per hour 0..23 on pages
+// base + 20 + hour, counter k (0..15) = hour + k.  `sorn-sim module` serves
+// the day of `--task-date DD.MM.YYYY` (default today) at its year's base,
+// with the type code (`--type`) and echo value (`--serial`) as type and
+// serial and the server states `--task-servers S1,S2` (default 1,2).
 // Requests with a bad CRC or a wrong length get nothing.  Fault switches:
 // those of SimFaults (a check fault spoils the CRC, flip-byte keeps it
 // good), plus lead-byte (stray bytes before the answer) and wrong-length
-// (the length field says VALUE, CRC made good).  Chunked answers: setChunks.
+// (the length field says VALUE, CRC made good), and for page reads
+// bad-record (entry VALUE of the permission table, 1..16, or the port page
+// with a bad CRC), no-tag (the permission table without "CSD_GPRS"), and
+// short (any answer's payload cut to VALUE bytes, 20 by default, length
+// and CRC good).  On the command line `--fault NAME@CODE` limits a fault to one
+// command, e.g. `silent@203` answers 202 but never 203.  Chunked answers:
+// setChunks.
 // Written from the frame layout and command table alone, apart from the
 // program's codec.
 
@@ -113,6 +140,30 @@ QByteArray ModuleTaskPage(const TaskHour& h);
 // The base page of the task archive in a year of the century.
 int ModuleTaskBase(int yearOfCentury);
 
+// The firmware's parameters of the unlock check (see the top comment).
+struct UnlockRule {
+    int first = 0, last = 0;
+    int byteA = 0, byteB = 0;
+    int winFirst = 0, winSize = 1;
+    int mask = 0;
+    bool operator==(const UnlockRule&) const = default;
+};
+// The rule of a "K=..." line; nothing (with why) when the line is not one or
+// its numbers do not fit the frame.
+std::optional<UnlockRule> ParseUnlockRule(const QByteArray& line, QString* why = nullptr);
+// The first K line of <programFolder>/Work/TixVar.000.
+std::optional<UnlockRule> ReadUnlockRule(const QString& programFolder, QString* why = nullptr);
+// Whether a whole 202 frame (160 bytes, CRC included) passes the check.
+bool UnlockFramePasses(const QByteArray& frame, const UnlockRule& rule, bool behindModem, QString* why = nullptr);
+
+// The permission table as a page holds it: time-out byte and the entries
+// whose CRC is good (nothing when the tag is missing).
+struct PermissionTable {
+    int timeout = 0;
+    QList<std::optional<PermissionEntry>> entries;   // 16; blanks kept
+};
+std::optional<PermissionTable> ReadPermissionPage(const QByteArray& page);
+
 // A piece of unasked output after a delay from the previous one.
 struct TimedBytes {
     int delayMs = 0;
@@ -149,8 +200,13 @@ public:
     bool hasPage(int n) const { return m_pages.contains(n); }
     // The task archive of one day: pages base + 20 + hour for 0..23.
     void setTaskDay(int base, const TaskHour& first = {});
-    // Decides whether a 202 frame unlocks the next 203; the default takes a
-    // 160-byte frame whose first word is 0.
+    // The unlock check's parameters; unset, they are read from the program
+    // folder's Work/TixVar.000 at every 202.
+    void setUnlockRule(const std::optional<UnlockRule>& rule) { m_unlockRule = rule; }
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    // Behind a modem the two bytes are not added to the check.
+    void setBehindModem(bool on) { m_behindModem = on; }
+    // A check of the test's own in place of the firmware's rule.
     void setUnlockCheck(std::function<bool(const QByteArray& frame)> check) { m_unlockCheck = std::move(check); }
     bool unlocked() const { return m_unlocked; }
     // 0: any byte and its complement; otherwise the guard byte 113 must carry.
@@ -177,7 +233,9 @@ private:
     void take(const ModuleRequest& r);
     // The answer payload; nothing when the module keeps silent (with why).
     std::optional<QByteArray> answer(const ModuleRequest& r, QString* why);
-    void sendAnswer(const ModuleRequest& r, const QByteArray& payload);
+    // Page n as a read answers it, spoiled by the page faults.
+    QByteArray spoiledPage(const ModuleRequest& r, int n);
+    void sendAnswer(const ModuleRequest& r, const QByteArray& whole);
     void schedule(const QList<TimedBytes>& script, const std::function<bool()>& still);
     void post(const QByteArray& bytes, int delayMs, int gapMs);
 
@@ -190,7 +248,12 @@ private:
     QByteArray m_flags, m_telemetry;
     bool m_writeAllowed = true;
     QMap<int, QByteArray> m_pages;
+    std::optional<int> m_taskBase;
+    QStringList m_answerNotes;   // faults applied while the answer was made
     std::function<bool(const QByteArray&)> m_unlockCheck;
+    std::optional<UnlockRule> m_unlockRule;
+    QString m_programFolder;
+    bool m_behindModem = false;
     bool m_unlocked = false;
     int m_restartGuard = 0;
     QList<TimedBytes> m_simReports, m_modemLog;

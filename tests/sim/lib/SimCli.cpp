@@ -274,8 +274,22 @@ std::optional<QString> StartModule(const SimOptions& o, QObject* owner, QTextStr
         m->addFault(f);
     if (!o.ident.isEmpty())
         m->setIdentification(o.ident.toLatin1());
-    m->setEcho({0, o.serial, 1, 0});
+    m->setEcho({0, o.serial, quint8(o.moduleType), 0});
     m->setPhoneNumber(501234567);
+    m->setProgramFolder(o.programFolder);
+    m->setUnlockRule(o.unlockRule);
+    m->setBehindModem(o.behindModem);
+    const QDate day = o.taskDate.isValid() ? o.taskDate : QDate::currentDate();
+    TaskHour hour;
+    hour.type = quint8(o.moduleType);
+    hour.serial = o.serial;
+    hour.day = quint8(day.day());
+    hour.month = quint8(day.month());
+    hour.year = quint8(day.year() % 100);
+    hour.server1 = quint8(o.taskServer1);
+    hour.server2 = quint8(o.taskServer2);
+    const int base = ModuleTaskBase(day.year() % 100);
+    m->setTaskDay(base, hour);
     m->setModemLog(DefaultModemLog());
     m->setSimReports({{500, SimReport(1, "USSD *161#")},
                       {1500, SimReport(0, "+380501234567")},
@@ -283,8 +297,13 @@ std::optional<QString> StartModule(const SimOptions& o, QObject* owner, QTextStr
     if (!m->start(error))
         return std::nullopt;
     out << "communication module: identification \"" << QString::fromLatin1(m->identification())
-        << "\", type code 1, SIM number 501234567\n"
-        << "pages: 5 port speeds, 192 flow computer, 199 permission table, task archive of today\n";
+        << "\", type code " << o.moduleType << ", SIM number 501234567\n"
+        << "pages: 5 port speeds, 192 flow computer, 199 permission table, task archive of "
+        << day.toString(QStringLiteral("dd.MM.yyyy")) << " on pages " << base + 20 << ".." << base + 43 << "\n"
+        << "unlock check: "
+        << (o.unlockRule ? QStringLiteral("--unlock")
+                         : QDir(o.programFolder).filePath(QStringLiteral("Work/TixVar.000")) + " (read at each 202)")
+        << (o.behindModem ? ", behind a modem\n" : "\n");
     QObject::connect(m, &ModuleSim::exchanged, owner, LogExchange(out, 64));
     QObject::connect(m, &ModuleSim::sentUnasked, owner, [&out](const QByteArray& bytes) {
         out << Stamp() << "  <- " << HexText(bytes) << "  [unasked]\n";
@@ -366,7 +385,10 @@ QString SimUsage()
          "       sorn-sim newcorr|newcorr-unit --port COMn [--program-folder DIR] [--days N]\n"
          "                [--address N] [--serial N] [--device tm-g|tm-tmas] [--config HEX]\n"
          "                [--image FILE.prb] [--save-image FILE.prb]\n"
-         "                [--fault NAME[=VALUE][:TIMES]]...\n\n"
+         "                [--fault NAME[=VALUE][:TIMES]]...\n"
+         "       sorn-sim module --port COMn [--program-folder DIR] [--serial N] [--ident TEXT] [--type N]\n"
+         "                [--unlock F,L,A,B,W,S,M] [--behind-modem] [--task-date DD.MM.YYYY]\n"
+         "                [--task-servers S1,S2] [--fault NAME[=VALUE][:TIMES][@CODE]]...\n\n"
          "Runs a device simulator behind a pseudo-terminal and points <program folder>/Ports/COMn\n"
          "at it, so that the program's port COMn talks to the simulator.  Every request and reply\n"
          "is logged in hexadecimal.  Ctrl-C ends it and removes the link; kill -USR1 <pid> makes\n"
@@ -400,7 +422,14 @@ QString SimUsage()
          "                         tm-g (G, 6 analog sensors) or tm-tmas (TMAS, 8 sensors with\n"
          "                         pre-thresholds), configuration word 0070 unless --config gives one\n"
          "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
-         "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n\n"
+         "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n"
+         "  --type N               module: its type code, echo byte 14 and the task records' type (default 1)\n"
+         "  --unlock F,L,A,B,W,S,M module: the unlock check's numbers (the K line of Work/TixVar.000,\n"
+         "                         which is read at each unlock when this is not given)\n"
+         "  --behind-modem         module: it sits behind a modem (the two bytes are not added)\n"
+         "  --task-date DATE       module: the day of its task archive, DD.MM.YYYY (default today)\n"
+         "  --task-servers S1,S2   module: server states in its task records (default 1,2)\n"
+         "  --fault RULE@CODE      module: the fault for command CODE only (silent@203: 203 never answered)\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
@@ -425,6 +454,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     bool modemOnly = false;
     bool newCorrOnly = false;
     bool zonesGiven = false;
+    bool moduleOnly = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -503,16 +533,53 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             o.bridgeFaults.push_back(*f);
             o.bridgeFaultTexts << v;
             modemOnly = true;
+        } else if (TakeValue(args, i, "--unlock", &v)) {
+            QString why;
+            o.unlockRule = ParseUnlockRule("K=" + v.toLatin1(), &why);
+            if (!o.unlockRule)
+                return fail(QStringLiteral("bad --unlock \"%1\": %2").arg(v, why));
+            moduleOnly = true;
+        } else if (TakeValue(args, i, "--type", &v)) {
+            if (!number(v, 0, 255, &n))
+                return fail(QStringLiteral("bad type code \"%1\" (0..255)").arg(v));
+            o.moduleType = int(n);
+            moduleOnly = true;
+        } else if (a == "--behind-modem") {
+            o.behindModem = moduleOnly = true;
+        } else if (TakeValue(args, i, "--task-date", &v)) {
+            o.taskDate = QDate::fromString(v, QStringLiteral("dd.MM.yyyy"));
+            if (!o.taskDate.isValid())
+                return fail(QStringLiteral("bad task date \"%1\" (DD.MM.YYYY)").arg(v));
+            moduleOnly = true;
+        } else if (TakeValue(args, i, "--task-servers", &v)) {
+            const QStringList states = v.split(',');
+            qint64 s1 = 0, s2 = 0;
+            if (states.size() != 2 || !number(states[0], 0, 255, &s1) || !number(states[1], 0, 255, &s2))
+                return fail(QStringLiteral("bad server states \"%1\" (S1,S2, 0..255)").arg(v));
+            o.taskServer1 = int(s1);
+            o.taskServer2 = int(s2);
+            moduleOnly = true;
         } else if (TakeValue(args, i, "--fault", &v)) {
             o.faultTexts << v;
             if (v == "dead") {
                 o.dead = modemOnly = true;
                 continue;
             }
+            QString text = v;
+            std::optional<int> onlyCode;
+            if (const int at = int(text.lastIndexOf('@')); at >= 0) {
+                if (!number(text.mid(at + 1), 0, 255, &n))
+                    return fail(QStringLiteral("bad command code in fault \"%1\" (0..255)").arg(v));
+                onlyCode = int(n);
+                text.truncate(at);
+                moduleOnly = true;
+            }
             QString why;
-            const std::optional<FaultRule> f = ParseFault(v, &why);
+            std::optional<FaultRule> f = ParseFault(text, &why);
             if (!f)
                 return fail(why);
+            if (onlyCode)
+                f->when = ModuleSim::ForCommand(quint8(*onlyCode));
             o.faults.push_back(*f);
         } else if (a.startsWith("-")) {
             return fail(QStringLiteral("unknown or incomplete option \"%1\"").arg(a));
@@ -537,6 +604,9 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     if (modemOnly && o.kind != "modem")
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
+    if (moduleOnly && o.kind != "module")
+        return fail(QStringLiteral("--type, --unlock, --behind-modem, --task-date, --task-servers and faults @CODE "
+                                   "are the module's"));
     if (newCorrOnly && !o.kind.startsWith("newcorr") && !(o.kind == "modem" && o.bridge == "newer"))
         return fail(QStringLiteral("--config, --device, --image and --save-image are the newer corrector's"));
     if (!o.device.isEmpty() && !o.image.isEmpty())

@@ -4,6 +4,7 @@
 // at its pseudo-terminal.  Further device kinds are further entries of
 // SimKinds().
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "sim/lib/ModemAt.h"
+#include "sim/lib/ModuleSim.h"
 #include "sim/lib/SimFaults.h"
 
 namespace sim {
@@ -45,6 +47,14 @@ struct SimOptions {
     // (0x0011 for the corrector, 0x0070 for a telemechanics unit).
     std::optional<int> config;
     QString device;   // empty: a corrector; "tm-g" or "tm-tmas": a telemechanics unit
+    // The module: its type code, the unlock check's numbers in place of
+    // Work/TixVar.000, whether it sits behind a modem, the day of its task
+    // archive (invalid: today) and the server states of its records.
+    int moduleType = 1;
+    std::optional<UnlockRule> unlockRule;
+    bool behindModem = false;
+    QDate taskDate;
+    int taskServer1 = 1, taskServer2 = 2;
     bool help = false;
 };
 

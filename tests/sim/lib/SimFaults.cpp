@@ -23,7 +23,7 @@ const FaultInfo kFaults[] = {
     {Fault::Garbage, "garbage", "garbage=N: N random bytes instead of the reply (its length)"},
     {Fault::Extra, "extra", "extra=N: N bytes after a good reply (1)"},
     {Fault::AlarmBefore, "alarm-before", "the alarm notice 9E 06 01 31 0F 89 before the reply"},
-    {Fault::BadRecord, "bad-record", "bad-record=I: record I of a page no longer sums to 0 (0)"},
+    {Fault::BadRecord, "bad-record", "bad-record=I: record I of a page no longer sums to 0 (0); module: entry I of the permission table (1) or the port page with a bad CRC"},
     {Fault::FlipByte, "flip-byte", "flip-byte=I: data byte I of the reply changed, check made good (0)"},
     {Fault::Chunked, "chunked", "chunked=N: the reply in pieces of N bytes, 10 ms apart (100)"},
     {Fault::Refuse, "refuse", "refuse[=BITS]: a newer corrector's page refused; the transfer unit answers EE with error bits BITS (4)"},
@@ -32,6 +32,8 @@ const FaultInfo kFaults[] = {
     {Fault::LeadByte, "lead-byte", "lead-byte=N: N stray bytes before the reply (1)"},
     {Fault::WrongLength, "wrong-length", "wrong-length=N: the module's length field says N, CRC good (one more)"},
     {Fault::BadSum, "bad-sum", "a transfer-unit block's 32-bit sum wrong, check byte good"},
+    {Fault::NoTag, "no-tag", "module: the permission table read without \"CSD_GPRS\""},
+    {Fault::ShortPayload, "short", "short=N: module: the payload cut to N bytes, length and CRC good (20)"},
 };
 
 }  // namespace

@@ -22,7 +22,8 @@ enum class Fault {
     Garbage,       // reply replaced by VALUE pseudo-random bytes (default: the reply's length)
     Extra,         // VALUE bytes appended to a good reply (default 1)
     AlarmBefore,   // the alarm notice right before the reply
-    BadRecord,     // record VALUE of a page reply no longer sums to 0 (frame check still good)
+    BadRecord,     // record VALUE of a page reply no longer sums to 0 (frame check still good);
+                   // module: entry VALUE (1..16) of the permission table, or the port page, with a bad CRC
     FlipByte,      // data byte VALUE of the reply changed, frame check still good
     Chunked,       // the reply in pieces of VALUE bytes (default 100), 10 ms apart
     Refuse,        // newer corrector: the refusal in place of the page; transfer unit: EE with error bits VALUE (default 0x04)
@@ -31,6 +32,8 @@ enum class Fault {
     LeadByte,      // VALUE stray bytes before the reply (default 1)
     WrongLength,   // framed replies: the length field says VALUE (default: one more), check good
     BadSum,        // a transfer-unit block's own 32-bit sum wrong, check byte good
+    NoTag,         // module: the permission table read without its tag
+    ShortPayload,  // module: the payload cut to VALUE bytes (default 20), length and CRC good
 };
 
 struct FaultRule {

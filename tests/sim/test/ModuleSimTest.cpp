@@ -29,6 +29,30 @@ quint32 Le(const QByteArray& b, int at, int size)
     return v;
 }
 
+// Sums the head words 0..15, adds frame bytes 40 and 41 (word 20) off a
+// modem line and puts the check into words 70..77 by its low three bits.
+const UnlockRule kRule{0, 15, 40, 41, 70, 8, 7};
+const QByteArray kRuleLine = "K=0,15,40,41,70,8,7";
+
+// An unlock frame with zero echo fields: the zero word, every random word
+// `fill`, then the words given.  The head words of 202 sum to 0x6F57.
+QByteArray Unlock(quint16 fill, const QList<std::pair<int, quint16>>& words)
+{
+    QByteArray f = ZeroHead(160, 202) + QByteArray(2, '\0');
+    for (int i = 17; i < 79; ++i)
+        f += char(fill & 0xFF) + QByteArray(1, char(fill >> 8));
+    for (const auto& [at, value] : words) {
+        f[2 * at] = char(value & 0xFF);
+        f[2 * at + 1] = char(value >> 8);
+    }
+    return WithModuleCrc(f);
+}
+
+// Random words 0x0101: the check 0x6F57 + 1 + 1 = 0x6F59 goes to word
+// 70 + 1; behind a modem 0x6F57 goes to word 70 + 7.
+const QByteArray kCableUnlock = Unlock(0x0101, {{71, 0x6F59}});
+const QByteArray kModemUnlock = Unlock(0x0101, {{77, 0x6F57}});
+
 }  // namespace
 
 TEST(ModuleFrames, RequestsAreByteExact)
@@ -182,10 +206,8 @@ TEST_F(ModuleSimTest, RequiredEchoRefusesAFrameThatDoesNotCarryIt)
 
 TEST_F(ModuleSimTest, PermissionPageIsWrittenOnlyAfterAnUnlock)
 {
-    QByteArray unlock = ZeroHead(160, 202) + QByteArray(2, '\0');
-    for (int w = 1; w < 63; ++w)
-        unlock += Hex("3412");
-    unlock = WithModuleCrc(unlock);
+    sim.setUnlockRule(kRule);
+    const QByteArray unlock = kCableUnlock;
     ASSERT_EQ(unlock.size(), 160);
     const QByteArray table = ModulePermissionPage(120, {{"0990000001", "203.0.113.5", "7000"}});
     const QByteArray write = ModuleRequestFrame(203, Hex("C700") + table);
@@ -199,7 +221,7 @@ TEST_F(ModuleSimTest, PermissionPageIsWrittenOnlyAfterAnUnlock)
     EXPECT_EQ(ask(ModuleRequestFrame(204, Hex("C700"))).mid(34, 528), table);
     EXPECT_TRUE(ask(write, 150).isEmpty()) << "one write per unlock";
 
-    sim.setUnlockCheck([](const QByteArray& f) { return f.size() == 160 && quint8(f[40]) == 0x34; });
+    sim.setUnlockCheck([](const QByteArray& f) { return f.size() == 160 && quint8(f[40]) == 0x01; });
     EXPECT_EQ(ask(unlock).size(), 34);
 }
 
@@ -298,4 +320,186 @@ TEST_F(ModuleSimTest, ChunkedAnswersArriveWhole)
     const QByteArray a = ask(ModuleRequestFrame(155));
     EXPECT_EQ(a.size(), 34 + sim.identification().size());
     EXPECT_GE(sim.line().writes(), 8);
+}
+
+TEST(ModuleUnlock, TheKLineAndItsMistakes)
+{
+    struct Case {
+        QByteArray line;
+        const char* error;   // nullptr: accepted as kRule
+    } cases[] = {
+        {kRuleLine, nullptr},
+        {" K= 0, 15,40,41 ,70,8,7\r", nullptr},
+        {"G=3", "not a K line"},
+        {"K=0,15,40,41,70,8", "7 numbers"},
+        {"K=0,15,40,41,70,8,7,1", "7 numbers"},
+        {"K=0,15,40,41,70,8,0x7", "not a decimal"},
+        {"K=0,-15,40,41,70,8,7", "not a decimal"},
+        {"K=0,15,40,41,70,,7", "not a decimal"},
+        {"K=16,15,40,41,70,8,7", "summed words"},
+        {"K=0,79,40,41,70,8,7", "summed words"},
+        {"K=0,15,40,158,70,8,7", "added bytes"},
+        {"K=0,15,40,41,16,8,7", "window"},
+        {"K=0,15,40,41,72,8,7", "window"},
+        {"K=0,15,40,41,70,0,7", "window"},
+        {"K=0,15,40,41,70,8,65536", "mask"},
+        {"K=0,30,40,41,20,8,7", "overlaps"},
+        {"K=0,15,140,41,70,8,7", "added byte lies in the window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QString why;
+        const std::optional<UnlockRule> r = ParseUnlockRule(c.line, &why);
+        EXPECT_EQ(r.has_value(), c.error == nullptr) << why.toStdString();
+        if (r)
+            EXPECT_EQ(*r, kRule);
+        else
+            EXPECT_TRUE(why.contains(QLatin1String(c.error))) << why.toStdString();
+    }
+}
+
+TEST_F(SornTest, UnlockRuleComesFromTheFirstKLineOfTheDataFile)
+{
+    QString why;
+    EXPECT_FALSE(ReadUnlockRule(folder.path(), &why));
+    EXPECT_TRUE(why.contains("TixVar.000")) << why.toStdString();
+
+    folder.write("Work/TixVar.000", "A=17\r\nG=2\r\n");
+    EXPECT_FALSE(ReadUnlockRule(folder.path(), &why));
+    EXPECT_TRUE(why.contains("no K line")) << why.toStdString();
+
+    folder.write("Work/TixVar.000", "A=17\r\n" + kRuleLine + "\r\nG=2\r\nK=1,15,40,41,70,8,7\r\n");
+    EXPECT_EQ(ReadUnlockRule(folder.path()), kRule);
+
+    folder.write("Work/TixVar.000", "K=0,15,40,41,70,8\r\n" + kRuleLine + "\r\n");
+    EXPECT_FALSE(ReadUnlockRule(folder.path(), &why)) << "a broken K line is not skipped";
+}
+
+TEST(ModuleUnlock, FramesPassOnlyWithTheCheckWordInItsPlace)
+{
+    struct Case {
+        const char* what;
+        QByteArray frame;
+        bool behindModem;
+        bool passes;
+    } cases[] = {
+        {"cable frame on a cable", kCableUnlock, false, true},
+        {"cable frame behind a modem", kCableUnlock, true, false},
+        {"modem frame behind a modem", kModemUnlock, true, true},
+        {"modem frame on a cable", kModemUnlock, false, false},
+        // 0x6F57 + 3 + 2 = 0x6F5C: word 70 + 4.
+        {"other random words", Unlock(0x0203, {{74, 0x6F5C}}), false, true},
+        {"check word one place off", Unlock(0x0101, {{72, 0x6F59}}), false, false},
+        {"a random word of 4094", Unlock(0x0101, {{71, 0x6F59}, {30, 4094}}), false, true},
+        {"a random word of 4095", Unlock(0x0101, {{71, 0x6F59}, {30, 4095}}), false, false},
+        {"first word not 0", Unlock(0x0101, {{71, 0x6F59}, {16, 1}}), false, false},
+        {"echo fields in the sum", WithModuleCrc([] {
+             QByteArray f = kCableUnlock.left(158);
+             f[8] = 2;   // the echo byte moves the check to 0x6F5B, word 70 + 3
+             f[2 * 71] = 1;
+             f[2 * 71 + 1] = 1;
+             f[2 * 73] = char(0x5B);
+             f[2 * 73 + 1] = char(0x6F);
+             return f;
+         }()),
+         false, true},
+        {"one byte short", WithModuleCrc(kCableUnlock.left(157)), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        EXPECT_EQ(UnlockFramePasses(c.frame, kRule, c.behindModem, &why), c.passes) << why.toStdString();
+    }
+}
+
+TEST_F(ModuleSimTest, UnlockTakesItsRuleFromTheProgramFolder)
+{
+    sim.setProgramFolder(folder.path());
+    const QByteArray table = ModulePermissionPage(45, {{"0501234567", "10.0.0.1", "502"}});
+    const QByteArray write = ModuleRequestFrame(203, Hex("C700") + table);
+
+    EXPECT_TRUE(ask(kCableUnlock, 150).isEmpty()) << "no data file: refused";
+    EXPECT_TRUE(ask(write, 150).isEmpty());
+    folder.write("Work/TixVar.000", "G=2\r\n");
+    EXPECT_TRUE(ask(kCableUnlock, 150).isEmpty()) << "no K line: refused";
+
+    folder.write("Work/TixVar.000", "G=2\r\n" + kRuleLine + "\r\n");
+    const QByteArray ack = ask(kCableUnlock);
+    ASSERT_EQ(ack.size(), 34);
+    EXPECT_EQ(quint8(ack[31]), 202);
+    EXPECT_TRUE(ask(ModuleRequestFrame(203, Hex("C700") + table.left(527)), 150).isEmpty()) << "short page";
+    const QByteArray written = ask(write);
+    ASSERT_EQ(written.size(), 34);
+    EXPECT_EQ(quint8(written[31]), 203);
+    const std::optional<PermissionTable> t = ReadPermissionPage(sim.page(199));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->timeout, 45);
+    ASSERT_EQ(t->entries.size(), 16);
+    ASSERT_TRUE(t->entries[0]);
+    EXPECT_EQ(t->entries[0]->ip, "10.0.0.1");
+    EXPECT_EQ(t->entries[1]->phone, "");
+
+    // A failed unlock takes back the one before it.
+    EXPECT_EQ(ask(kCableUnlock).size(), 34);
+    EXPECT_TRUE(ask(kModemUnlock, 150).isEmpty());
+    EXPECT_TRUE(ask(write, 150).isEmpty());
+    sim.setBehindModem(true);
+    EXPECT_EQ(ask(kModemUnlock).size(), 34);
+    EXPECT_EQ(ask(write).size(), 34);
+}
+
+TEST_F(ModuleSimTest, PageFaultsSpoilOnlyWhatTheyName)
+{
+    sim.setUnlockRule(kRule);
+    const QByteArray readTable = ModuleRequestFrame(204, Hex("C700"));
+    auto tableRead = [&] { return ask(readTable).mid(34, 528); };
+
+    // Answers 202 but never 203.
+    sim.addFault({Fault::Silent, -1, -1, ModuleSim::ForCommand(203)});
+    EXPECT_EQ(ask(kCableUnlock).size(), 34);
+    EXPECT_TRUE(ask(ModuleRequestFrame(203, Hex("C700") + ModulePermissionPage(90, {})), 150).isEmpty());
+    EXPECT_EQ(ReadPermissionPage(sim.page(199))->timeout, 90) << "the module took the page, only the answer is lost";
+    sim.faults().clear();
+
+    sim.addFault({Fault::BadRecord, 3, 1, {}});
+    std::optional<PermissionTable> t = ReadPermissionPage(tableRead());
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->entries[0] && t->entries[1] && t->entries[3]);
+    EXPECT_FALSE(t->entries[2]);
+    EXPECT_TRUE(ReadPermissionPage(tableRead())->entries[2]) << "once only";
+
+    sim.addFault({Fault::NoTag, -1, 1, {}});
+    const QByteArray untagged = tableRead();
+    EXPECT_EQ(untagged.left(9), QByteArray(8, ' ') + char(90));
+    EXPECT_FALSE(ReadPermissionPage(untagged));
+
+    sim.addFault({Fault::BadRecord, -1, 1, {}});
+    const QByteArray ports = ask(ModuleRequestFrame(204, Hex("0500"))).mid(34, 528);
+    EXPECT_EQ(ports.left(526), sim.page(5).left(526));
+    EXPECT_NE(ports, WithModuleCrc(ports.left(526)));
+
+    struct Case {
+        int value;
+        int payload;
+    } cases[] = {{-1, 20}, {0, 0}, {600, 530}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        sim.addFault({Fault::ShortPayload, c.value, 1, ModuleSim::ForCommand(204)});
+        const QByteArray a = ask(readTable);
+        ASSERT_EQ(a.size(), 34 + c.payload);
+        EXPECT_EQ(a, WithModuleCrc(a.left(a.size() - 2)));
+        EXPECT_EQ(a.mid(32, c.payload), (Hex("C700") + sim.page(199)).left(c.payload));
+    }
+}
+
+TEST_F(ModuleSimTest, TaskDayReplacesTheDayBefore)
+{
+    sim.setTaskDay(3000, {0, 5, 777001, 17, 12, 26, 1, 3, {}});
+    sim.setTaskDay(0, {0, 52, 11, 1, 2, 25, 3, 0, {}});
+    EXPECT_FALSE(sim.hasPage(3020));
+    EXPECT_FALSE(sim.hasPage(44));
+    const QByteArray record = ask(ModuleRequestFrame(204, Hex("2B00"))).mid(32, 528);   // page 43: hour 23
+    EXPECT_EQ(record.left(16), Hex("2B00" "5A34" "0B000000" "0000" "010219" "00" "0300"));
+    EXPECT_EQ(quint8(record[42]), 23);
+    EXPECT_EQ(quint8(record[57]), 38);
 }

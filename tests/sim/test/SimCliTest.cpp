@@ -38,6 +38,21 @@ TEST(SimCliTest, ArgumentsAndTheirErrors)
         {{"qvu16", "--port", "COM3", "--zones", "17"}, "bad number of zones"},
         {{"classic", "--port", "COM3", "--ident", "ZEPT"}, "--ident is the module's and the transfer unit's"},
         {{"module", "--port", "COM3", "--zones", "2"}, "--zones is the transfer unit's"},
+        {{"module", "--port", "COM3", "--unlock", "0,15,40,41,70,8,7", "--behind-modem", "--task-date", "05.02.2025",
+          "--task-servers", "3,0", "--fault", "silent@203", "--fault", "bad-record=2:1@204"},
+         nullptr},
+        {{"module", "--port", "COM3", "--unlock", "0,15,40,41,72,8,7"}, "bad --unlock"},
+        {{"module", "--port", "COM3", "--unlock", "0,15,40"}, "bad --unlock"},
+        {{"module", "--port", "COM3", "--task-date", "2025-02-05"}, "bad task date"},
+        {{"module", "--port", "COM3", "--task-date", "30.02.2025"}, "bad task date"},
+        {{"module", "--port", "COM3", "--task-servers", "1"}, "bad server states"},
+        {{"module", "--port", "COM3", "--type", "256"}, "bad type code"},
+        {{"module", "--port", "COM3", "--task-servers", "1,256"}, "bad server states"},
+        {{"module", "--port", "COM3", "--fault", "silent@x"}, "bad command code"},
+        {{"module", "--port", "COM3", "--fault", "loud@203"}, "unknown fault"},
+        {{"classic", "--port", "COM3", "--fault", "silent@203"}, "are the module's"},
+        {{"newcorr", "--port", "COM3", "--behind-modem"}, "are the module's"},
+        {{"classic", "--port", "COM3", "--task-date", "05.02.2025"}, "are the module's"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -57,6 +72,47 @@ TEST(SimCliTest, ArgumentsAndTheirErrors)
     EXPECT_EQ(o->faults[0].fault, Fault::Late);
     EXPECT_EQ(o->faults[0].times, 2);
     EXPECT_EQ(PortLinkPath(*o), "/x/Ports/COM12");
+
+    const std::optional<SimOptions> m = ParseSimArgs(
+        {"module", "--port", "COM3", "--unlock", "0,15,40,41,70,8,7", "--fault", "short=4:2@204"}, &error);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->unlockRule, (UnlockRule{0, 15, 40, 41, 70, 8, 7}));
+    ASSERT_EQ(m->faults.size(), 1u);
+    EXPECT_EQ(m->faults[0].fault, Fault::ShortPayload);
+    EXPECT_EQ(m->faults[0].value, 4);
+    EXPECT_EQ(m->faults[0].times, 2);
+    ASSERT_TRUE(m->faults[0].when);
+    EXPECT_TRUE(m->faults[0].when(ModuleRequestFrame(204, QByteArray::fromHex("0500"))));
+    EXPECT_FALSE(m->faults[0].when(ModuleRequestFrame(203)));
+}
+
+TEST_F(SornTest, SornSimModuleServesTheTaskDayAndTheCommandFaults)
+{
+    folder.write("Work/TixVar.000", "K=0,15,40,41,70,8,7\r\n");
+    QProcess p;
+    QString why;
+    ASSERT_TRUE(StartSornSim(p,
+                             {"module", "--port", "COM5", "--program-folder", folder.path(), "--serial", "777",
+                              "--task-date", "05.02.2025", "--task-servers", "3,1", "--type", "5", "--fault",
+                              "silent@155"},
+                             folder.path("Ports/COM5"), &why))
+        << why.toStdString();
+    ProgramEnd port;
+    ASSERT_TRUE(port.open(folder.path("Ports/COM5")));
+    ASSERT_TRUE(port.write(ModuleRequestFrame(155)));
+    EXPECT_TRUE(port.read(1, 300).isEmpty());
+    // 2025 has base 0: hour 6 on page 26.
+    ASSERT_TRUE(port.write(ModuleRequestFrame(204, QByteArray::fromHex("1A00"))));
+    const QByteArray a = port.read(34 + 530);
+    ASSERT_EQ(a.size(), 34 + 530);
+    EXPECT_EQ(a.mid(32, 16), QByteArray::fromHex("1A005A0509030000000005021900" "0301"));
+    EXPECT_EQ(quint8(a[32 + 42]), 6);
+    port.close();
+    QString out;
+    EXPECT_TRUE(InterruptSornSim(p, &out));
+    EXPECT_TRUE(out.contains("task archive of 05.02.2025 on pages 20..43")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Work/TixVar.000 (read at each 202)")) << out.toStdString();
+    EXPECT_TRUE(out.contains("silent")) << out.toStdString();
 }
 
 TEST_F(SornTest, SimCliProgramFolderDefaultsToSornHome)
