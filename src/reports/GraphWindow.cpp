@@ -17,6 +17,7 @@
 #include "link/ColoredLine.h"
 #include "platform/ModalRunner.h"
 #include "reports/MakeGrafWindows.h"
+#include "reports/PageSetup.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportPrinter.h"
 #include "reports/ReportTexts.h"
@@ -619,11 +620,10 @@ void TfGraf::printOn(QPainter& painter, const QRect& page)
     const int W = page.width(), H = page.height();
     const int h = int(std::lround(H / 65.0));
     const int params = std::max(0, int(m_legendLines.size()) - 1);
-    // The chart starts below the legend: with many parameters the fixed
-    // divisor would put its top at or below its bottom.
+    // With 8 parameters or more the divisor would put the chart's top at or
+    // below its bottom: the chart then starts one line below the last legend line.
     const int divisor = 17 - 2 * params;
-    int top = divisor > 2 ? H / divisor : 0;
-    top = std::max(top, 3 * h + h * int(m_legendLines.size()));
+    const int top = params < 8 ? H / divisor : 3 * h + params * h + h;
     const QRect chartRect(W / 10, top, W - W / 10 - W / 10, std::max(h, H - H / 10 - top));
     painter.save();
     Chart_Graf->render(&painter, chartRect);
@@ -636,6 +636,8 @@ void TfGraf::printOn(QPainter& painter, const QRect& page)
 
 void TfGraf::printGraphClick()
 {
+    if (!PrinterInstalled())
+        return;
     if (const auto chosen = AskPrinter(this, CurrentPrinterName())) {
         SetCurrentPrinterName(*chosen);
         if (StripSpaces(*chosen) != St().StoredPrinterName)
@@ -643,13 +645,8 @@ void TfGraf::printGraphClick()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::unique_ptr<QPrinter> printer = MakeCurrentPrinter();
-    if (!printer) {
-        QApplication::restoreOverrideCursor();
-        ErrorBox(Ui({"Немає принтера", "Нет принтера", "No printer"}));
-        return;
-    }
     QPainter painter;
-    if (!painter.begin(printer.get())) {
+    if (!printer || !painter.begin(printer.get())) {
         QApplication::restoreOverrideCursor();
         ErrorBox(Ui({"Помилка друку", "Ошибка печати", "Printing error"}));
         return;

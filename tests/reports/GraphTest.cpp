@@ -12,6 +12,7 @@
 #include "reports/GraphWindow.h"
 #include "reports/MakeGrafWindows.h"
 #include "reports/ReportDialogs.h"
+#include "reports/ReportPrinter.h"
 #include "reports/ReportSeams.h"
 #include "shell/ProgramState.h"
 #include "shell/WindowDefaults.h"
@@ -555,6 +556,10 @@ TEST_F(GraphTest, DashedBlackAndWhiteStyle)
         EXPECT_TRUE(legend[7].endsWith(" _______________"));
         EXPECT_FALSE(g.Chart->axes(Qt::Vertical).first()->isGridLineVisible());
         EXPECT_TRUE(g.Chart->axes(Qt::Horizontal).first()->isGridLineVisible());
+        // "Маркер" shows each point's value.
+        QTest::mouseClick(g.CheckBox_Marks, Qt::LeftButton);
+        for (int n = 1; n <= 11; ++n)
+            EXPECT_TRUE(g.Series[n]->pointLabelsVisible()) << n;
     };
     ShowGraphWindow();
     EXPECT_EQ(graphsShown, 1);
@@ -614,14 +619,20 @@ TEST_F(GraphTest, PrintingGivesOnePageWithTheLegend)
     hours(at("01.03.2024 00:00"), 48);
     request("01.03.2024 00:00", "02.03.2024 23:00", {1, 2, 3, 4, 5, 6, 7, 8, 9});
     RepDialogs().choosePrinter = [](QWidget*, const QString&) -> std::optional<QString> { return std::nullopt; };
-    onGraph = [](TfGraf& g) { g.printGraph->trigger(); };
+    onGraph = [](TfGraf& g) {
+        g.printGraph->trigger();
+        // Without a printer: the message, and the window stays.
+        const PrinterBackend pdf = SetPrinterBackend(NoPrinterBackend());
+        g.printGraph->trigger();
+        SetPrinterBackend(pdf);
+    };
     ShowGraphWindow();
     ASSERT_EQ(graphsShown, 1);
     const QStringList pages = PdfPages(pdfPath());
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("Vсум.раб")) << pages[0].toStdString();
     // The empty fields of the fixture: one conversion error for the whole drawing.
-    EXPECT_EQ(msgs.texts(), QStringList{"ОШИБКА ПРЕОБРАЗОВАНИЯ \"Str->Real\""});
+    EXPECT_EQ(msgs.texts(), (QStringList{"ОШИБКА ПРЕОБРАЗОВАНИЯ \"Str->Real\"", "Нет установленных принтеров !!!"}));
 }
 
 TEST_F(GraphTest, SpringChangeHourIsPlottedAsStored)
