@@ -20,7 +20,7 @@
 #include "Bench.h"
 #include "ClassicSimThread.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -56,7 +56,8 @@ void ReadFortyDays(benchmark::State& state)
     static int argc = 1;
     static char name[] = "sorn_bench";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    // A widget application, which the graph benchmark needs too.
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
     (void)app;
     const int baud = int(state.range(0));
     const qint64 turnaroundUs = state.range(1);

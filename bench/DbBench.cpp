@@ -1,6 +1,6 @@
 #include "DbBench.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include "database/DbHolder.h"
@@ -17,7 +17,8 @@ QString ProgramFolder()
     static int argc = 1;
     static char name[] = "sorn_bench";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    // A widget application: the graph benchmark draws in a window.
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
     static QTemporaryDir dir;
     static bool ready = false;
     (void)app;

@@ -9,13 +9,14 @@
 #   fonts-dejavu-core  a font for the windows and the PDF reports under the offscreen platform
 #   poppler-utils      pdftotext, with which the tests read the printed reports
 #   qt6-multimedia-dev the looping alarm sound (without it the build rings the terminal bell)
+#   tzdata             the named time zones the graph tests switch to
 SORN_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite
   qt6-translations-l10n qt6-multimedia-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev libxlsxwriter-dev libmodbus-dev libsodium-dev
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils tzdata
 )
 
 sorn_missing_packages() {

@@ -9,6 +9,7 @@
 #include "classic/ParolCrForm.h"
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
+#include "database/DbState.h"
 #include "database/Join.h"
 #include "database/ListGr.h"
 #include "database/SelRegC.h"
@@ -24,6 +25,8 @@
 #include "link/TaskEExForm.h"
 #include "link/TerminalWindow.h"
 #include "link/WrSimPhForm.h"
+#include "reports/GraphWindow.h"
+#include "reports/MakeGrafWindows.h"
 #include "reports/ProtocolFile.h"
 #include "reports/AlarmWindows.h"
 #include "reports/PrintKuWindow.h"
@@ -96,6 +99,7 @@ constexpr LauncherCaptionRow LauncherCaptions[] = {
     {"ShowCSV", {"Зберегти звіт у форматі *.csv", "Сохранить отчет в формате *.csv", "Save the report as *.csv"}},
     {"ShowMakeGrafMK", {"Графік коректора", "График корректора", "Corrector graph"}},
     {"ShowMakeGrafGr", {"Графік групи", "График группы", "Group graph"}},
+    {"ShowSelectedCorrectorGraph", {"Графік коректора", "График корректора", "Corrector graph"}},
     {"ShowErCorBD", {"Видалення коректора з БД", "Удаление корректора из БД", "Deleting a corrector from the database"}},
     {"OpenPrbFile", {"ВІДКРИТИ ФАЙЛ *.old", "ОТКРЫТЬ ФАЙЛ *.old", "OPEN FILE *.old"}},
     {"DbReportStat", {"Звіт з БД: Стат.дан.", "Отчет из БД: Стат.дан.", "Database report: statistics"}},
@@ -216,6 +220,17 @@ std::map<QString, Launcher>& registry()
             ShowPrXls(Correct() ? static_cast<QWidget*>(Correct()) : MainOwner());
         };
         r[QStringLiteral("ShowHhs_cr")] = [](const QVariant&) { ShowHhs_cr(MainOwner()); };
+        // The graph requests; a value names the archive the corrector form starts on.
+        r[QStringLiteral("ShowMakeGrafMK")] = [](const QVariant& v) {
+            if (v.isValid())
+                Db().GraphArcKind = std::uint8_t(v.toInt());
+            ShowMakeGrafMK(MainOwner());
+        };
+        r[QStringLiteral("ShowMakeGrafGr")] = [](const QVariant&) { ShowMakeGrafGr(MainOwner()); };
+        r[QStringLiteral("ShowSelectedCorrectorGraph")] = [](const QVariant&) { ShowSelectedCorrectorGraph(MainOwner()); };
+        r[QStringLiteral("ShowColorG")] = [](const QVariant&) { ShowColorG(MainOwner()); };
+        r[QStringLiteral("ShowSet_Gr")] = [](const QVariant&) { ShowSet_Gr(MainOwner()); };
+        r[QStringLiteral("ShowSaveG")] = [](const QVariant&) { ShowSaveGWindow(GraphWindow() ? GraphWindow() : MainOwner()); };
         r[QStringLiteral("ShowMaskAl")] = [](const QVariant&) { ShowMaskAl(MainOwner()); };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());

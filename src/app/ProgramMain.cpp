@@ -8,6 +8,7 @@
 #include "app/GroupWiring.h"
 #include "app/Launchers.h"
 #include "app/Seams.h"
+#include "reports/GraphWindow.h"
 #include "reports/ReportFiles.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportDialogs.h"
@@ -138,6 +139,8 @@ void InstallAppHooks()
     DbHook().ShowReport = [] { Launch(QStringLiteral("ShowPrint_ku")); };
     DbHook().ShowErCorBD = [] { Launch(QStringLiteral("ShowErCorBD")); };
     DbHook().ShowMakeGrafMK = [] { Launch(QStringLiteral("ShowMakeGrafMK")); };
+    InstallGraphHooks();
+    GraphHook().showSelectBD = [](int purpose) { Launch(QStringLiteral("ShowSelectBD"), purpose); };
     // The reports' corrector lines read the directory's current record.
     RepHooks().directoryField = [](int n) { return ReadTableField(Kind::Zept, n); };
     InstallGroupHooks();
@@ -220,8 +223,6 @@ void InstallAppHooks()
     launches(QStringLiteral("ShowCSV"), [] { return QStringLiteral("ShowCSV"); });
     launches(QStringLiteral("ShowAlarmCodes"),
              [] { return St().Edition == 3 ? QStringLiteral("ShowHhs_DGF") : QStringLiteral("ShowHhs_cr"); });
-    launches(QStringLiteral("ShowCorrectorGraph"), [] { return QStringLiteral("ShowMakeGrafMK"); });
-    launches(QStringLiteral("ShowGroupGraph"), [] { return QStringLiteral("ShowMakeGrafGr"); });
     launches(QStringLiteral("DatabaseReportNotBuilt"), [] {
         switch (RepChoices().kind) {
         case RepKind::StatD: return QStringLiteral("DbReportStat");

@@ -95,20 +95,30 @@ std::optional<double> convertReal(const QString& text, bool single)
     return d;
 }
 
-double checkedReal(const QString& text, bool single)
+double quietReal(const QString& text, bool single, bool* error)
 {
+    *error = false;
     if (text.isEmpty()) {
-        ShowConversionError();
+        *error = true;
         return 0;
     }
     if (!IsRealText(text))
         return 0;
     const auto v = convertReal(text, single);
     if (!v) {
-        ShowConversionError();
+        *error = true;
         return 0;
     }
     return *v;
+}
+
+double checkedReal(const QString& text, bool single)
+{
+    bool error = false;
+    const double v = quietReal(text, single, &error);
+    if (error)
+        ShowConversionError();
+    return v;
 }
 
 // Right-aligned fixed point; a value that rounds to zero shows no minus sign.
@@ -319,6 +329,8 @@ QString Int64ToText(qint64 value) { return QString::number(value); }
 float StrToRealChecked(const QString& text) { return static_cast<float>(checkedReal(text, true)); }
 
 double StrToDoubleChecked(const QString& text) { return checkedReal(text, false); }
+
+double StrToDoubleQuiet(const QString& text, bool* conversionError) { return quietReal(text, false, conversionError); }
 
 double TextToDouble(const QString& text) { return StrToDoubleChecked(text); }
 

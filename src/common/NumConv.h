@@ -67,6 +67,8 @@ QString Int64ToText(qint64 value);
 // of range): conversion error shown, 0.  A leading blank is accepted.
 float StrToRealChecked(const QString& text);
 double StrToDoubleChecked(const QString& text);
+// The same without the box: `conversionError` tells whether it would have been shown.
+double StrToDoubleQuiet(const QString& text, bool* conversionError);
 double TextToDouble(const QString& text);
 void ShowConversionError();
 

@@ -1,5 +1,6 @@
 #include "reports/ReportSeams.h"
 
+#include "reports/GraphWindow.h"
 #include "reports/ReportParamSeams.h"
 #include "reports/ReportAlarmSeams.h"
 #include "reports/ReportRun.h"
@@ -55,6 +56,8 @@ QHash<QString, ReportSeam> initial()
     for (auto& [name, seam] : ReportParamSeams())
         seams[QString::fromLatin1(name)] = std::move(seam);
     for (auto& [name, seam] : ReportAlarmSeams())
+        seams[QString::fromLatin1(name)] = std::move(seam);
+    for (auto& [name, seam] : GraphSeams())
         seams[QString::fromLatin1(name)] = std::move(seam);
     seams[QStringLiteral("ShowWaitProc")] = [] {
         FinishReport();

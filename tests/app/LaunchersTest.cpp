@@ -32,7 +32,7 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
                              "StartReportPrint", "ShowHhs_DGF", "ShowAboutForm", "ShowWaitPdf",
                              "ShowWaitProc", "ShowEdCorBD", "ShowEdGas"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
-    EXPECT_EQ(names.size(), 79);
+    EXPECT_EQ(names.size(), 82);
 
     Launch(QStringLiteral("ShowHhs_DGF"));
     Launch(QStringLiteral("NoSuchWindow"));
@@ -278,10 +278,10 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
     });
     Launch(QStringLiteral("ShowPrint_ku"));
     const QString notYet = QStringLiteral("Це вікно ще не входить до програми: ");
-    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"", QString(), QString(),
-                                 notYet + "\"Графік коректора\"", notYet + "\"Графік групи\""}));
-    // The CSV item and "КОДЫ ВНЕШТАТНЫХ СИТУАЦИЙ" open their windows.
-    EXPECT_EQ(opened, (QStringList{"fCSV", "Hhs_cr"}));
+    // The corrector graph wants a corrector chosen in the database.
+    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"", QString(), QString(), "Нет данных!!!", QString()}));
+    // The CSV item, "КОДЫ ВНЕШТАТНЫХ СИТУАЦИЙ" and the group graph open their windows.
+    EXPECT_EQ(opened, (QStringList{"fCSV", "Hhs_cr", "fMakeGrafGr"}));
 }
 
 TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)

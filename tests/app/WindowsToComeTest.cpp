@@ -9,6 +9,7 @@
 #include "database/BDzept.h"
 #include "database/DbFixture.h"
 #include "database/DbQueries.h"
+#include "database/DbState.h"
 #include "database/DbTables.h"
 
 #include <QFileDialog>
@@ -68,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(TablesWindow, DeleteAndGraphsSayTheirWindowsAreNotAvailable)
+TEST_F(TablesWindow, DeleteSaysItsWindowIsNotAvailableAndGraphsOpenTheRequest)
 {
     TBDzept w;
     w.show();
@@ -81,8 +82,22 @@ TEST_F(TablesWindow, DeleteAndGraphsSayTheirWindowsAreNotAvailable)
     EXPECT_TRUE(IsCorrectorInDb(Db().ErasedCorrectorId)) << "nothing was deleted";
 
     msgs.boxes.clear();
+    QStringList shown;
+    SetModalRunner([&](QDialog& d) {
+        shown << d.objectName();
+        return int(QDialog::Rejected);
+    });
+    Db().GraphArcKind = 3;
     QTest::mouseClick(w.ToolButton_Graf, Qt::LeftButton);   // Графики
-    EXPECT_EQ(msgs.texts(), QStringList{kNotAvailable + "\"Графік коректора\""});
+    EXPECT_EQ(shown, QStringList{"fMakeGrafMK"});
+    EXPECT_EQ(Db().GraphArcKind, 1);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+
+    // The polling window's graph of the chosen corrector, without that window.
+    shown.clear();
+    Launch(QStringLiteral("ShowSelectedCorrectorGraph"));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(msgs.texts(), QStringList{"В БД нет данных!!!"});
 }
 
 }   // namespace
