@@ -20,6 +20,7 @@
 #include "reports/ProtocolFile.h"
 #include "reports/AlarmWindows.h"
 #include "reports/PrintKuWindow.h"
+#include "reports/PutStatWindow.h"
 #include "reports/PrXlsWindow.h"
 #include "reports/ReportCsv.h"
 #include "reports/ZagrFileWindow.h"
@@ -191,6 +192,9 @@ std::map<QString, Launcher>& registry()
         };
         r[QStringLiteral("ShowHhs_cr")] = [](const QVariant&) { ShowHhs_cr(MainOwner()); };
         r[QStringLiteral("ShowMaskAl")] = [](const QVariant&) { ShowMaskAl(MainOwner()); };
+        r[QStringLiteral("ShowPutStat")] = [](const QVariant&) {
+            ShowPutStat(PrintKuWindow() ? PrintKuWindow() : MainOwner());
+        };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());
         };

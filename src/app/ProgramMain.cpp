@@ -8,7 +8,9 @@
 #include "app/GroupWiring.h"
 #include "app/Launchers.h"
 #include "app/Seams.h"
+#include "app/AppTexts.h"
 #include "reports/ReportFiles.h"
+#include "reports/StatColumns.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportHooks.h"
@@ -118,6 +120,7 @@ void SetApplicationTitle(const QString& title)
 void InstallAppHooks()
 {
     Hooks().CheckOptionsPassword = CheckOptionsPassword;
+    Hooks().LoadStatColumns = LoadStatColumns;
     InstallModemHandlers();
     InstallModuleHandlers();
     InstallModuleWindowHandlers();
@@ -215,6 +218,14 @@ void InstallAppHooks()
         });
     };
     launches(QStringLiteral("ShowPutStat"), [] { return QStringLiteral("ShowPutStat"); });
+    // The old help files cannot be shown here: the report window's help is the manual of the main menu.
+    SetReportSeam(QStringLiteral("ShowHelp"), [] {
+        const QString rel = ManualFileFor(St().Edition, St().RegionVariant);
+        if (rel.isEmpty())
+            return false;
+        Launch(QStringLiteral("ShowWaitPdf"), ProgramPath(rel));
+        return true;
+    });
     launches(QStringLiteral("ShowCSV"), [] { return QStringLiteral("ShowCSV"); });
     launches(QStringLiteral("ShowAlarmCodes"),
              [] { return St().Edition == 3 ? QStringLiteral("ShowHhs_DGF") : QStringLiteral("ShowHhs_cr"); });
