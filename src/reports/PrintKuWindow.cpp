@@ -23,6 +23,7 @@
 #include "shell/MainUnitFiles.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "shell/StatReportTexts.h"
 #include "shell/TextTables.h"
 
 #include <QCheckBox>
@@ -527,6 +528,7 @@ void TPrint_ku::SetReportCaptions()
     hPO->setText(tx(ReportRow::About));
     stepWin->setText(tx(Panel_Report->isHidden() ? ReportRow::Reduce : ReportRow::Enlarge));
     N8->setText(tx(ReportRow::Exit));
+    putStat->setText(Tx(StatReportTexts, StatReportRow::PutStatItem));
     RadioButton2->setText(tx(ReportRow::Month));
     RadioButton1->setText(tx(ReportRow::Day));
     RadioButton6->setText(tx(ReportRow::Period));
@@ -650,6 +652,7 @@ void TPrint_ku::UpdateDialogMode()
                                                       RadioButton5, RadioButton3, RadioButton7})
         show(w, m.options);
     show(CheckBox_ShortAl, m.options && m.shortAlarms);
+    show(Panel_Content, m.options);
     show(CheckBox_PrVstd, m.prVstd);
     show(CheckBox_Es, m.energy);
     show(dimen_Es, m.energy);

@@ -4,9 +4,9 @@
 
 #include <array>
 
-extern const std::array<const char*, 24> StatReportTexts;
+extern const std::array<const char*, 27> StatReportTexts;
 
 namespace StatReportRow {
 enum : int { Save = 0, Cancel = 3, NoColumns = 6, NoGroup = 9, HourlyQuestion = 12, AlarmQuestion = 15,
-             NoParamFile = 18, PutStatCaption = 21 };
+             NoParamFile = 18, PutStatCaption = 21, PutStatItem = 24 };
 }

@@ -358,7 +358,7 @@ int EditionDeviceRow(int edition)
 }
 
 // Statistical reports from the database: the column chooser and the launcher's questions.
-const std::array<const char*, 24> StatReportTexts = {
+const std::array<const char*, 27> StatReportTexts = {
     /*   0 */ "Зберегти", "Сохранить", "Save",
     /*   3 */ "Відміна", "Отмена", "Cancel",
     /*   6 */ "не визначені параметри!!!", "не определены параметры!!!", "parameters are not defined!!!",
@@ -369,6 +369,7 @@ const std::array<const char*, 24> StatReportTexts = {
     /*  18 */ "Увага!!! Немає файлу параметрів для коректора", "Внимание!!! Нет файла параметров для корректора",
               "Attention!!! No parameter file for the corrector",
     /*  21 */ "СТАТИСТИЧНІ ДАНІ", "СТАТИСТИЧЕСКИЕ ДАННЫЕ", "STATISTICAL DATA",
+    /*  24 */ "СТАТ. ДАНІ", "СТАТ. ДАННЫЕ", "STAT. DATA",   // the report window's menu item
 };
 
 std::span<const SharedTextTable> SharedTextTables()

@@ -5,6 +5,9 @@
 #include "database/DbTables.h"
 #include "database/TableKinds.h"
 #include "reports/ListReport.h"
+#include "reports/ReportCsv.h"
+#include "reports/StatListings.h"
+#include "classic/ClassicState.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportLaunch.h"
 #include "reports/ReportSeams.h"
@@ -13,6 +16,7 @@
 #include "shell/ProgramState.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -224,4 +228,34 @@ TEST_F(StatTest, TheTitleLineOfAPollInRussian)
 {
     RepChoices().kind = RepKind::Quest;
     EXPECT_EQ(StatTitleLine(), QStringLiteral("/*опрос* Складен:15.03.2024 10:20:30/"));
+}
+
+TEST_F(StatTest, ListingsLeaveOutUndatedOperationalRecordsAndCopyMeasurementsToTheCsv)
+{
+    RepChoices().begTime = QTime(0, 0);
+    RepChoices().endTime = QTime(23, 0);
+    // The date field holds no date (a device's all-zero date cannot be stored as one).
+    dbRow(Kind::Oper, {{6, "1"}, {8, "10:00"}, {9, "1.5"}, {15, Cls().PressUnitText},
+                       {14, "04.03.2024 10:00"}});
+    dbRow(Kind::Oper, {{6, "2"}, {7, "04.03.2024"}, {8, "11:00:00"}, {9, "1.5"}, {13, "1234.5"},
+                       {15, Cls().PressUnitText}, {14, "04.03.2024 11:00"}});
+    const QStringList oper = output([] { EXPECT_TRUE(PrintOperArchive()); });
+    EXPECT_EQ(oper.filter(QStringLiteral("|1    |")).size(), 0);
+    EXPECT_EQ(oper.filter(QStringLiteral("|2    |04.03.2024|11:00|1.500     |")).size(), 1);
+
+    dbRow(Kind::Meas, {{5, "04.03.2024 12:00:00"}, {6, "1.25"}, {7, "5.5"}, {13, "норма"}, {14, Cls().PressUnitText}});
+    const QString csv = folder.path(QStringLiteral("m.csv"));
+    RepChoices().reportCsv = true;
+    CreateStatCsv(csv);
+    const QStringList meas = output([] { EXPECT_TRUE(PrintMeasArchive()); });
+    CloseStatCsv();
+    ExpectGolden(QStringLiteral("meas_ru_listing.txt"), meas);
+    const QStringList rows = meas.filter(QStringLiteral("|04.03.2024 12:00:00|"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].size(), 94);
+    const auto lines = ReadTextLines(csv);
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_TRUE(lines->contains(ReportLineToCsv(rows[0])));
+    EXPECT_TRUE(lines->filter(QStringLiteral("Состояние")).size() == 1);
+    EXPECT_TRUE(lines->filter(QRegularExpression(QStringLiteral("^\\|"))).isEmpty());
 }

@@ -176,3 +176,37 @@ TEST_F(StatWindowTest, DailyStatisticsFromTheWindowWithTheChosenColumns)
     ExpectGolden(QStringLiteral("window_stat_daily_ru.txt"), lines);
     EXPECT_EQ(dateRows(lines).size(), 2);
 }
+
+TEST_F(StatWindowTest, TheWindowFitsASmallScreenInEveryKindAndLanguage)
+{
+    for (int lang : {1, 2, 3}) {
+        St().LanguageIndex = St().RepLanguage = std::uint8_t(lang);
+        TPrint_ku& w = open();
+        w.resize(SmallScreen - QSize(8, 40));
+        for (QRadioButton* kind : {w.RadioButton_Index, w.RadioButton_StatD, w.RadioButton_Quest}) {
+            QTest::mouseClick(kind, Qt::LeftButton);
+            SaveShot(&w, QStringLiteral("report-%1-%2").arg(lang).arg(kind->objectName()));
+            EXPECT_EQ(FitProblems(&w), QStringList()) << lang << kind->objectName().toStdString();
+        }
+        window.reset();
+
+        TfPutStat chooser;
+        chooser.show();
+        ASSERT_TRUE(WaitUntil([&] { return chooser.CheckListBox_PuStat->count() == 18; }));
+        SaveShot(&chooser, QStringLiteral("putstat-%1").arg(lang));
+        EXPECT_EQ(FitProblems(&chooser), QStringList()) << lang;
+    }
+}
+
+TEST_F(StatWindowTest, EscapeClosesTheChooserWithoutSaving)
+{
+    StatColumnFlags() = QStringLiteral("1");
+    TfPutStat chooser;
+    chooser.show();
+    ASSERT_TRUE(WaitUntil([&] { return chooser.CheckListBox_PuStat->count() == 18; }));
+    EXPECT_EQ(chooser.CheckListBox_PuStat->item(0)->checkState(), Qt::Checked);
+    chooser.CheckListBox_PuStat->item(5)->setCheckState(Qt::Checked);
+    QTest::keyClick(chooser.CheckListBox_PuStat, Qt::Key_Escape);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(StatColumnFlags(), QStringLiteral("1"));
+}
