@@ -278,10 +278,10 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
     });
     Launch(QStringLiteral("ShowPrint_ku"));
     const QString notYet = QStringLiteral("Це вікно ще не входить до програми: ");
-    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"", QString(), QString(),
-                                 notYet + "\"Графік коректора\"", notYet + "\"Графік групи\""}));
-    // The CSV item and "КОДЫ ВНЕШТАТНЫХ СИТУАЦИЙ" open their windows.
-    EXPECT_EQ(opened, (QStringList{"fCSV", "Hhs_cr"}));
+    EXPECT_EQ(said, (QStringList{QString(), QString(), QString(), notYet + "\"Графік коректора\"",
+                                 notYet + "\"Графік групи\""}));
+    // The column chooser, the CSV item and "КОДЫ ВНЕШТАТНЫХ СИТУАЦИЙ" open their windows.
+    EXPECT_EQ(opened, (QStringList{"fPutStat", "fCSV", "Hhs_cr"}));
 }
 
 TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)
