@@ -35,19 +35,11 @@ const QDate kFirstDay(2023, 1, 1);
 
 int Days() { return bench::Size(365, 3); }
 
-QString DayText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+using bench::DayText;
 
-// A record of the kind: fields from 7 on, the date-time field and the pressure unit.
 RecordValues Record(int kind, const QStringList& cells, int stampField, int unitField)
 {
-    RecordValues rec(static_cast<std::size_t>(LoadedFieldCount(kind) + 1));
-    rec[2] = kReportId;
-    for (int c = 0; c < cells.size(); ++c)
-        if (!cells[c].isEmpty())
-            rec[static_cast<std::size_t>(7 + c)] = cells[c];
-    rec[static_cast<std::size_t>(stampField)] = cells[0] + u' ' + cells[1];
-    rec[static_cast<std::size_t>(unitField)] = Cls().PressUnitText;
-    return rec;
+    return bench::ArchiveRecord(kReportId, kind, cells, stampField, unitField);
 }
 
 // The contract hour 10:00 recorded in the day-parameter field.
@@ -82,16 +74,7 @@ void StoreYear()
 void Prepare()
 {
     static bool ready = false;
-    bench::ProgramFolder();
-    ProgramState& s = St();
-    s.RepLanguage = s.LanguageIndex = 2;
-    s.QDel = 2;
-    // Contract hour 10:00 and contract day 1, in the corrector window and its fields' hook.
-    CorrWin().setText(QStringLiteral("MaskEdit3"), QStringLiteral("10:00"));
-    SetCorrectorFieldsHook({[] { return QStringLiteral("10:00"); }, [] { return QStringLiteral("1"); },
-                            [] { return true; }, {}});
-    Cls().PressUnitText = Tx(PressUnitNames, 3);
-    DbHook().PressUnitText = [] { return Cls().PressUnitText; };
+    bench::PrepareReportCorrector();
     RepChoices().corIdent = kReportId;
     if (!ready) {
         ready = true;

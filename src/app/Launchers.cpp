@@ -30,6 +30,7 @@
 #include "reports/ProtocolFile.h"
 #include "reports/AlarmWindows.h"
 #include "reports/PrintKuWindow.h"
+#include "reports/PutStatWindow.h"
 #include "reports/PrXlsWindow.h"
 #include "reports/ReportCsv.h"
 #include "reports/ZagrFileWindow.h"
@@ -232,6 +233,9 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowSet_Gr")] = [](const QVariant&) { ShowSet_Gr(MainOwner()); };
         r[QStringLiteral("ShowSaveG")] = [](const QVariant&) { ShowSaveGWindow(GraphWindow() ? GraphWindow() : MainOwner()); };
         r[QStringLiteral("ShowMaskAl")] = [](const QVariant&) { ShowMaskAl(MainOwner()); };
+        r[QStringLiteral("ShowPutStat")] = [](const QVariant&) {
+            ShowPutStat(PrintKuWindow() ? PrintKuWindow() : MainOwner());
+        };
         r[QStringLiteral("StartReportPrint")] = [](const QVariant& v) {
             StartReportPrint(v.toInt(), MainOwner());
         };

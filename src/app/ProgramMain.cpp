@@ -8,8 +8,10 @@
 #include "app/GroupWiring.h"
 #include "app/Launchers.h"
 #include "app/Seams.h"
+#include "app/AppTexts.h"
 #include "reports/GraphWindow.h"
 #include "reports/ReportFiles.h"
+#include "reports/StatColumns.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportHooks.h"
@@ -121,6 +123,7 @@ void SetApplicationTitle(const QString& title)
 void InstallAppHooks()
 {
     Hooks().CheckOptionsPassword = CheckOptionsPassword;
+    Hooks().LoadStatColumns = LoadStatColumns;
     InstallModemHandlers();
     InstallModuleHandlers();
     InstallModuleWindowHandlers();
@@ -220,6 +223,19 @@ void InstallAppHooks()
         });
     };
     launches(QStringLiteral("ShowPutStat"), [] { return QStringLiteral("ShowPutStat"); });
+    // A group's daily or hourly statistics are prepared in the group window first.
+    SetReportSeam(QStringLiteral("ShowGroupPreparation"), [] {
+        Launch(QStringLiteral("ShowSelectBD"), 1);
+        return true;
+    });
+    // The old help files cannot be shown here: the report window's help is the manual of the main menu.
+    SetReportSeam(QStringLiteral("ShowHelp"), [] {
+        const QString rel = ManualFileFor(St().Edition, St().RegionVariant);
+        if (rel.isEmpty())
+            return false;
+        Launch(QStringLiteral("ShowWaitPdf"), ProgramPath(rel));
+        return true;
+    });
     launches(QStringLiteral("ShowCSV"), [] { return QStringLiteral("ShowCSV"); });
     launches(QStringLiteral("ShowAlarmCodes"),
              [] { return St().Edition == 3 ? QStringLiteral("ShowHhs_DGF") : QStringLiteral("ShowHhs_cr"); });

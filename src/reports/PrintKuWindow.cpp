@@ -7,6 +7,7 @@
 #include "database/DbQueries.h"
 #include "database/DbStore.h"
 #include "database/TableKinds.h"
+#include "reports/DialogModes.h"
 #include "reports/PagePrintWindow.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
@@ -22,6 +23,7 @@
 #include "shell/MainUnitFiles.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "shell/StatReportTexts.h"
 #include "shell/TextTables.h"
 
 #include <QCheckBox>
@@ -123,11 +125,6 @@ bool editionIn(std::initializer_list<int> editions)
     return false;
 }
 
-void hideUntick(QCheckBox* box)
-{
-    box->setChecked(false);
-    box->hide();
-}
 
 } // namespace
 
@@ -380,6 +377,10 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     for (QTimeEdit* t : {TimePickerBeg, TimePickerEnd})
         connect(t, &QTimeEdit::timeChanged, this, changed);
     connect(ComboBox_Group, &QComboBox::currentTextChanged, this, modeChanged);
+    connect(ComboBox_TypeZept, &QComboBox::currentTextChanged, this, [this, modeChanged] {
+        modeChanged();
+        ApplyRegistryFilter();
+    });
     connect(ComboBox_TypeQuest, &QComboBox::currentTextChanged, this, changed);
     connect(dimen_Es, &QComboBox::textActivated, this, &TPrint_ku::SetEnergyUnitFromCombo);
 
@@ -527,6 +528,7 @@ void TPrint_ku::SetReportCaptions()
     hPO->setText(tx(ReportRow::About));
     stepWin->setText(tx(Panel_Report->isHidden() ? ReportRow::Reduce : ReportRow::Enlarge));
     N8->setText(tx(ReportRow::Exit));
+    putStat->setText(Tx(StatReportTexts, StatReportRow::PutStatItem));
     RadioButton2->setText(tx(ReportRow::Month));
     RadioButton1->setText(tx(ReportRow::Day));
     RadioButton6->setText(tx(ReportRow::Period));
@@ -628,14 +630,68 @@ void TPrint_ku::OpenDirectoryAtShown()
 
 void TPrint_ku::UpdateDialogMode()
 {
-    // Date pickers of the grid source: a range shows its end date.
-    const bool range = !RadioButton1->isChecked() && !RadioButton2->isChecked();
-    TimePickerBeg->hide();
-    TimePickerEnd->hide();
-    Label1->setText(range ? u8("Начало") : u8("Дата"));
-    Label2->setVisible(range);
-    DatePickerEnd->setVisible(range);
-    RunSeam(QStringLiteral("UpdatePrintDialogMode"));
+    if (m_inMode)
+        return;
+    m_inMode = true;
+    ReadControls();
+    const PrintDialogMode m = UpdatePrintDialogMode(RepChoices());
+    // What the edition took away stays away.
+    const auto show = [this](QWidget* w, bool on) { w->setVisible(on && !m_editionHidden.contains(w)); };
+    const auto showItem = [this](QAction* a, bool on) { a->setVisible(on && !m_editionHidden.contains(a)); };
+    if (m.period)
+        checkCode<RepPeriod>({{RepPeriod::Month, RadioButton2}, {RepPeriod::Period, RadioButton6},
+                              {RepPeriod::Day, RadioButton1}, {RepPeriod::ProgParams, RadioButton8}},
+                             *m.period);
+    if (m.object)
+        checkCode<RepObject>({{RepObject::Cor, RadioButton_Cor}, {RepObject::Group, RadioButton_Group},
+                              {RepObject::Gas, RadioButton_Gas}},
+                             *m.object);
+    if (m.tickShortAlarms)
+        CheckBox_ShortAl->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckBox_Parameter, CheckBox_ShortAl, CheckBox1, RadioButton4,
+                                                      RadioButton5, RadioButton3, RadioButton7})
+        show(w, m.options);
+    show(CheckBox_ShortAl, m.options && m.shortAlarms);
+    show(Panel_Content, m.options);
+    show(CheckBox_PrVstd, m.prVstd);
+    show(CheckBox_Es, m.energy);
+    show(dimen_Es, m.energy);
+    showItem(putStat, m.putStatItem);
+    showItem(fExcel_csv, m.csvItem);
+    show(Panel3, m.periodPanel);
+    show(Panel_CorBD, m.corPanel);
+    show(Panel_DateTime, m.datePanel);
+    show(Panel_SelBD, m.filterPanel);
+    show(Panel_Index, m.objectPanel);
+    show(Panel_StatD, m.archivePanel);
+    show(Panel_Full, m.listPanel);
+    show(Panel_Quest, m.questPanel);
+    show(RadioButton8, m.progParams);
+    show(RadioButton2, m.month);
+    show(RadioButton1, m.day);
+    show(RadioButton_Cor, m.corRadio);
+    show(RadioButton_Group, m.groupRadio);
+    show(RadioButton_Gas, m.gasShown);
+    RadioButton_Gas->setEnabled(m.gasEnabled);
+    show(RadioButton_Oper, m.operRadio);
+    show(RadioButton_Spec, m.specRadio);
+    show(RadioButton_Meas, m.measRadio);
+    show(ComboBox_Group, m.groupCombo);
+    show(pTablCor, m.groupAlarmPanel);
+    show(cbSpecTab, m.specTab);
+    show(CheckBox_TypeQuest, m.questType);
+    show(ComboBox_TypeQuest, m.questType);
+    if (!m.questPollText.isEmpty()) {
+        RadioButton_TimeQuest->setText(m.questPollText);
+        RadioButton_TimeMod->setText(m.questConnText);
+    }
+    Label1->setText(m.label1);
+    show(Label2, m.endShown);
+    show(DatePickerEnd, m.endShown);
+    show(TimePickerBeg, m.timeBeg);
+    show(TimePickerEnd, m.timeEnd);
+    ReadControls();
+    m_inMode = false;
 }
 
 void TPrint_ku::Timer_InitTimer()
@@ -651,27 +707,38 @@ void TPrint_ku::Timer_InitTimer()
     LoadReportSettings(RepChoices());
     ShowChoices();
 
+    const auto editionHide = [this](QObject* o) {
+        m_editionHidden.insert(o);
+        if (auto* w = qobject_cast<QWidget*>(o))
+            w->hide();
+        else if (auto* a = qobject_cast<QAction*>(o))
+            a->setVisible(false);
+    };
+    const auto editionHideUntick = [&](QCheckBox* box) {
+        box->setChecked(false);
+        editionHide(box);
+    };
     if (s.Edition == 0) {
-        hideUntick(CheckBox_PrintBD);
-        putStat->setVisible(false);
+        editionHideUntick(CheckBox_PrintBD);
+        editionHide(putStat);
     }
     if (editionIn({3, 5, 6})) {
         for (QWidget* w : std::initializer_list<QWidget*>{CheckBox1, CheckBox_ShortAl, chItogVmVstd, CheckBox_Es,
                                                           dimen_Es, CheckBox_PrVstd})
-            w->hide();
-        hideUntick(CheckBox_PrintBD);
-        putStat->setVisible(false);
+            editionHide(w);
+        editionHideUntick(CheckBox_PrintBD);
+        editionHide(putStat);
     }
     if (editionIn({5, 6})) {
-        hideUntick(chItogVmVstd);
-        hideUntick(CheckBox_ShortAl);
-        RadioButton2->hide();
-        hideUntick(CheckBox1);
-        CheckBox_Parameter->hide();
+        editionHideUntick(chItogVmVstd);
+        editionHideUntick(CheckBox_ShortAl);
+        editionHide(RadioButton2);
+        editionHideUntick(CheckBox1);
+        editionHide(CheckBox_Parameter);
     }
     if (!s.DBEnabled) {
-        hideUntick(CheckBox_PrintBD);
-        putStat->setVisible(false);
+        editionHideUntick(CheckBox_PrintBD);
+        editionHide(putStat);
     }
     if (s.Edition == 2) {
         CheckBox_PrintBD->setChecked(true);
@@ -820,8 +887,9 @@ void TPrint_ku::done(int result)
             grids.grid(ArchiveKind::Interventions).setColCount(8);
             grids.grid(ArchiveKind::Alarm).setColCount(17);
             grids.grid(ArchiveKind::HourlyAlarm).setColCount(17);
-            RunSeam(QStringLiteral("RestoreGridColumns"));
         }
+        if (editionIn({3, 5, 8, 9}))
+            RunSeam(QStringLiteral("RestoreGridColumns"));
         ReadControls();
         SaveReportSettings(RepChoices());
         SaveEnergyUnit();

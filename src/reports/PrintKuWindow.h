@@ -5,6 +5,7 @@
 // from one opening to the next.
 
 #include <QDialog>
+#include <QSet>
 
 class QAction;
 class QCheckBox;
@@ -94,7 +95,7 @@ public:
     void ShowDirectoryRecord();
     // The registered correctors narrowed by the filters; the first is shown.
     void ApplyRegistryFilter();
-    // Date pickers for the period until the dialog modes arrive; then those.
+    // The panels, choices and pickers of the chosen kind, object and archive.
     void UpdateDialogMode();
 
 protected:
@@ -119,6 +120,9 @@ private:
     bool EnergyCheck();
 
     bool m_syncing = false;
+    bool m_inMode = false;
+    // Controls the edition took away: no mode shows them again.
+    QSet<QObject*> m_editionHidden;
     bool m_closed = false;
 };
 

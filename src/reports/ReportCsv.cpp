@@ -86,6 +86,12 @@ void CopyLineToStatCsv(const QString& reportLine)
         state().file->write(ToCp1251(ReportLineToCsv(reportLine)) + "\r\n");
 }
 
+void WriteStatCsvText(const QString& text)
+{
+    if (StatCsvOpen())
+        state().file->write(ToCp1251(text) + "\r\n");
+}
+
 QString StatCsvKindLetter()
 {
     switch (RepChoices().statArchive) {

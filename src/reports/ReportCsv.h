@@ -25,6 +25,8 @@ bool CloseStatCsv();
 QString StatCsvPath();
 // Writes the report line to the open file (nothing when none is open).
 void CopyLineToStatCsv(const QString& reportLine);
+// Writes the text to the open file as it is.
+void WriteStatCsvText(const QString& text);
 
 // "d", "h", "o" or "i" by the statistics archive chosen, else empty.
 QString StatCsvKindLetter();

@@ -64,7 +64,9 @@ bool OpenReportFile()
     return true;
 }
 
-void WriteReportLine(const QString& text)
+namespace {
+
+void writeLine(const QString& text, bool copyToCsv)
 {
     if (!ReportTextFile().isOpen() || !St().RepFileDirty) {
         reportOnce(ReportRow::ReportFileNotOpen);
@@ -72,12 +74,19 @@ void WriteReportLine(const QString& text)
     }
     if (g_writeFailed)
         return;
-    CopyLineToStatCsv(text);
+    if (copyToCsv)
+        CopyLineToStatCsv(text);
     if (!ReportTextFile().writeLine(text)) {
         g_writeFailed = true;
         reportOnce(ReportRow::ReportWriteError);
     }
 }
+
+} // namespace
+
+void WriteReportLine(const QString& text) { writeLine(text, true); }
+
+void WriteReportOnly(const QString& text) { writeLine(text, false); }
 
 bool ReportWriteFailed() { return g_writeFailed; }
 

@@ -38,6 +38,8 @@ bool OpenReportFile();
 // Appends one line to RepDay.  Without an open file, or after a failed
 // write, the run is told once through an error box and the line is dropped.
 void WriteReportLine(const QString& text);
+// The same without the copy to the report CSV file.
+void WriteReportOnly(const QString& text);
 
 // A write failed since the file was opened; the run must not show a report.
 bool ReportWriteFailed();

@@ -6,6 +6,7 @@
 #include "classic/CorrectWindow.h"
 #include "classic/ParamMemory.h"
 #include "database/ParamFile.h"
+#include "reports/DbReportLaunch.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportFiles.h"
@@ -201,7 +202,13 @@ bool CheckBDReport(int mode)
         mode,
         [&refused] {
             const ReportChoices& c = RepChoices();
-            if (c.kind != RepKind::Report || c.period == RepPeriod::ProgParams)
+            switch (c.kind) {
+            case RepKind::Index: return IndexDataPresent();
+            case RepKind::StatD: return StatDataPresent(refused);
+            case RepKind::Quest: return PollProtocolDataPresent();
+            default: break;
+            }
+            if (c.period == RepPeriod::ProgParams)
                 return false;
             // The period follows the reported corrector's contract hour and
             // day, which its parameter file brings into the corrector window;

@@ -1,5 +1,6 @@
 #include "reports/ReportSeams.h"
 
+#include "reports/DbReportSeams.h"
 #include "reports/GraphWindow.h"
 #include "reports/ReportParamSeams.h"
 #include "reports/ReportAlarmSeams.h"
@@ -38,6 +39,7 @@ const char* const kSeamNames[] = {
     "LoadFirstGroupCorrectorParams", "PrintGroupAlarmStats",
     "PrintMaskLegend", "PrintGroupAlarmHead", "PrintGroupAlarmTable",
     "GridDataPresent",          // the grids hold data of the chosen period
+    "ShowGroupPreparation",     // group statistics go to the group preparation window
     // checks with a stand-in
     "ShowWaitProc",             // stand-in: FinishReport
     // report window commands and database views
@@ -58,6 +60,8 @@ QHash<QString, ReportSeam> initial()
     for (auto& [name, seam] : ReportAlarmSeams())
         seams[QString::fromLatin1(name)] = std::move(seam);
     for (auto& [name, seam] : GraphSeams())
+        seams[QString::fromLatin1(name)] = std::move(seam);
+    for (auto& [name, seam] : DatabaseReportSeams())
         seams[QString::fromLatin1(name)] = std::move(seam);
     seams[QStringLiteral("ShowWaitProc")] = [] {
         FinishReport();

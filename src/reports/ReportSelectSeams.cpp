@@ -1,5 +1,7 @@
 #include "reports/ReportSelectSeams.h"
 
+#include "reports/DbReportLaunch.h"
+
 #include "database/DbHolder.h"
 #include "database/DbQueries.h"
 #include "reports/ReportChoices.h"
@@ -30,16 +32,7 @@ std::vector<std::pair<const char*, ReportSeam>> ReportTableSeams()
         {"PrintVolumeTotals", &wrote<PrintVolumeTotals>},
         {"GridDataPresent", &GridDataPresent},
         {"SelectRegisteredCorrectors", &SelectRegisteredCorrectors},
-        // Reports from the database: only the corrector report is built; the
-        // other kinds say so.
-        {"StartDatabaseReport",
-         [] {
-             if (RepChoices().kind != RepKind::Report) {
-                 RunSeam(QStringLiteral("DatabaseReportNotBuilt"));
-                 return false;
-             }
-             return CheckBDReport(St().ReportOutput);
-         }},
+        {"StartDatabaseReport", &StartDatabaseReport},
         {"LocateCorrector", [] { return LocateCorrector(RepChoices().corIdent); }},
         {"CloseAllTables", [] { return CloseAllTables(), true; }},
         {"CloseDataTables", [] { return CloseDataTables(), true; }},

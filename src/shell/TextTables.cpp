@@ -1,3 +1,4 @@
+#include "shell/StatReportTexts.h"
 #include "shell/TextTables.h"
 
 // Each line is one triple: Ukrainian, Russian, English; the comment is the row
@@ -356,6 +357,21 @@ int EditionDeviceRow(int edition)
     }
 }
 
+// Statistical reports from the database: the column chooser and the launcher's questions.
+const std::array<const char*, 27> StatReportTexts = {
+    /*   0 */ "Зберегти", "Сохранить", "Save",
+    /*   3 */ "Відміна", "Отмена", "Cancel",
+    /*   6 */ "не визначені параметри!!!", "не определены параметры!!!", "parameters are not defined!!!",
+    /*   9 */ "Не вибрана група!!!", "Не выбрана группа!!!", "No group chosen!!!",
+    /*  12 */ "Годинні дані друкувати?", "Часовые данные печатать?", "Print the hourly data?",
+    /*  15 */ "Аварії по не закритій добі друкувати?", "Аварии по не закрытым суткам печатать?",
+              "Print the alarms of days not closed?",
+    /*  18 */ "Увага!!! Немає файлу параметрів для коректора", "Внимание!!! Нет файла параметров для корректора",
+              "Attention!!! No parameter file for the corrector",
+    /*  21 */ "СТАТИСТИЧНІ ДАНІ", "СТАТИСТИЧЕСКИЕ ДАННЫЕ", "STATISTICAL DATA",
+    /*  24 */ "СТАТ. ДАНІ", "СТАТ. ДАННЫЕ", "STAT. DATA",   // the report window's menu item
+};
+
 std::span<const SharedTextTable> SharedTextTables()
 {
     static const SharedTextTable all[] = {
@@ -373,6 +389,7 @@ std::span<const SharedTextTable> SharedTextTables()
         {"YesNoTexts", YesNoTexts},
         {"ReportTexts", ReportTexts},
         {"CorrAuxTexts", CorrAuxTexts},
+        {"StatReportTexts", StatReportTexts},
     };
     return all;
 }

@@ -279,9 +279,9 @@ TEST_F(Launchers, ReportWindowItemsOfWindowsNotBuiltSaySo)
     Launch(QStringLiteral("ShowPrint_ku"));
     const QString notYet = QStringLiteral("Це вікно ще не входить до програми: ");
     // The corrector graph wants a corrector chosen in the database.
-    EXPECT_EQ(said, (QStringList{notYet + "\"Статистичні дані\"", QString(), QString(), "Нет данных!!!", QString()}));
-    // The CSV item, "КОДЫ ВНЕШТАТНЫХ СИТУАЦИЙ" and the group graph open their windows.
-    EXPECT_EQ(opened, (QStringList{"fCSV", "Hhs_cr", "fMakeGrafGr"}));
+    EXPECT_EQ(said, (QStringList{QString(), QString(), QString(), "Нет данных!!!", QString()}));
+    // The column chooser, the CSV item, "КОДЫ ВНЕШТАТНЫХ СИТУАЦИЙ" and the group graph open their windows.
+    EXPECT_EQ(opened, (QStringList{"fPutStat", "fCSV", "Hhs_cr", "fMakeGrafGr"}));
 }
 
 TEST(ClockCorrection, SignTurnsForIdentificationsBelow2264)

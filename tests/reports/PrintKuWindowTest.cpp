@@ -283,6 +283,8 @@ TEST_F(WindowTest, CsvItemNeedsACorrectorOrAGroup)
     bool opened = false;
     SetReportSeam(QStringLiteral("ShowCSV"), [&] { return opened = true; });
     TPrint_ku& w = open();
+    // The CSV file belongs to the statistics; the corrector report keeps its corrector.
+    w.RadioButton_StatD->setChecked(true);
     w.fExcel_csv->setVisible(true);
     RepChoices().object = RepObject::Group;
     w.RadioButton_Group->setChecked(true);

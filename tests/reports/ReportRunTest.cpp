@@ -330,11 +330,11 @@ TEST(ReportSeams, NamesAreKnownAndEmptyOnesAnswerFalse)
 {
     const QStringList names = ReportSeamNames();
     EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
-    EXPECT_FALSE(RunSeam(QStringLiteral("PrintAlarmStats")));
+    EXPECT_FALSE(RunSeam(QStringLiteral("ShowHelp")));
     EXPECT_FALSE(SetReportSeam(QStringLiteral("NoSuchSeam"), [] { return true; }));
     EXPECT_FALSE(RunSeam(QStringLiteral("NoSuchSeam")));
-    SetReportSeam(QStringLiteral("PrintAlarmStats"), [] { return true; });
-    EXPECT_TRUE(RunSeam(QStringLiteral("PrintAlarmStats")));
+    SetReportSeam(QStringLiteral("ShowHelp"), [] { return true; });
+    EXPECT_TRUE(RunSeam(QStringLiteral("ShowHelp")));
     ResetReportSeams();
-    EXPECT_FALSE(RunSeam(QStringLiteral("PrintAlarmStats")));
+    EXPECT_FALSE(RunSeam(QStringLiteral("ShowHelp")));
 }

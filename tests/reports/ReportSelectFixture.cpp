@@ -80,6 +80,16 @@ void TableTest::dbRow(int kind, const QMap<int, QString>& fields)
     ASSERT_TRUE(PostRecord(kind));
 }
 
+void TableTest::directoryRecord(const QMap<int, QString>& fields)
+{
+    ASSERT_TRUE(BindDirectoryTable());
+    ASSERT_TRUE(OpenTable(Kind::Zept));
+    ASSERT_TRUE(InsertRecord(Kind::Zept));
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        ASSERT_TRUE(SetFieldText(Kind::Zept, it.key(), it.value()));
+    ASSERT_TRUE(PostRecord(Kind::Zept));
+}
+
 namespace {
 
 // Where a kind keeps what its grid does not show.

@@ -22,6 +22,8 @@ protected:
     void gridRow(ArchiveKind kind, const QStringList& cells);
     // A record of the corrector's table of `kind`: field n := texts[n].
     void dbRow(int kind, const QMap<int, QString>& fields);
+    // A corrector of the directory: field n := texts[n].
+    void directoryRecord(const QMap<int, QString>& fields);
     // The same hourly or daily record in the grid and in the table (grid
     // column k is field k + 6; the date-time field and the pressure unit
     // are filled; a daily column 15 is stored behind a "v").

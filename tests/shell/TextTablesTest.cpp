@@ -13,7 +13,7 @@ TEST(TextTables, EveryTableHasItsSizeAndEveryEntryIsSet)
         {"WaitTexts", 3},         {"DbWaitTexts", 9},       {"ReportWaitTexts", 9},
         {"AddrEditorTexts", 24},  {"AddrChooserTexts", 15}, {"ModemDlgTexts", 36},
         {"SettingsTexts", 93},    {"MonitorTexts", 102},    {"YesNoTexts", 54},
-        {"ReportTexts", 135},     {"CorrAuxTexts", 78},
+        {"ReportTexts", 135},     {"CorrAuxTexts", 78},     {"StatReportTexts", 27},
     };
     std::map<std::string, int> seen;
     for (const SharedTextTable& t : SharedTextTables()) {
