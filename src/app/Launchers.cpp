@@ -9,8 +9,10 @@
 #include "classic/ParolCrForm.h"
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
+#include "database/ErCorBD.h"
 #include "database/Join.h"
 #include "database/ListGr.h"
+#include "database/SelBDBaz.h"
 #include "link/ContrModForm.h"
 #include "link/DiagFlagsForm.h"
 #include "link/PhoneBookEditor.h"
@@ -159,6 +161,8 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowAboutForm")] = [](const QVariant&) { ShowAboutForm(); };
         r[QStringLiteral("ShowJoin")] = [](const QVariant& v) { ShowJoin(v.toInt()); };
         r[QStringLiteral("ShowListGr")] = [](const QVariant&) { ShowListGr(); };
+        r[QStringLiteral("ShowErCorBD")] = [](const QVariant&) { OpenErCorBD(MainOwner()); };
+        r[QStringLiteral("ShowSelBD_Baz")] = [](const QVariant& v) { ShowSelBD_Baz(v.toInt(), MainOwner()); };
         r[QStringLiteral("ShowLastWr")] = [](const QVariant&) { ShowLastWr(); };
         // The phone book from the main menu; a value names another mode.
         r[QStringLiteral("ShowEditorAdrM")] = [](const QVariant& v) {
