@@ -12,6 +12,7 @@
 #include "database/ErCorBD.h"
 #include "database/Join.h"
 #include "database/ListGr.h"
+#include "database/RefreshBD.h"
 #include "database/SelBDBaz.h"
 #include "link/ContrModForm.h"
 #include "link/DiagFlagsForm.h"
@@ -163,6 +164,7 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowListGr")] = [](const QVariant&) { ShowListGr(); };
         r[QStringLiteral("ShowErCorBD")] = [](const QVariant&) { OpenErCorBD(MainOwner()); };
         r[QStringLiteral("ShowSelBD_Baz")] = [](const QVariant& v) { ShowSelBD_Baz(v.toInt(), MainOwner()); };
+        r[QStringLiteral("ShowRefreshBD")] = [](const QVariant&) { ShowRefreshBD(MainOwner()); };
         r[QStringLiteral("ShowLastWr")] = [](const QVariant&) { ShowLastWr(); };
         // The phone book from the main menu; a value names another mode.
         r[QStringLiteral("ShowEditorAdrM")] = [](const QVariant& v) {
