@@ -10,8 +10,11 @@
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
 #include "database/DbState.h"
+#include "database/ErCorBD.h"
 #include "database/Join.h"
 #include "database/ListGr.h"
+#include "database/RefreshBD.h"
+#include "database/SelBDBaz.h"
 #include "database/SelRegC.h"
 #include "database/SelectCGr.h"
 #include "database/WRfBD.h"
@@ -171,6 +174,9 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowAboutForm")] = [](const QVariant&) { ShowAboutForm(); };
         r[QStringLiteral("ShowJoin")] = [](const QVariant& v) { ShowJoin(v.toInt()); };
         r[QStringLiteral("ShowListGr")] = [](const QVariant&) { ShowListGr(); };
+        r[QStringLiteral("ShowErCorBD")] = [](const QVariant&) { OpenErCorBD(MainOwner()); };
+        r[QStringLiteral("ShowSelBD_Baz")] = [](const QVariant& v) { ShowSelBD_Baz(v.toInt(), MainOwner()); };
+        r[QStringLiteral("ShowRefreshBD")] = [](const QVariant&) { ShowRefreshBD(MainOwner()); };
         r[QStringLiteral("ShowLastWr")] = [](const QVariant&) { ShowLastWr(); };
         // Pack files: one corrector, a group, and the corrector action chooser.
         r[QStringLiteral("ShowWR_fBD")] = [](const QVariant& v) { ShowWR_fBD(v.toInt()); };

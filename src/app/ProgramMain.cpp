@@ -194,6 +194,7 @@ void InstallAppHooks()
     job.HideCorrectorWindow = [] { CallHook(Seams().hideCorrectorWindow); };
     job.ApplySynchModeControls = [] { CallHook(Seams().applySynchModeControls); };
     job.StartCycleTimer = [] { CallHook(Seams().startCycleTimer); };
+    job.ShowRefreshBD = [] { Launch(QStringLiteral("ShowRefreshBD")); };
 
     // Reports: their modal windows open through the program's one modal
     // routine, their launchers and seams through the program's registry.

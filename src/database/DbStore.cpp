@@ -805,6 +805,32 @@ void WriteTableField(int t, int n, const QString& value)
         SetFieldText(t, n, value);
 }
 
+bool DeleteFirstRecord(int kind, const QString& where, const QVariantList& binds)
+{
+    Slot* s = SlotOf(kind);
+    if (!s || s->path.isEmpty())
+        return false;
+    CloseTablesByMask(KindMask(kind));
+    const QString conn = AcquireConnection(s->path);
+    if (conn.isEmpty())
+        return false;
+    bool deleted = false;
+    {
+        QSqlQuery q(QSqlDatabase::database(conn, false));
+        const bool ok = q.prepare(
+            QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1)")
+                .arg(SqlTable(kind), where));
+        for (const QVariant& v : binds)
+            q.addBindValue(v);
+        if (ok && q.exec())
+            deleted = q.numRowsAffected() > 0;
+        else
+            ReportQuery(q);
+    }
+    ReleaseConnection(conn);
+    return deleted;
+}
+
 bool AppendRecords(int kind, const std::vector<RecordValues>& records)
 {
     Slot* s = SlotOf(kind);

@@ -111,6 +111,11 @@ using RecordValues = std::vector<QVariant>;
 // stands on the last record appended.
 bool AppendRecords(int kind, const std::vector<RecordValues>& records);
 
+// Deletes the first record (in table order) of the bound file of a kind
+// that matches `where` ("?" for each bound value), after closing the kind's
+// table; true when one was deleted.  Errors go to the handler.
+bool DeleteFirstRecord(int kind, const QString& where, const QVariantList& binds);
+
 // The stored form of a value for field n of a kind (the password field of
 // the directory is sealed here); false with `error` set when it does not fit.
 bool EncodeField(int kind, int n, const QVariant& value, QVariant* stored, QString* error);

@@ -80,26 +80,7 @@ bool DeleteGasRecord(const QString& name)
 {
     if (name == QLatin1String("0") || !BindGasTable())
         return false;
-    CloseTablesByMask(KindMask(Kind::Gas));
-    const QString conn = AcquireConnection(BoundTablePath(Kind::Gas));
-    if (conn.isEmpty())
-        return false;
-    bool deleted = false;
-    {
-        const QString table = QStringLiteral("\"%1\"").arg(QString::fromLatin1(KindInfo(Kind::Gas)->sqlTable));
-        const QString field = QuotedField(Kind::Gas, GasFirstField);
-        QSqlQuery q(QSqlDatabase::database(conn, false));
-        const bool ok =
-            q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE %2 = ? AND %2 <> ? "
-                                     "ORDER BY rowid LIMIT 1)")
-                          .arg(table, field));
-        q.addBindValue(name);
-        q.addBindValue(QStringLiteral("0"));
-        if (ok && q.exec())
-            deleted = q.numRowsAffected() > 0;
-        else
-            DbErrorHandler(DbErrorOf(q.lastError()));
-    }
-    ReleaseConnection(conn);
-    return deleted;
+    const QString field = QuotedField(Kind::Gas, GasFirstField);
+    return DeleteFirstRecord(Kind::Gas, QStringLiteral("%1 = ? AND %1 <> ?").arg(field),
+                             {name, QStringLiteral("0")});
 }

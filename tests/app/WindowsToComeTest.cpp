@@ -69,18 +69,18 @@ protected:
     }
 };
 
-TEST_F(TablesWindow, DeleteSaysItsWindowIsNotAvailableAndGraphsOpenTheRequest)
+TEST_F(TablesWindow, DeleteRemovesTheCorrectorAndGraphsOpenTheRequest)
 {
     TBDzept w;
     w.show();
     msgs.answer = MsgResult::Yes;
     QTest::mouseClick(w.ToolButton_EraseC, Qt::LeftButton);   // Удалить, then "Yes"
-    ASSERT_EQ(msgs.boxes.size(), 2u) << msgs.texts().join(u'\n').toStdString();
+    ASSERT_EQ(msgs.boxes.size(), 1u) << msgs.texts().join(u'\n').toStdString();
     EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Question);
-    EXPECT_EQ(msgs.boxes[1].text, kNotAvailable + "\"Видалення коректора з БД\"");
-    EXPECT_EQ(msgs.boxes[1].icon, MsgIcon::Warning);
-    EXPECT_TRUE(IsCorrectorInDb(Db().ErasedCorrectorId)) << "nothing was deleted";
+    EXPECT_FALSE(IsCorrectorInDb(Db().ErasedCorrectorId)) << "the corrector was deleted";
 
+    ASSERT_TRUE(AddDirectoryRecord());
+    ASSERT_TRUE(SelectDirectory());
     msgs.boxes.clear();
     QStringList shown;
     SetModalRunner([&](QDialog& d) {
