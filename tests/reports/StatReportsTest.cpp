@@ -259,3 +259,30 @@ TEST_F(StatTest, ListingsLeaveOutUndatedOperationalRecordsAndCopyMeasurementsToT
     EXPECT_TRUE(lines->filter(QStringLiteral("Состояние")).size() == 1);
     EXPECT_TRUE(lines->filter(QRegularExpression(QStringLiteral("^\\|"))).isEmpty());
 }
+
+// "Строка итогов" decides whether the totals row of one day's statistics
+// reaches the report CSV; the report itself always prints it.
+TEST_F(StatTest, TheDaysTotalsRowReachesTheCsvOnlyWithTheTotalsLineTicked)
+{
+    storeHours(at("04.03.2024 10:00"), 3, {"1", "2", "0", "0", "1.000", "5.00", "0.99", "1.0", "...."});
+    day("03.03.2024", "10", "500", "....");
+    RepChoices().period = RepPeriod::Day;
+    RepChoices().reportCsv = true;
+    for (const bool ticked : {false, true}) {
+        SetStatCsvTotals(ticked);
+        const QString csv = folder.path(ticked ? QStringLiteral("with.csv") : QStringLiteral("without.csv"));
+        CreateStatCsv(csv);
+        const QStringList lines = output([] {
+            PrintStatHead();
+            EXPECT_TRUE(PrintDayStatistics());
+        });
+        CloseStatCsv();
+        const QString total = lines.at(lines.size() - 2);
+        ASSERT_TRUE(lines.contains(QStringLiteral("Итог:")));
+        const auto rows = ReadTextLines(csv);
+        ASSERT_TRUE(rows.has_value());
+        EXPECT_EQ(rows->contains(ReportLineToCsv(total)), ticked) << ticked;
+        EXPECT_EQ(rows->filter(QStringLiteral("04.03.2024")).size(), 3) << "the hour rows go either way";
+    }
+    SetStatCsvTotals(false);
+}
