@@ -20,7 +20,6 @@
 #include "Bench.h"
 #include "ClassicSimThread.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -53,12 +52,6 @@ double ThreadCpuSeconds()
 
 void ReadFortyDays(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "sorn_bench";
-    static char* argv[] = {name, nullptr};
-    // A widget application, which the graph benchmark needs too.
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QApplication(argc, argv);
-    (void)app;
     const int baud = int(state.range(0));
     const qint64 turnaroundUs = state.range(1);
     const bool byteByByte = state.range(2) != 0;

@@ -31,13 +31,6 @@ namespace {
 
 void BM_QvuImageRead(benchmark::State& state)
 {
-    // The simulated unit and the port need an event loop, also when this
-    // benchmark runs alone.
-    static int argc = 1;
-    static char name[] = "sorn_bench";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
     QTemporaryDir dir;
     const ProgramState kept = St();
     const LinkSettings keptLink = LinkCfg();
