@@ -449,8 +449,10 @@ void TfEdCorBD::SaveEditor()
     }
     FillCorrectorChecklist();
     // After the window and the hand-over that opened it have finished, so
-    // that the hand-over's own end does not undo the new one.
-    if (EdCorEditing == ModeRegister && !registered.isEmpty())
+    // that the hand-over's own end does not undo the new one. A corrector
+    // registered while a group is unpacked brought its tables with it: a write
+    // would run while the next member is unpacked and take that one for its own.
+    if (EdCorEditing == ModeRegister && !registered.isEmpty() && !St().GroupFileWinOpen)
         QTimer::singleShot(0, &HandOver(), StartRegisteredWrite);
     accept();
 }
