@@ -83,6 +83,9 @@ QString PackMemberName(int memberKind, const QString& id)
 bool ClearPackDir()
 {
     const QString dir = WinDefaults().PackDir;
+    // Unset, it would name the working folder.
+    if (dir.isEmpty())
+        return false;
     if (!QFileInfo::exists(dir) && !QFileInfo(dir.chopped(1)).isSymLink())
         return true;
     return DeleteDirTree(dir);

@@ -15,6 +15,9 @@
 #include "database/PollBook.h"
 #include "database/PollMachine.h"
 #include "database/StopQ.h"
+#include "database/WRfBD.h"
+#include "database/WrRdGr.h"
+#include "common/TextFile.h"
 #include "link/ModemDispatcher.h"
 #include "link/ModemLine.h"
 #include "link/SerialPort.h"
@@ -22,9 +25,11 @@
 #include "classic/WrRdSpPForm.h"
 #include "link/ReceiveDispatch.h"
 #include "shell/ModelFlags.h"
+#include "shell/WindowDefaults.h"
 #include "sim/lib/ModemSim.h"
 
 #include <QRegularExpression>
+#include <QTest>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -123,6 +128,26 @@ protected:
             ASSERT_TRUE(WriteKeyedField(Kind::Zept, 2, added, 2, id));
         }
         FillCorrectorChecklist();
+    }
+    // The simulator's corrector and a second one, numbered 004322, behind
+    // `second` on COM2, both in the directory with the read mask `mask`.
+    // Answers the second one's identifier.
+    QString addTwoCorrectors(sim::ClassicSim& second, const QString& mask)
+    {
+        second.device().setPassword(0, kPassword.toUInt());
+        QString error;
+        if (!second.start(&error) || !LinkSimulatorAs(folder, second, QStringLiteral("COM2"))) {
+            ADD_FAILURE() << "second simulator: " << error.toStdString();
+            return {};
+        }
+        const QString secondId = DeviceFilePrefix() + QStringLiteral("004322");
+        addCorrector(simId, entry([&](DirEntry& e) { e.mask = mask; }));
+        addCorrector(secondId, entry([&](DirEntry& e) {
+                         e.mask = mask;
+                         e.number = QStringLiteral("004322");
+                         e.port = QStringLiteral("COM2");
+                     }));
+        return secondId;
     }
     int lineOf(const QString& id) const
     {
@@ -592,18 +617,8 @@ TEST_F(PollMachineTest, ATimedGroupIsPolledByTheCycleAndScheduleJournalAndPollBo
     FixedClock clock(QDateTime(QDate::currentDate(), QTime(10, 0)));
     St().LanguageIndex = 2;
     sim::ClassicSim second(sim::BuildClassicImage(imageOptions(4322), nullptr));
-    second.device().setPassword(0, kPassword.toUInt());
-    QString error;
-    ASSERT_TRUE(second.start(&error)) << error.toStdString();
-    ASSERT_TRUE(LinkSimulatorAs(folder, second, QStringLiteral("COM2")));
-    const QString secondId = DeviceFilePrefix() + QStringLiteral("004322");
-
-    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
-    addCorrector(secondId, entry([](DirEntry& e) {
-                     e.mask = QStringLiteral("011");
-                     e.number = QStringLiteral("004322");
-                     e.port = QStringLiteral("COM2");
-                 }));
+    const QString secondId = addTwoCorrectors(second, QStringLiteral("011"));
+    ASSERT_FALSE(secondId.isEmpty());
     TfChargBD& w = MakeChargBD();
     RegisterChargBDHooks();
     FillCorrectorChecklist();
@@ -675,4 +690,116 @@ TEST_F(PollPhoneTest, APollFromTheWindowsButtonThroughTheModemStoresEveryArchive
     ASSERT_EQ(book.size(), 1u);
     EXPECT_EQ(book[0].value(FieldName(Kind::BookQ, 6)).toString(), "1") << "a modem poll";
     EXPECT_FALSE(modem.inCall());
+}
+
+// ---- a polled group carried to another workplace --------------------------------------
+
+// Two correctors polled from their simulators are saved as a group under
+// Mail_BD/ by the group window; a fresh program folder opens that folder, the
+// configurator registers each member once, and the directory and every archive
+// table hold what the first folder held.
+TEST_F(PollMachineTest, AGroupPolledFromTheSimulatorsOpensInAnotherProgramFolderWithTheSameRecords)
+{
+    ResetWindowDefaults();
+    St().LanguageIndex = 2;
+    sim::ClassicSim second(sim::BuildClassicImage(imageOptions(4322), nullptr));
+    // Registered as after a read of the simulators, which names the model.
+    St().ModelName = QStringLiteral("СОРН-1.01  ");
+    const QString secondId = addTwoCorrectors(second, QStringLiteral("011111"));
+    ASSERT_FALSE(secondId.isEmpty());
+    poll(simId);
+    poll(secondId);
+    ASSERT_FALSE(StoredHours(secondId).isEmpty());
+
+    const QStringList members = {simId, secondId};
+    const auto snapshot = [&members] {
+        QStringList out;
+        for (const QString& id : members) {
+            for (const QSqlRecord& r : RawRows(St().ExeDir + DirectoryTableRel,
+                                               QStringLiteral("SELECT * FROM Bd_Zept WHERE \"%1\" = '%2'")
+                                                   .arg(FieldName(Kind::Zept, 2), id)))
+                out << QStringList({r.value(FieldName(Kind::Zept, 2)).toString(),
+                                    r.value(FieldName(Kind::Zept, 3)).toString(),
+                                    r.value(FieldName(Kind::Zept, 4)).toString()})
+                           .join(u'|');
+            for (int kind : {Kind::Hour, Kind::Day, Kind::Mon, Kind::Alarm, Kind::Ed})
+                for (const QStringList& row : StoredCells(kind, id, 9, 4))
+                    out << id + u'|' + QString::number(kind) + u'|' + row.join(u'|');
+        }
+        return out;
+    };
+    const QStringList before = snapshot();
+
+    // The group window runs on its own timers; its log ends with "!!!".
+    QStringList log;
+    int registered = 0;
+    bool opening = false;
+    SetModalRunner([&, previous = SetModalRunner({})](QDialog& d) {
+        if (auto* g = qobject_cast<TfWrRd_Gr*>(&d)) {
+            for (QTimer* t : {g->tInit_WrRdGr, g->tStepWrGr, g->tStepRdGr})
+                t->setInterval(0);
+            g->show();
+            if (opening) {
+                EXPECT_TRUE(WaitUntil([g] { return g->chRD_GR->count() == 2; }));
+                QTest::mouseClick(g->tbRd_GR, Qt::LeftButton);
+            }
+            EXPECT_TRUE(WaitUntil([g] { return g->winStep->toPlainText().contains(QStringLiteral("!!!")); }, 60000));
+            log = g->winStep->toPlainText().split(u'\n');
+            g->reject();
+            return g->result();
+        }
+        if (auto* p = qobject_cast<TfWR_fBD*>(&d)) {
+            p->Timer_Init->setInterval(0);
+            p->Timer_StepPack->setInterval(0);
+            p->show();
+            EXPECT_TRUE(WaitUntil([p] { return !p->isVisible(); }, 30000));
+            return p->result();
+        }
+        if (auto* c = qobject_cast<TfEdCorBD*>(&d)) {
+            ++registered;
+            c->show();
+            // A group being opened registers without the user.
+            EXPECT_TRUE(WaitUntil([c] { return !c->isVisible(); }, 10000));
+            return c->result();
+        }
+        return previous ? previous(d) : d.exec();
+    });
+
+    TfChargBD& w = MakeChargBD();
+    RegisterChargBDHooks();
+    FillCorrectorChecklist();
+    ASSERT_TRUE(WriteGroupFileData("240320100000", "Север", {{"08:00", "09:00", "00:00"}}, "01111100000",
+                                   w.CorrectorLines(), {true, true}));
+    ASSERT_TRUE(AppendGroupEntry(true, "240320100000", "Север"));
+    DbJobHook().FillGroupList();
+    w.CheckListBox_ChGroup->setCurrentRow(0);
+    ShowWrRd_Gr(1);
+    ASSERT_EQ(log.value(log.size() - 1), "ДАННЫЕ ПРИБОРОВ ГРУППЫ СОХРАНЕНЫ!!!") << log.join(u'\n').toStdString();
+    QTemporaryDir carried;
+    const QString packed = folder.path(QStringLiteral("Mail_BD/Север/"));
+    const QStringList packs = QDir(packed).entryList(QDir::Files);
+    ASSERT_EQ(packs.size(), 2) << packs.join(u' ').toStdString();
+    for (const QString& f : packs)
+        ASSERT_TRUE(QFile::copy(packed + f, carried.path() + u'/' + f));
+    DestroyChargBD();
+    CloseAllStoreTables();
+    UnbindAllTables();
+    ResetDbState();
+    ClearTableSchemas();
+
+    // The other workplace: a fresh folder, its own store, nothing registered.
+    ProgramFolder other;
+    OpenTestStore(keyDir.path());
+    ASSERT_TRUE(BindDirectoryTable());
+    CloseAllTables();
+    QDir().mkpath(other.path("Current"));
+    WriteTextLines(other.path(DirRdGrRel), {carried.path()});
+    St().LanguageIndex = 2;
+    log.clear();
+    opening = true;
+    ShowWrRd_Gr(2);
+    EXPECT_EQ(log.value(log.size() - 1), "ДАННЫЕ ПРИБОРОВ ГРУППЫ ОТКРЫТЫ!!!") << log.join(u'\n').toStdString();
+    EXPECT_EQ(registered, 2);
+    EXPECT_EQ(snapshot().join(u'\n').toStdString(), before.join(u'\n').toStdString());
+    SetModalRunner({});
 }
