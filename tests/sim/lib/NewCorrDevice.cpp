@@ -182,11 +182,19 @@ bool NewCorrDevice::valveOpen() const
 
 bool NewCorrDevice::valveMoving() const { return valveOpen() != m_valveTarget; }
 
+void NewCorrDevice::setValveDelayMs(int ms)
+{
+    // a travel already over stays over; one under way takes the new time
+    m_valveOpen = valveOpen();
+    m_valveDelayMs = qMax(0, ms);
+}
+
 void NewCorrDevice::setValveStuck(bool stuck)
 {
     m_valveOpen = valveOpen();
+    if (m_valveStuck && !stuck)
+        m_valveSinceMs = nowMs();   // a freed valve starts its travel now
     m_valveStuck = stuck;
-    m_valveSinceMs = nowMs();   // a freed valve starts its travel now
 }
 
 void NewCorrDevice::setValveOpen(bool open) { m_valveOpen = m_valveTarget = open; }

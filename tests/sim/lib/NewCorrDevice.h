@@ -93,7 +93,7 @@ public:
     // The valve: it reaches a commanded state `delayMs` after the command
     // (default 6 s); a stuck valve never moves.  The second word of its state
     // register is `travelWord` (default 30).
-    void setValveDelayMs(int ms) { m_valveDelayMs = qMax(0, ms); }
+    void setValveDelayMs(int ms);
     int valveDelayMs() const { return m_valveDelayMs; }
     void setValveStuck(bool stuck);
     void setValveOpen(bool open);   // stands so now, no command running

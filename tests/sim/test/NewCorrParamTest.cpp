@@ -257,6 +257,109 @@ TEST_F(NcParams, SerialCheckAndExceptions)
     EXPECT_EQ(readRow(*NcRowByCode(1)).size(), 4) << "other registers answer";
 }
 
+// Password entries open their levels, writes wait for the level they need,
+// a change code sets a new password.
+TEST_F(NcParams, PasswordsOpenTheirLevelsAndChange)
+{
+    auto write = [](quint16 reg, quint32 v) { return nc::WriteRequest(1, reg, 4, 123456, Word(v)); };
+    auto ackOf = [](quint16 reg) { return WithPlainCrc(nc::WriteRequest(1, reg, 4, 0, {}).left(6)); };
+    const QByteArray refused = Crc("019015");
+    const quint32 one = 0x3F800000;   // 1.0
+    struct Step {
+        const char* what;
+        QByteArray request;
+        QByteArray reply;
+        int level;   // the device's access level after it
+    } steps[] = {
+        {"density without a password", write(336, one), refused, 0},
+        {"operator A, wrong number", write(1792, 1234), refused, 0},
+        {"operator A (code 48)", write(1792, 0), ackOf(1792), 1},
+        {"density at level 1", write(336, one), ackOf(336), 1},
+        {"line speed needs 3", write(944, 2), refused, 1},
+        {"administrator's change needs 3", write(2096, 99), refused, 1},
+        {"operator B's change (code 56)", write(2064, 777), ackOf(2064), 1},
+        {"operator B, its old number", write(1808, 0), refused, 1},
+        {"operator B, its new number", write(1808, 777), ackOf(1808), 1},
+        {"administrator (code 53)", write(1840, 0), ackOf(1840), 3},
+        {"line speed at level 3", write(944, 2), ackOf(944), 3},
+        {"slope K1 needs 4", write(1280, one), refused, 3},
+        {"verifier (code 54)", write(1856, 0), ackOf(1856), 4},
+        {"slope K1 at level 4", write(1280, one), ackOf(1280), 4},
+        {"operator A again keeps level 4", write(1792, 0), ackOf(1792), 4},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        EXPECT_EQ(hexOf(ask(s.request)), hexOf(s.reply));
+        EXPECT_EQ(sim.device().accessLevel(), s.level);
+    }
+    EXPECT_EQ(sim.device().registerValue(336), one);
+    for (const quint16 reg : {quint16(1808), quint16(2064)})
+        EXPECT_EQ(hexOf(readRow(*NcRowByRegister(reg))), "00 00 00 00") << "passwords never read back, " << reg;
+
+    // The address written at level 3: acknowledged from 1, answered at 5.
+    EXPECT_EQ(hexOf(ask(write(976, 5))), hexOf(ackOf(976)));
+    EXPECT_TRUE(ask(Hex("0103034000044599")).isEmpty()) << "address 1 is not its own any more";
+    EXPECT_EQ(ask(nc::ReadRequest(5, 976, 4)).mid(7, 4).toHex(' '), "05 00 00 00");
+}
+
+// The valve with the frames of codes 111 and 112, on the fake clock: the
+// state changes once the travel time has passed, never when it is stuck.
+TEST_F(NcParams, ValveReachesTheCommandedStateAfterItsDelay)
+{
+    sim.device().setAccessLevel(1);
+    const QByteArray readState = Hex("01030B100006C629");
+    const QByteArray open = Hex("01100B00000408" "40E20100" "01000000" "6AE2");
+    const QByteArray close = nc::WriteRequest(1, ncreg::ValveCommand, 4, 123456, Word(0));
+    const QByteArray ack = Hex("01100B000004C3EE");
+    const QByteArray closed = Crc("01030C" "40E20100" "00000000" "1E000000");
+    const QByteArray opened = Hex("01030C40E20100010000001E0000005815");
+    struct Case {
+        const char* what;
+        int delayMs;   // -1: the device's own
+        bool stuck;
+    } cases[] = {{"default", -1, false}, {"a minute", 60000, false}, {"at once", 0, false}, {"stuck", 6000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.delayMs >= 0)
+            sim.device().setValveDelayMs(c.delayMs);
+        sim.device().setValveStuck(c.stuck);
+        const int delay = c.delayMs < 0 ? 6000 : c.delayMs;
+        EXPECT_EQ(hexOf(ask(readState)), hexOf(closed));
+        EXPECT_EQ(hexOf(ask(open)), hexOf(ack));
+        EXPECT_EQ(sim.device().registerValue(ncreg::ValveCommand), 1u) << "the command reads back at once";
+        if (delay > 0) {
+            nowMs += delay - 1;
+            EXPECT_EQ(hexOf(ask(readState)), hexOf(closed)) << "still on its way";
+            nowMs += 1;
+        }
+        EXPECT_EQ(hexOf(ask(readState)), hexOf(c.stuck ? closed : opened));
+        nowMs += 3'600'000;
+        EXPECT_EQ(hexOf(ask(readState)), hexOf(c.stuck ? closed : opened)) << "an hour later";
+        EXPECT_EQ(hexOf(ask(close)), hexOf(WithPlainCrc(close.left(6))));
+        nowMs += delay;
+        EXPECT_EQ(hexOf(ask(readState)), hexOf(closed));
+    }
+
+    // Standing open, asked to open: acknowledged, and open it stays.
+    sim.device().setValveStuck(false);
+    sim.device().setValveDelayMs(6000);
+    sim.device().setValveOpen(true);
+    EXPECT_EQ(hexOf(ask(open)), hexOf(ack));
+    EXPECT_EQ(hexOf(ask(readState)), hexOf(opened));
+    // Turned back before it arrived: the close never comes about.
+    EXPECT_EQ(hexOf(ask(close)), hexOf(WithPlainCrc(close.left(6))));
+    nowMs += 4000;
+    EXPECT_EQ(hexOf(ask(open)), hexOf(ack));
+    nowMs += 4000;
+    EXPECT_EQ(hexOf(ask(readState)), hexOf(opened));
+    // Refused commands move nothing.
+    EXPECT_EQ(hexOf(ask(nc::WriteRequest(1, ncreg::ValveCommand, 4, 123456, Word(2)))), hexOf(Crc("019018")));
+    sim.device().setAccessLevel(0);
+    EXPECT_EQ(hexOf(ask(close)), hexOf(Crc("019015")));
+    nowMs += 60000;
+    EXPECT_EQ(hexOf(ask(readState)), hexOf(opened));
+}
+
 TEST(NcParamsCli, OptionsReachTheirFields)
 {
     QString error;
