@@ -249,3 +249,30 @@ TEST_F(ParamReplies, PasswordCheck)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParamReplies, ValueItsTypeCannotCarryIsRefusedBeforeTheDialog)
+{
+    int dialogs = 0;
+    ParamCmdDialog().show = [&] { ++dialogs; };
+    struct Case {
+        int code;
+        const char* text;
+        bool sent;
+    };
+    // Address (type 1), contract hour (type 8), Qmax (type 4); then a text past one byte count.
+    for (const Case c : {Case{27, "12x", false}, {20, "x5", false}, {10, "1.25", true}, {27, "12", true}}) {
+        dialogs = 0;
+        msgs.boxes.clear();
+        RequestParamWrite(c.code, QString::fromUtf8(c.text));
+        EXPECT_EQ(dialogs, c.sent ? 1 : 0) << c.code << " " << c.text;
+        EXPECT_EQ(msgs.boxes.size(), c.sent ? 0u : 1u) << c.code << " " << c.text;
+    }
+    dialogs = 0;
+    RequestParamWrite(45, QString(251, u'x'));
+    EXPECT_EQ(dialogs, 0);
+    ParamCmdDialog() = {};
+}
+
+} // namespace
