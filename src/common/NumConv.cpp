@@ -1,4 +1,5 @@
 #include "common/NumConv.h"
+#include "common/Thousandths.h"
 
 #include "common/StrUtil.h"
 #include "shell/Messages.h"

@@ -5,6 +5,7 @@
 #include "classic/WrRdSpP.h"
 #include "common/DateUtil.h"
 #include "common/NumConv.h"
+#include "common/Thousandths.h"
 #include "common/StrUtil.h"
 #include "common/Win1251.h"
 #include "newcorr/PageDecode.h"

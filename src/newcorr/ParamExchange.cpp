@@ -83,12 +83,22 @@ DecodedParam decodeReply(int start, int size, const QByteArray& data)
     return d;
 }
 
-// A calibration coefficient is read as eight value bytes.
-void coefCheck()
+bool calibrationCode(int code) { return code >= 83 && code <= 110; }
+
+// A calibration coefficient is read as eight value bytes; the second four
+// are its word.
+void keepCoefficient()
 {
     const int code = St().ParIndex;
-    if (code >= 83 && code <= 110 && x().MbReplyData.size() < 8)
+    if (!calibrationCode(code))
+        return;
+    const QByteArray& data = x().MbReplyData;
+    if (data.size() < 8) {
         ErrorBox(NcText(NcMsg::CoefError) + QString::number(code));
+        return;
+    }
+    St().ParWords[std::size_t(code - 82)] = data.mid(4, 4);
+    x().FzlReadAnswered = true;
 }
 
 // The serial of the read reply is the expected one.
@@ -102,7 +112,7 @@ void showReadReply()
 {
     const int n = curIndex();
     const QByteArray& data = x().MbReplyData;
-    coefCheck();
+    keepCoefficient();
     const DecodedParam d = decodeReply(5, ReadValueSize(n), data);
     ReadParamValue v;
     v.text = d.text;
@@ -138,6 +148,8 @@ void writeAcknowledged()
     ApplyPasswordLevel();
     if (st().ValveWinOpen && code == ParCodes::ValveCommand)
         x().ValveWriteAck = true;
+    if (calibrationCode(st().ParIndex))
+        x().FzlWriteAnswered = true;
 }
 } // namespace
 
@@ -289,6 +301,11 @@ bool CheckParamReply()
         writeAcknowledged();
         return true;
     case Fn::ReadInput:
+        if (st().RxToIdent) {
+            st().RxToFzlNewC = true;
+            CallHook(ParamExchHook().storeCalRegsReply, r.mid(3, len - 5));
+        }
+        return false;
     case Fn::WriteCoils:
         if (st().RxToIdent)
             st().RxToFzlNewC = true;

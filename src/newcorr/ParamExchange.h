@@ -24,6 +24,10 @@ struct ParamExchangeState {
     bool ValveStateRead = false;        // a valve state arrived
     std::uint8_t ValveOpenBit = 0;      // bit 0 of that state, 1 open
     std::uint32_t ValveOpenTime = 0;    // seconds
+    // A calibration coefficient (codes 83..110) was read into ParWords / its
+    // write was acknowledged: the calibration window's steps go on.
+    bool FzlReadAnswered = false;
+    bool FzlWriteAnswered = false;
     // Operators A, B, C, administrator, verifier: the level whose password the
     // exchange window sent last; at most one is set.
     std::array<bool, 5> PassLevelFlags{};
@@ -34,6 +38,9 @@ ParamExchangeState& ParamExch();
 struct ParamExchangeHooks {
     // The exchange window closes by its close timer.
     std::function<void()> closeExchangeWindow;
+    // The register data of an input-register answer during the calibration
+    // permission check.
+    std::function<void(const QByteArray& data)> storeCalRegsReply;
 };
 ParamExchangeHooks& ParamExchHook();
 

@@ -7,7 +7,7 @@
 // the sensor-alarm table of the telemetry and household devices.
 
 #include "classic/ArchiveGrid.h"
-#include "common/NumConv.h"
+#include "common/Thousandths.h"
 
 #include <QDateTime>
 #include <QString>

@@ -276,3 +276,28 @@ TEST_F(ParamReplies, ValueItsTypeCannotCarryIsRefusedBeforeTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ParamReplies, CalibrationCoefficientGoesToItsWord)
+{
+    St().ParWords.fill(QByteArray());
+    ParamExch().FzlReadAnswered = false;
+    SendParamRead(84);
+    feed(readReply(kSerial, Hex("00 00 80 3F")));
+    EXPECT_EQ(St().ParWords[2], Hex("00 00 80 3F"));
+    EXPECT_TRUE(ParamExch().FzlReadAnswered);
+    EXPECT_TRUE(msgs.boxes.empty());
+
+    // An answer with the serial alone has no word to keep.
+    ParamExch().FzlReadAnswered = false;
+    SendParamRead(83);
+    feed(readReply(kSerial, QByteArray()));
+    EXPECT_TRUE(St().ParWords[1].isEmpty());
+    EXPECT_FALSE(ParamExch().FzlReadAnswered);
+    ASSERT_EQ(msgs.boxes.size(), 1u);
+    EXPECT_EQ(msgs.boxes[0].text, QStringLiteral("Ошибка!!!83"));
+    St().ParWords.fill(QByteArray());
+}
+
+} // namespace

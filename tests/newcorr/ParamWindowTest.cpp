@@ -65,10 +65,13 @@ protected:
         if (n <= 0)
             return;
         received += QByteArray(buf, int(n));
-        // A dictionary read of indication time (register 800) gets 9 seconds.
+        // A dictionary read of indication time (register 800) gets 9 seconds;
+        // a write of it is acknowledged.
         if (received.endsWith(Sealed(QByteArray::fromHex("010303200004"))))
             pty.write(Sealed(QByteArray::fromHex("010308") + QByteArray::fromHex("40e20100") +
                              QByteArray::fromHex("09000000")));
+        else if (received.size() >= 17 && received.startsWith(QByteArray::fromHex("0110032000040840e20100")))
+            pty.write(Sealed(QByteArray::fromHex("011003200004")));
     }
 
     PtyPair pty;
@@ -87,6 +90,20 @@ TEST_F(ParamWindow, EnterReadsTheFieldByItsCode)
     EXPECT_EQ(received, Sealed(QByteArray::fromHex("010303200004")));
     EXPECT_EQ(CorrWin().text(QStringLiteral("LabeledEdit13")), QStringLiteral("9"));
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+}
+
+TEST_F(ParamWindow, EnterWritesTheFieldByItsCodeAfterTheQuestion)
+{
+    Cls().AccessLevel = 3;
+    msgs.answer = MsgResult::Yes;
+    CorrWin().setText(QStringLiteral("LabeledEdit13"), QStringLiteral("12"));
+    int key = VkEnter;
+    ParamFieldKeyDown(QStringLiteral("LabeledEdit13"), key);
+    ASSERT_EQ(msgs.boxes.size(), 1u);
+    EXPECT_EQ(msgs.boxes[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(received, Sealed(QByteArray::fromHex("0110032000040840e201000c000000")));
+    EXPECT_FALSE(NewCorrReplyTimer().isActive());
 }
 
 } // namespace
