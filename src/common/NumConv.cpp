@@ -1,4 +1,5 @@
 #include "common/NumConv.h"
+#include "common/Thousandths.h"
 
 #include "common/StrUtil.h"
 #include "shell/Messages.h"
@@ -357,6 +358,27 @@ QString FormatReal95(double value) { return trimFraction(fixedText(value, 9, 5),
 QString MilliToDecimalText(qint64 thousandths) { return milliText(thousandths, St().QDel); }
 
 QString MilliToDecimalText1(qint64 thousandths) { return milliText(thousandths, St().QDel + 1); }
+
+QString DecimalTextToThousandths(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("000");
+    QString digits;
+    bool fraction = false;
+    int left = 3;
+    for (const QChar c : text) {
+        if (!c.isDigit()) {
+            fraction = true;
+            continue;
+        }
+        if (fraction && left == 0)
+            break;
+        digits += c;
+        if (fraction)
+            --left;
+    }
+    return digits + QString(left, u'0');
+}
 
 int EnergyDecimals()
 {
