@@ -12,6 +12,7 @@
 #include "shell/ProgramState.h"
 #include "support/Fit.h"
 #include "shell/Language.h"
+#include "shell/TextTables.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -431,6 +432,30 @@ TEST_F(UpTap, FitsTheScreenInEveryLanguage)
         };
         open(ValveMode::Open, true);
         ASSERT_TRUE(driver.run.closed);
+
+        // The wait text in place of the panel while the module's modem stops.
+        Valve() = {};
+        St().SettingsSaved = true;
+        TfUpTap* win = nullptr;
+        bool looked = false;
+        CorrHook().launch = [&](const QString&, const QVariant&) {
+            ASSERT_TRUE(win);
+            looked = true;
+            SaveShot(win, shot + QStringLiteral("-wait"));
+            const QStringList problems = FitProblems(win);
+            EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << "\n" << problems.join(u'\n').toStdString();
+            EXPECT_EQ(win->Label8->text(), TxAt(WaitTexts, lang - 1));
+            win->reject();
+        };
+        driver.run = {};
+        driver.each = [&](TfUpTap& w, int) {
+            win = &w;
+            w.show();
+        };
+        open(ValveMode::Open, true);
+        ASSERT_TRUE(driver.run.closed);
+        EXPECT_TRUE(looked);
+        St().SettingsSaved = false;
     }
 }
 
