@@ -2,6 +2,7 @@
 
 #include "classic/WrRdSpP.h"
 #include "link/ModuleWindows.h"
+#include "newcorr/ParamExchange.h"
 #include "platform/ModalRunner.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
@@ -135,13 +136,13 @@ void TfUpTap::tInitTimer()
     Valve().ValveStep = 0;
     switch (St().ValveWinMode) {
     case ValveMode::ReadState:
-        ParCmd().ParCode = ValveStateCode;
+        ParCmd().ParCode = ParCodes::ValveState;
         tRdSostTap->start();
         break;
     case ValveMode::Close:
     case ValveMode::Open:
         ParCmd().ParWriteText = St().ValveWinMode == ValveMode::Open ? QStringLiteral("1") : QStringLiteral("0");
-        ParCmd().ParCode = ValveCommandCode;
+        ParCmd().ParCode = ParCodes::ValveCommand;
         tWrUprTap->start();
         break;
     default:

@@ -5,6 +5,7 @@
 #include "classic/WrRdSpP.h"
 #include "link/ModuleSequence.h"
 #include "link/NewCorLine.h"
+#include "newcorr/ParamExchange.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
@@ -51,14 +52,14 @@ bool lineFailed()
     return NcLine().PortErrFlags[0] || St().ModStopReq || Valve().ValveCmdSent;
 }
 
-bool wanted() { return Valve().ValveOpenBit == (Valve().ValveWanted ? 1 : 0); }
+bool wanted() { return ParamExch().ValveOpenBit == (Valve().ValveWanted ? 1 : 0); }
 
 bool timeUp() { return Valve().ValveSeconds > ValveLimitSeconds; }
 
 void readState()
 {
-    ParCmd().ParCode = ValveStateCode;
-    CallHook(NewCorParam().SendParamRead, ValveStateCode);
+    ParCmd().ParCode = ParCodes::ValveState;
+    CallHook(NewCorParam().SendParamRead, ParCodes::ValveState);
 }
 
 // Step 1 of both machines.
@@ -68,7 +69,7 @@ void firstRead()
     v.ValveCmdSent = false;
     NcLine().PortErrFlags[0] = false;
     St().ModStopReq = false;
-    v.ValveStateRead = false;
+    ParamExch().ValveStateRead = false;
     St().UserStop = false;
     readState();
 }
@@ -141,8 +142,8 @@ bool ReadValveStateStep(ValveView& view)
     case 2:
         if (lineFailed())
             return false;
-        if (v.ValveStateRead) {
-            view.showState(ValveStateName(v.ValveOpenBit));
+        if (ParamExch().ValveStateRead) {
+            view.showState(ValveStateName(ParamExch().ValveOpenBit));
             view.stopProgress();
             v.ValveStep = 3;
             return false;
@@ -168,13 +169,13 @@ bool ValveControlStep(ValveView& view)
         v.ValveAlready = false;
         if (lineFailed())
             return false;
-        if (!v.ValveStateRead)
+        if (!ParamExch().ValveStateRead)
             return true;
-        view.showState(ValveStateName(v.ValveOpenBit));
+        view.showState(ValveStateName(ParamExch().ValveOpenBit));
         if (wanted()) {
             v.ValveAlready = true;
-            if (MsgBox(ValveAlreadyQuestion(v.ValveOpenBit), QString(), MsgIcon::Question, MsgButtons::YesNo) !=
-                MsgResult::Yes) {
+            const QString question = ValveAlreadyQuestion(ParamExch().ValveOpenBit);
+            if (MsgBox(question, QString(), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) {
                 view.closeSoon();
                 return false;
             }
@@ -182,29 +183,29 @@ bool ValveControlStep(ValveView& view)
         v.ValveStep = 3;
         return true;
     case 3:
-        ParCmd().ParCode = ValveCommandCode;
-        v.ValveWriteAck = false;
+        ParCmd().ParCode = ParCodes::ValveCommand;
+        ParamExch().ValveWriteAck = false;
         v.ValveStep = 4;
-        CallHook(NewCorParam().SendParamWrite, ValveCommandCode, ParCmd().ParWriteText);
+        CallHook(NewCorParam().SendParamWrite, ParCodes::ValveCommand, ParCmd().ParWriteText);
         return true;
     case 4:
         if (lineFailed() || st.UserStop)
             return false;
-        if (v.ValveWriteAck) {
+        if (ParamExch().ValveWriteAck) {
             v.ValveSeconds = 0;
             v.ValveStep = 7;
         }
         return true;
     case 5:
-        v.ValveStateRead = false;
+        ParamExch().ValveStateRead = false;
         v.ValveStep = 6;
         readState();
         return true;
     case 6:
         if (lineFailed())
             return false;
-        if (v.ValveStateRead) {
-            view.showState(ValveStateName(v.ValveOpenBit));
+        if (ParamExch().ValveStateRead) {
+            view.showState(ValveStateName(ParamExch().ValveOpenBit));
             // A valve that already stood so ends at the first state read
             // after the command as well, without running out the time.
             if (wanted())

@@ -2,8 +2,8 @@
 // The valve of a newer corrector: the state read (window mode 1) and the
 // open or close command (modes 2 and 3), as two step machines that the valve
 // window TfUpTap runs on its timers.  They read and write the valve through
-// the dictionary read and write by code; the reply check sets the flags
-// below while the window is open.
+// the dictionary read and write by code, whose reply check sets the valve
+// flags of ParamExch() while the window is open.
 
 #include <QString>
 #include <cstdint>
@@ -11,10 +11,6 @@
 namespace ValveMode {
 enum : std::uint8_t { ReadState = 1, Close = 2, Open = 3 };
 }
-// Dictionary codes of the valve: the state (read) and the command (written
-// "1" to open, "0" to close).
-inline constexpr int ValveStateCode = 112;
-inline constexpr int ValveCommandCode = 111;
 // The state is read again every 5 s after the command; the command has 180 s
 // from its acknowledgement to take effect.
 inline constexpr int ValveReReadSeconds = 5;
@@ -26,9 +22,6 @@ struct ValveState {
     bool ValveAlready = false;         // it stood so at the start and the user went on
     std::uint32_t ValveSeconds = 0;    // since the window opened, then since the acknowledgement
     std::uint16_t ValveReReadTicks = 0;
-    bool ValveWriteAck = false;        // the command write was acknowledged
-    bool ValveStateRead = false;       // a state arrived
-    std::uint8_t ValveOpenBit = 0;     // bit 0 of that state: 1 open
     bool ValveCmdSent = false;         // the sequence failed (modem stop, error answer)
 };
 ValveState& Valve();

@@ -6,6 +6,7 @@
 #include "classic/CorrTimers.h"
 #include "classic/WrRdSpP.h"
 #include "newcorr/UpTap.h"
+#include "newcorr/ParamExchange.h"
 #include "shell/ProgramState.h"
 
 class UpTapLaunch : public AppTest {
@@ -14,6 +15,7 @@ protected:
     {
         NewCorParam() = {};
         Valve() = {};
+        ParamExch() = {};
         AppTest::TearDown();
     }
 };
@@ -28,6 +30,7 @@ TEST_F(UpTapLaunch, TheLauncherOpensTheWindowInItsModeAndTheErrorTimerEndsIt)
     for (const Case& c : {Case{1, 112, ""}, Case{2, 112, "0"}, Case{3, 112, "1"}}) {
         SCOPED_TRACE(c.mode);
         Valve() = {};
+        ParamExch() = {};
         ParCmd() = {};
         QList<int> reads;
         NewCorParam().SendParamRead = [&](int code) {

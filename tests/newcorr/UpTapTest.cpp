@@ -2,6 +2,7 @@
 // of the test: what goes out, when the window ends, what it says.
 
 #include "newcorr/UpTap.h"
+#include "newcorr/ParamExchange.h"
 
 #include "NcFixture.h"
 #include "UpTapDriver.h"
@@ -40,8 +41,8 @@ struct FakeValve {
                 state = commanded;
             if (silent || !St().ValveWinOpen)
                 return;
-            Valve().ValveStateRead = true;
-            Valve().ValveOpenBit = std::uint8_t(state);
+            ParamExch().ValveStateRead = true;
+            ParamExch().ValveOpenBit = std::uint8_t(state);
         };
         NewCorParam().SendParamWrite = [this](int code, const QString& text) {
             sent << QStringLiteral("W%1=%2").arg(code).arg(text);
@@ -53,8 +54,8 @@ struct FakeValve {
             }
             commanded = text.toInt();
             commandedAt = 0;   // the counter restarts at the acknowledgement
-            if (St().ValveWinOpen && code == ValveCommandCode)
-                Valve().ValveWriteAck = true;
+            if (St().ValveWinOpen && code == ParCodes::ValveCommand)
+                ParamExch().ValveWriteAck = true;
         };
     }
 };
@@ -65,6 +66,7 @@ protected:
     {
         NcTest::SetUp();
         Valve() = {};
+        ParamExch() = {};
         valve.install();
     }
     void TearDown() override
@@ -72,6 +74,7 @@ protected:
         NewCorParam() = {};
         CorrTimer().tStopMod.stop();
         Valve() = {};
+        ParamExch() = {};
         NcTest::TearDown();
     }
 
@@ -104,6 +107,7 @@ TEST_F(UpTap, TheCommandIsWrittenAndTheStateReadAgainUntilItIsReached)
         valve.delayS = 12;
         valve.install();
         Valve() = {};
+        ParamExch() = {};
         QString shownAtEnd;
         int readsAfterAck = 0;
         driver.each = [&](TfUpTap& w, int) {
@@ -190,7 +194,7 @@ TEST_F(UpTap, AValveThatNeverMovesTimesOutAtThe181stSecondAfterTheAcknowledgemen
     bool runningAt180 = false;
     driver.each = [&](TfUpTap& w, int) {
         secondsWhenClosing = Valve().ValveSeconds;
-        if (Valve().ValveSeconds == 180 && Valve().ValveWriteAck)
+        if (Valve().ValveSeconds == 180 && ParamExch().ValveWriteAck)
             runningAt180 = runningAt180 || w.tWrUprTap->isActive();
         if (Valve().ValveSeconds == 180) {
             EXPECT_TRUE(msgs.boxes.empty());
@@ -249,6 +253,7 @@ TEST_F(UpTap, AFailureOnTheLineEndsTheSequence)
         valve.silent = true;
         valve.install();
         Valve() = {};
+        ParamExch() = {};
         St().ModStopReq = false;
         NcLine().PortErrFlags = {};
         CorrHook().stopValveMachine = StopValveMachine;
@@ -291,6 +296,7 @@ TEST_F(UpTap, TheStopKeyAsksAndYesClosesAtOnce)
         valve.delayS = 30;
         valve.install();
         Valve() = {};
+        ParamExch() = {};
         msgs.boxes.clear();
         msgs.answer = c.answer;
         driver.run = {};
@@ -328,6 +334,7 @@ TEST_F(UpTap, TheModuleModemIsStoppedBeforeTheExchange)
         valve = {};
         valve.install();
         Valve() = {};
+        ParamExch() = {};
         St().SettingsSaved = true;
         St().ModRepeat = c.modRepeat;
         St().TmParSaved = false;
@@ -394,6 +401,7 @@ TEST_F(UpTap, AFailedModemStopEndsTheSequenceWithoutAnExchange)
         valve = {};
         valve.install();
         Valve() = {};
+        ParamExch() = {};
         St().SettingsSaved = true;
         St().ModRepeat = 0;
         CorrHook().launch = [](const QString&, const QVariant&) { St().TmParSaved = true; };
@@ -416,6 +424,7 @@ TEST_F(UpTap, FitsTheScreenInEveryLanguage)
         valve.delayS = 30;
         valve.install();
         Valve() = {};
+        ParamExch() = {};
         driver.run = {};
         driver.each = [&](TfUpTap& w, int ms) {
             if (ms != 3050)
@@ -435,6 +444,7 @@ TEST_F(UpTap, FitsTheScreenInEveryLanguage)
 
         // The wait text in place of the panel while the module's modem stops.
         Valve() = {};
+        ParamExch() = {};
         St().SettingsSaved = true;
         TfUpTap* win = nullptr;
         bool looked = false;
