@@ -25,6 +25,8 @@
 #include "database/DbState.h"
 #include "newcorr/NewCorHooks.h"
 #include "newcorr/WrRdEEp.h"
+#include "newcorr/UpTap.h"
+#include "classic/CorrectHooks.h"
 #include "telemech/TelemechHooks.h"
 #include "telemech/TmSheet.h"
 #include "telemech/TmTables.h"
@@ -259,6 +261,8 @@ void InstallAppHooks()
         }
         ShowWrRdEEp(mode, MainOwner());
     });
+    SetLauncher(QStringLiteral("ShowUpTap"), [](const QVariant& v) { ShowUpTap(std::uint8_t(v.toInt()), MainOwner()); });
+    CorrHook().stopValveMachine = StopValveMachine;
     RegisterTelemechHooks();
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.

@@ -296,6 +296,9 @@ const CorrField kFields[] = {
     {"bEraseAllV", TK, K::Button, "Старт сброс V", nullptr, false},
     {"pNo_Klapan", TK, K::Panel, "", nullptr, false},
     {"lValve", TK, K::Caption, "Клапан", "pNo_Klapan"},
+    {"bSostTap", TK, K::Button, "Cостояние клапана", "pNo_Klapan"},
+    {"bUpTap_On", TK, K::Button, "Открыть", "pNo_Klapan"},
+    {"bUpTap_Off", TK, K::Button, "Закрыть", "pNo_Klapan"},
 };
 } // namespace
 

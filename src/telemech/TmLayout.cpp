@@ -61,7 +61,8 @@ void setSheetCaptions()
     } texts[] = {
         {"bMeasur", R::BtnMeasure}, {"bStopM", R::BtnModemStop}, {"bEraseSost", R::BtnResetState},
         {"bZeroErP", R::BtnZeroP}, {"bEraseAllV", R::BtnEraseV}, {"lZeroErP", R::MetZeroReset},
-        {"lEraseAllV", R::EraseAllVolumes}, {"lValve", R::CapValve},
+        {"lEraseAllV", R::EraseAllVolumes}, {"lValve", R::CapValve}, {"bSostTap", R::BtnValveState},
+        {"bUpTap_On", R::BtnValveOpen}, {"bUpTap_Off", R::BtnValveClose},
     };
     for (const auto& t : texts)
         v.setText(s(t.field), TmText(t.row));

@@ -66,6 +66,9 @@
     T(CapVolDay, "V за добу ", "V за сутки ", "V per day ") \
     T(CapVolSum, "V сумарний ", "V суммарный ", "V total ") \
     T(CapValve, "Клапан", "Клапан", "Valve") \
+    T(BtnValveState, "Стан клапана", "Cостояние клапана", "Valve status") \
+    T(BtnValveOpen, "Відкрити", "Открыть", "Open") \
+    T(BtnValveClose, "Закрити", "Закрыть", "Close") \
     T(CapScale, "Коефіцієнти масштабу", "Коэффициенты масштаба", "Scale factors")
 
 #define TM_ROW_ID3(id, a, b, c) id,

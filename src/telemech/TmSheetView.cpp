@@ -6,9 +6,12 @@
 #include "classic/CorrectHooks.h"
 #include "classic/ParamMemory.h"
 #include "link/SetQnsForm.h"
+#include "newcorr/ParamExchange.h"
+#include "newcorr/UpTapSteps.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "telemech/TmSheet.h"
+#include "telemech/TmView.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -117,6 +120,24 @@ void connectCommands(TCorrect* window)
         }
         StopModuleModem();
     });
+    onClick(window, "bSostTap", [] {
+        if (!CheckValveConfigured())
+            return;
+        if (!ParamsAreRead()) {
+            ErrorBox(CorrText(CorrWindowRow::MsgReadParamsFirst));
+            return;
+        }
+        LaunchWindow(QStringLiteral("ShowUpTap"), ValveMode::ReadState);
+    });
+    for (const bool open : {true, false})
+        onClick(window, open ? "bUpTap_On" : "bUpTap_Off", [open] {
+            if (!CheckValveConfigured())
+                return;
+            Valve().ValveStep = 0;
+            Valve().ValveWanted = open;
+            if (CheckPasswordEntered())
+                LaunchWindow(QStringLiteral("ShowUpTap"), open ? ValveMode::Open : ValveMode::Close);
+        });
     // The state reset waits for a measurement in the window's life.
     if (QWidget* b = window->widget(QStringLiteral("bEraseSost")))
         b->setEnabled(false);
