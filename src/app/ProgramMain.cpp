@@ -24,6 +24,8 @@
 #include "database/DbJob.h"
 #include "database/DbState.h"
 #include "newcorr/NewCorHooks.h"
+#include "newcorr/RsNewC.h"
+#include "newcorr/RsNewCLogic.h"
 #include "newcorr/WrRdEEp.h"
 #include "telemech/TelemechHooks.h"
 #include "telemech/TmSheet.h"
@@ -259,6 +261,14 @@ void InstallAppHooks()
         }
         ShowWrRdEEp(mode, MainOwner());
     });
+    // The exchange window of the newer devices, owned by the main window.
+    RegisterRsNewCHooks();
+    SetLauncher(QStringLiteral("ShowRS_NewC"), [](const QVariant&) { ShowRS_NewC(MainOwner()); });
+    RsNewCHook().MainDebugChecked = [] {
+        const TMenuCorr* main = Forms().MenuCorr;
+        return main && main->CheckBox_DebugCh->isChecked();
+    };
+    Seams().clearDeviceReadState = ClearDeviceReadState;
     RegisterTelemechHooks();
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.
