@@ -5,6 +5,7 @@
 #include "NcFixture.h"
 
 #include "classic/ClassicState.h"
+#include "classic/CorrTimers.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectHooks.h"
 #include "classic/WrRdSpP.h"
@@ -389,6 +390,26 @@ TEST_F(RsNewCTest, TheSelectiveReadNeedsATickedArchive)
     EXPECT_EQ(Quiz().SelKind, 1);
 }
 
+TEST_F(RsNewCTest, ThePollingStartsTheSelectiveReadWithItsOwnSelection)
+{
+    portPresent();
+    St().IsNewCor = true;
+    St().ChargBDOpen = true;
+    St().ReadItemFlags[2] = 1;
+    LinkHook().PollStepTimerRunning = [] { return true; };
+    EXPECT_FALSE(StartSelectiveRead());
+    EXPECT_EQ(msgs.texts(), QStringList{"Внимание!!!  Порт занят"});
+    EXPECT_TRUE(launched.empty());
+
+    LinkHook().PollStepTimerRunning = nullptr;
+    folder.write(ReadSelectionFileRel, "00000000010000\r\n");
+    EXPECT_TRUE(StartSelectiveRead());
+    ASSERT_EQ(launchedNames(), QStringList{"ShowWrRdEEp"});
+    EXPECT_EQ(launched[0].value.toInt(), 5);
+    EXPECT_EQ(Quiz().SelReadText, "10100000000000");
+    EXPECT_EQ(Quiz().SelKind, 1);
+}
+
 // --- Layout of the editions -------------------------------------------------
 
 TEST_F(RsNewCTest, EachEditionLaysTheWindowOutForItsDevices)
@@ -515,6 +536,28 @@ TEST_F(RsNewCTest, WindowsStillToComeAreOpenedByTheirNames)
     RsNewCHook().MainDebugChecked = [] { return true; };
     w->tbTM->click();
     EXPECT_EQ(launchedNames(), QStringList{"ShowTM"});
+}
+
+TEST_F(RsNewCTest, TheFileButtonHandsTheChosenPageFileToTheCorrectorWindow)
+{
+    auto w = open();
+    w->TB_rdFile->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"Не выбран корректор!"});
+    EXPECT_FALSE(CorrTimer().tOpenFilePrb.isActive());
+
+    msgs.boxes.clear();
+    int loads = 0;
+    RsNewCHook().LoadSelectedDeviceFile = [&] { ++loads; };
+    const QString file = folder.path("EEx_NewC/pb_Nj004321.prb");
+    w->lbFileQVU->addItem(file);
+    w->lbCorrQVU->addItem(QStringLiteral("СОРН-1.01Н  №004321  ГАЗ"));
+    w->lbCorrQVU->setCurrentRow(0);
+    w->TB_rdFile->click();
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(Nc().SelectedFile, file);
+    EXPECT_TRUE(CorrTimer().tOpenFilePrb.isActive());
+    CorrTimer().tOpenFilePrb.stop();
 }
 
 TEST_F(RsNewCTest, TheModemLineShowsInTheWindow)
