@@ -358,6 +358,27 @@ QString MilliToDecimalText(qint64 thousandths) { return milliText(thousandths, S
 
 QString MilliToDecimalText1(qint64 thousandths) { return milliText(thousandths, St().QDel + 1); }
 
+QString DecimalTextToThousandths(const QString& text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("000");
+    QString digits;
+    bool fraction = false;
+    int left = 3;
+    for (const QChar c : text) {
+        if (!c.isDigit()) {
+            fraction = true;
+            continue;
+        }
+        if (fraction && left == 0)
+            break;
+        digits += c;
+        if (fraction)
+            --left;
+    }
+    return digits + QString(left, u'0');
+}
+
 int EnergyDecimals()
 {
     switch (St().EnergyUnit) {

@@ -85,6 +85,9 @@ QString FormatReal95(double value);
 // the text of its magnitude with a "-" in front.
 QString MilliToDecimalText(qint64 thousandths);
 QString MilliToDecimalText1(qint64 thousandths);   // with QDel + 1 decimals
+// Digits with three implied decimals: "12.5" -> "12500", "7" -> "7000",
+// "" -> "000"; a comma separates as a point does, a fourth decimal is cut.
+QString DecimalTextToThousandths(const QString& text);
 
 // From the device's energy unit to Gcal, kWh and MJ (St().EnergyUnit 1, 2, 3).
 inline constexpr std::array<double, 3> EnergyFactors{0.2388, 277.777777777778, 1000.0};

@@ -120,8 +120,10 @@ void SendCorrRequest(bool newRequest, std::uint8_t kind, const QByteArray& frame
     NewCorLineState& nc = NcLine();
     if (st.ModemLinked)
         st.ModemHangupTicks = BreakTimeTicks();
-    if (newRequest)
+    if (newRequest) {
         nc.QvuTimeouts = 0;
+        nc.SingleSend = false;
+    }
     nc.NewCReqCount += 1;
     st.RxToModbusArc = false;
     st.ModStopReq = false;
@@ -158,6 +160,8 @@ void SendCorrRequest(bool newRequest, std::uint8_t kind, const QByteArray& frame
 
 int NewCorrSendLimit()
 {
+    if (NcLine().SingleSend)
+        return 1;
     switch (St().Edition) {
     case 3: case 4: case 5: case 6: case 8: case 9:
         return std::min(GetNewCorrRepeats(), 6);

@@ -40,6 +40,8 @@ struct NewCorLineState {
     bool ExchDone = false;            // the running read loop ends
     int NcStep = 0;
     bool SpPWriteDone = false;        // the one-command window of the parameter table may close
+    // The request in flight goes out once: its reply time-out gives up at once.
+    bool SingleSend = false;
     // A step machine reports the exhausted repeats itself, so the reply
     // timer gives up without its own warning.
     bool QuietGiveUp = false;

@@ -6,7 +6,7 @@
 
 namespace {
 // One triple per NcMsg, in its order.
-const std::array<const char*, 24> kNcTexts = {
+const std::array<const char*, 30> kNcTexts = {
     "помилка роботи відкритого файлу протоколу WriteFil_Prot",
     "ошибка работы откр/создания файла протокола WriteFil_Prot ",
     "error in opening/creating log file WriteFil_Prot",
@@ -21,6 +21,8 @@ const std::array<const char*, 24> kNcTexts = {
     "Не вибрано коректора!", "Не выбран корректор!", "Corrector not selected!",
     "ПОМИЛКА файлу", "ОШИБКА файла ", "FILE ERROR",
     " діл. ", " дел.", " div. ",
+    "Потрібно набрати пароль!", "Необходимо набрать пароль!", "You need to enter a password!",
+    "Ошибка!!!", "Ошибка!!!", "Ошибка!!!",
 };
 } // namespace
 

@@ -12,6 +12,8 @@ enum class NcMsg {
     NoCorrectorSelected,
     FileError,
     MeterDivider,   // between the meter output kind and its divider
+    NeedPassword,   // no access level is open
+    CoefError,      // a calibration coefficient came short; followed by its code
 };
 
 QString NcText(NcMsg msg);

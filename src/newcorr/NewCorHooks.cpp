@@ -13,6 +13,7 @@
 #include "newcorr/PageExchange.h"
 #include "newcorr/PageFields.h"
 #include "newcorr/PageFile.h"
+#include "newcorr/ParamExchange.h"
 #include "newcorr/Passport.h"
 #include "newcorr/ReadPositions.h"
 #include "newcorr/RecordDecode.h"
@@ -64,6 +65,7 @@ void RegisterNewCorHooks()
     cs.passportSerialText = [] { return St().Passport[PassportSlot::Serial]; };
 
     RegisterPageDecoders();
+    RegisterParamExchange();
 
     // The read state learns of each record what the record decoder knows:
     // its time stamp, the daily status word, and the rows the grids hold.

@@ -9,6 +9,7 @@
 #include "link/SerialPort.h"
 #include "newcorr/DebugLog.h"
 #include "newcorr/NcState.h"
+#include "newcorr/ParamExchange.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
@@ -117,8 +118,10 @@ bool CheckNcReply()
     switch (nc().NewCReqKind) {
     case NcReq::Page:
         return checkAndFinish(finishLineReply);
+    case NcReq::Modbus:
+        return CheckParamReply();
     default:
-        // Modbus, stream and calibration answers have their own checks.
+        // Stream and calibration answers have their own checks.
         return false;
     }
 }

@@ -203,27 +203,6 @@ std::array<AlarmCodeTotal, 21>& AlarmTotals()
 
 void ClearAlarmTotals() { AlarmTotals() = {}; }
 
-QString DecimalTextToThousandths(const QString& text)
-{
-    if (text.isEmpty())
-        return QStringLiteral("000");
-    QString digits;
-    bool fraction = false;
-    int left = 3;
-    for (const QChar c : text) {
-        if (!c.isDigit()) {
-            fraction = true;
-            continue;
-        }
-        if (fraction && left == 0)
-            break;
-        digits += c;
-        if (fraction)
-            --left;
-    }
-    return digits + QString(left, u'0');
-}
-
 std::int64_t AlarmGridCellInt(ArchiveKind kind, int col, int row)
 {
     return StrToInt64Def0(StripSpaces(grid(kind).cell(row, col)));

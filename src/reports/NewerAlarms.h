@@ -7,6 +7,7 @@
 // the sensor-alarm table of the telemetry and household devices.
 
 #include "classic/ArchiveGrid.h"
+#include "common/NumConv.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,9 +24,6 @@ struct AlarmCodeTotal {
 std::array<AlarmCodeTotal, 21>& AlarmTotals();
 void ClearAlarmTotals();
 
-// Digits with three implied decimals: "12.5" -> "12500", "7" -> "7000",
-// "" -> "000"; a comma separates as a point does, a fourth decimal is cut.
-QString DecimalTextToThousandths(const QString& text);
 // Cells of a grid: integers (blanks removed, 0 when none) and volumes in thousandths.
 std::int64_t AlarmGridCellInt(ArchiveKind grid, int col, int row);
 std::int64_t AlarmGridCellScaled(ArchiveKind grid, int col, int row);

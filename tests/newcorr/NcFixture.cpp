@@ -2,6 +2,7 @@
 
 #include "classic/ClassicSeams.h"
 #include "classic/CorrectHooks.h"
+#include "classic/WrRdSpP.h"
 #include "common/Wait.h"
 #include "link/LinkHooks.h"
 #include "link/LinkPort.h"
@@ -12,6 +13,7 @@
 #include "newcorr/NcState.h"
 #include "newcorr/NewCorHooks.h"
 #include "newcorr/PageFile.h"
+#include "newcorr/ParamExchange.h"
 #include "link/SerialPort.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
@@ -29,6 +31,12 @@ std::uint16_t RefCrc(const QByteArray& bytes)
             crc = (crc & 1) ? std::uint16_t((crc >> 1) ^ 0xA001) : std::uint16_t(crc >> 1);
     }
     return crc;
+}
+
+QByteArray Sealed(const QByteArray& body)
+{
+    const std::uint16_t crc = RefCrc(body);
+    return body + char(crc & 0xFF) + char(crc >> 8);
 }
 
 QByteArray SealPage(QByteArray data)
@@ -99,6 +107,9 @@ void NcTest::TearDown()
     ClassicSeam() = ClassicSeams{};
     CorrHook() = CorrectHooks{};
     LinkHook() = LinkHooks{};
+    NewCorParam() = {};
+    ParamExchHook() = {};
+    ParamExch() = {};
     Nc() = {};
     NcLine() = {};
 }

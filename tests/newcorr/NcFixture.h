@@ -16,6 +16,8 @@ QByteArray Hex(const char* hex);
 // CRC-16/MODBUS written out here, so that a fault in the program's routine
 // shows instead of being mirrored.
 std::uint16_t RefCrc(const QByteArray& bytes);
+// A Modbus frame: the body and its RefCrc, low byte first.
+QByteArray Sealed(const QByteArray& body);
 // 526 data bytes and the complemented trailer, low byte first.
 QByteArray SealPage(QByteArray data);
 // An archive-like page: its number and complement in the head, a fill byte.
