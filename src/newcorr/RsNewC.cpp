@@ -25,6 +25,7 @@
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageFile.h"
+#include "newcorr/ParamExchange.h"
 #include "newcorr/ReadPositions.h"
 #include "newcorr/Passport.h"
 #include "newcorr/RsNewCLogic.h"
@@ -528,7 +529,7 @@ std::array<QLineEdit*, 5> TfRS_NewC::ChPassEdits() const
 
 void TfRS_NewC::EnableChangeEdits()
 {
-    const auto& flags = RsNC().PassLevelFlags;
+    const auto& flags = ParamExch().PassLevelFlags;
     const auto edits = ChPassEdits();
     for (std::size_t i = 0; i < edits.size(); ++i)
         edits[i]->setEnabled(flags[i]);
@@ -962,9 +963,9 @@ void TfRS_NewC::PasswordAcceptedHere()
 {
     if (m_pendingLevel < 0)
         return;
-    RsNewCState& s = RsNC();
-    s.PassLevelFlags.fill(false);
-    s.PassLevelFlags[std::size_t(m_pendingLevel)] = true;
+    auto& flags = ParamExch().PassLevelFlags;
+    flags.fill(false);
+    flags[std::size_t(m_pendingLevel)] = true;
     m_pendingLevel = -1;
     const ProgramState& st = St();
     if (!st.DgfWinOpen && !st.FzlPassWinOpen)
@@ -1013,4 +1014,6 @@ void RegisterRsNewCHooks()
         SetParamFieldsEditable(level != 0);
     };
     cs.copyToNewCorParamWindow = [] { CopyParamsToEditFields(); };
+    // The parameter write closes the window after an accepted password entry.
+    ParamExchHook().closeExchangeWindow = PasswordAccepted;
 }

@@ -9,6 +9,7 @@
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageFile.h"
+#include "newcorr/ParamExchange.h"
 #include "newcorr/ReadPositions.h"
 #include "newcorr/WrRdEEp.h"
 #include "shell/LinkSettings.h"
@@ -143,7 +144,7 @@ int PasswordChangeCode(int level)
 
 int FirstPassLevel()
 {
-    const auto& f = RsNC().PassLevelFlags;
+    const auto& f = ParamExch().PassLevelFlags;
     const auto it = std::find(f.begin(), f.end(), true);
     return it == f.end() ? -1 : int(it - f.begin());
 }

@@ -29,8 +29,6 @@ enum : int { A = 0, B, C, Admin, Verifier, Count };
 }
 
 struct RsNewCState {
-    // The level whose password the device last accepted from the window.
-    std::array<bool, PassLevel::Count> PassLevelFlags{};
     int NewCListIndex = -1;     // device-list row kept from the last closing
     bool NewCStreamDebug = false;
     bool DgfFromDevice = false; // group write from the data read before
@@ -69,7 +67,7 @@ bool SaveDirectAccessFlag(bool on);
 // The write codes of a level's password entry and change.
 int PasswordEntryCode(int level);
 int PasswordChangeCode(int level);
-// The first level whose flag is set; -1 none.
+// The first level whose flag (ParamExch().PassLevelFlags) is set; -1 none.
 int FirstPassLevel();
 
 // The boxes of the open exchange window ('0'/'1' each); unset when it is closed.

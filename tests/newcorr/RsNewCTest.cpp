@@ -14,6 +14,7 @@
 #include "link/ModemLine.h"
 #include "newcorr/ImageRead.h"
 #include "newcorr/NcState.h"
+#include "newcorr/ParamExchange.h"
 #include "newcorr/Passport.h"
 #include "newcorr/ReadPositions.h"
 #include "newcorr/RsNewC.h"
@@ -272,7 +273,7 @@ TEST_F(RsNewCTest, TheHouseholdWindowKeepsTheExchangeWindowOpenAfterAnEntry)
     enter(w->leSetPass_Met, QStringLiteral("5"));
     EXPECT_EQ(writes.at(0).first, 54);
     EXPECT_FALSE(w->tCloseWin->isActive());
-    EXPECT_TRUE(RsNC().PassLevelFlags[PassLevel::Verifier]);
+    EXPECT_TRUE(ParamExch().PassLevelFlags[PassLevel::Verifier]);
 }
 
 // --- The read selection ------------------------------------------------------
