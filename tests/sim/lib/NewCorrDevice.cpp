@@ -1,8 +1,10 @@
 #include "sim/lib/NewCorrDevice.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "sim/lib/ClassicImage.h"
+#include "sim/lib/NewCorrParams.h"
 
 namespace sim {
 
@@ -11,6 +13,13 @@ using namespace nc;
 namespace {
 
 quint16 Be16(const QByteArray& b, int at) { return quint16((quint8(b[at]) << 8) | quint8(b[at + 1])); }
+
+QByteArray Number(quint32 v)
+{
+    QByteArray b(4, '\0');
+    PutLe(b, 0, v, 4);
+    return b;
+}
 
 enum class Cut { Wait, Bad, Done };
 
@@ -69,10 +78,12 @@ Cut TakeRequest(const QByteArray& buf, NcRequest* r, int* used)
         if (buf.size() < 7)
             return Cut::Wait;
         // The byte count announces serial and value, but a command without a
-        // value carries the serial alone: the first length whose CRC holds
-        // ends the frame.
+        // value carries the serial alone, and an 8-byte number may come with
+        // the count of a 4-byte one: the first length whose CRC holds ends
+        // the frame.
         const int full = 9 + quint8(buf[6]);
-        for (int len = 13; len <= qMin(full, int(buf.size())); ++len) {
+        const int longest = full + 4;
+        for (int len = 13; len <= qMin(longest, int(buf.size())); ++len) {
             if (!EndsWithPlainCrc(buf.left(len)))
                 continue;
             r->kind = NcKind::Write;
@@ -82,7 +93,7 @@ Cut TakeRequest(const QByteArray& buf, NcRequest* r, int* used)
             *used = len;
             return Cut::Done;
         }
-        return buf.size() < full ? Cut::Wait : Cut::Bad;
+        return buf.size() < longest ? Cut::Wait : Cut::Bad;
     }
     // Other functions of the family: whole when the bytes so far end with
     // their CRC.
@@ -130,14 +141,97 @@ NewCorrDevice::NewCorrDevice(NewCorrImage image, int address)
     : m_image(std::move(image)), m_address(address), m_serial(m_image.serial()),
       m_registers(DefaultNcRegisters(m_image))
 {
+    m_started.start();
+    m_clockBase = GetLe(m_registers[ncreg::Clock].value, 0, 4);
+}
+
+void NewCorrDevice::setPasswords(quint32 number)
+{
+    for (auto& [reg, r] : m_registers)
+        if (r.opensLevel > 0)
+            r.value = Number(number);
+}
+
+qint64 NewCorrDevice::nowMs() const { return m_now ? m_now() : m_started.elapsed(); }
+
+void NewCorrDevice::setTimeSource(std::function<qint64()> nowMs)
+{
+    const quint32 clock = clockSeconds();
+    const bool open = valveOpen();
+    m_now = std::move(nowMs);
+    m_clockBase = clock;
+    m_clockSetMs = this->nowMs();
+    m_valveOpen = open;
+    m_valveSinceMs = m_clockSetMs;
+}
+
+quint32 NewCorrDevice::clockSeconds() const { return m_clockBase + quint32((nowMs() - m_clockSetMs) / 1000); }
+
+void NewCorrDevice::setClockSeconds(quint32 s)
+{
+    m_clockBase = s;
+    m_clockSetMs = nowMs();
+}
+
+bool NewCorrDevice::valveOpen() const
+{
+    if (m_valveTarget != m_valveOpen && !m_valveStuck && nowMs() - m_valveSinceMs >= m_valveDelayMs)
+        return m_valveTarget;
+    return m_valveOpen;
+}
+
+bool NewCorrDevice::valveMoving() const { return valveOpen() != m_valveTarget; }
+
+void NewCorrDevice::setValveDelayMs(int ms)
+{
+    // a travel already over stays over; one under way takes the new time
+    m_valveOpen = valveOpen();
+    m_valveDelayMs = qMax(0, ms);
+}
+
+void NewCorrDevice::setValveStuck(bool stuck)
+{
+    m_valveOpen = valveOpen();
+    if (m_valveStuck && !stuck)
+        m_valveSinceMs = nowMs();   // a freed valve starts its travel now
+    m_valveStuck = stuck;
+}
+
+void NewCorrDevice::setValveOpen(bool open) { m_valveOpen = m_valveTarget = open; }
+
+void NewCorrDevice::commandValve(bool open)
+{
+    m_valveOpen = valveOpen();
+    m_valveTarget = open;
+    m_valveSinceMs = nowMs();
+}
+
+QByteArray NewCorrDevice::readValue(quint16 reg) const
+{
+    const auto it = m_registers.find(reg);
+    if (it == m_registers.end())
+        return {};
+    const NcRegister& r = it->second;
+    const int size = 2 * r.quantity - 4;
+    QByteArray v;
+    if (reg == ncreg::Serial)
+        v = Number(m_serial);
+    else if (reg == ncreg::Clock)
+        v = Number(clockSeconds());
+    else if (reg == ncreg::Address)
+        v = Number(quint32(m_address));
+    else if (reg == ncreg::ValveCommand)
+        v = Number(m_valveTarget ? 1 : 0);
+    else if (reg == ncreg::ValveState)
+        v = Number(valveOpen() ? 1 : 0) + Number(m_valveTravel);
+    else if (r.opensLevel == 0 && r.passwordOf == 0)   // passwords never read back
+        v = r.value;
+    return v.leftJustified(size, '\0', true);
 }
 
 quint32 NewCorrDevice::registerValue(quint16 reg) const
 {
-    const auto it = m_registers.find(reg);
-    if (it == m_registers.end())
-        return 0;
-    return GetLe(it->second.value.leftJustified(4, '\0'), 0, 4);
+    return GetLe(readValue(reg).leftJustified(4, '\0'), 0, 4);
 }
 
 QByteArray NewCorrDevice::answer(const NcRequest& r)
@@ -170,17 +264,88 @@ QByteArray NewCorrDevice::answerRead(const NcRequest& r)
     const auto it = m_registers.find(r.reg);
     if (it == m_registers.end() || !it->second.readable)
         return Exception(r.address, r.function, ExcAddress);
-    const NcRegister& reg = it->second;
-    if (r.quantity != reg.quantity)
+    if (r.quantity != it->second.quantity)
         return Exception(r.address, r.function, ExcValue);
-    QByteArray data(4, '\0');
-    PutLe(data, 0, m_serial, 4);
-    data += reg.value.leftJustified(2 * reg.quantity - 4, '\0', true);
     QByteArray reply;
     reply.append(char(r.address));
     reply.append(char(0x03));
-    reply.append(char(data.size()));
-    return WithPlainCrc(reply + data);
+    reply.append(char(2 * r.quantity));
+    return WithPlainCrc(reply + Number(m_serial) + readValue(r.reg));
+}
+
+int NewCorrDevice::checkValue(quint16 reg, const NcRegister& r, const QByteArray& value) const
+{
+    const int n = int(value.size());
+    bool sizeOk = n == 4;
+    switch (r.type) {
+    case 3:   // an 8-byte number, kept as its low four bytes
+        sizeOk = n == 4 || n == 8;
+        break;
+    case 5:   // the text padded to its 32 bytes
+        sizeOk = n == 32;
+        break;
+    case 15:
+        sizeOk = n == 8 || n == 12;
+        break;
+    case 19:
+        sizeOk = n == 4 || (reg == ncreg::ValveState && n == 8);
+        break;
+    case 20:
+    case 21:   // commands: the serial alone
+        sizeOk = n == 0 || n == 4;
+        break;
+    default:
+        break;
+    }
+    if (!sizeOk)
+        return ExcValue;
+    if (n < 4)
+        return 0;
+    const quint32 v = GetLe(value, 0, 4);
+    switch (r.type) {
+    case 4: {
+        float f = 0;
+        std::memcpy(&f, value.constData(), 4);
+        return std::isfinite(f) ? 0 : ExcRange;
+    }
+    case 6:
+    case 12:
+    case 13:
+    case 19:
+    case 22:
+        return v > 1 ? ExcRange : 0;
+    case 8:
+        return quint8(value[0]) > 23 ? ExcRange : 0;
+    case 14:
+        return v > 4 ? ExcRange : 0;
+    case 23:
+        return v > 6 ? ExcRange : 0;
+    default:
+        break;
+    }
+    if (reg == ncreg::Address && (v < 1 || v > 247))
+        return ExcRange;
+    return 0;
+}
+
+void NewCorrDevice::store(quint16 reg, NcRegister& r, const QByteArray& value)
+{
+    const quint32 v = value.size() >= 4 ? GetLe(value, 0, 4) : 0;
+    if (r.passwordOf) {
+        m_registers[r.passwordOf].value = value;
+    } else if (reg == ncreg::Clock) {
+        setClockSeconds(v);
+    } else if (reg == ncreg::Address) {
+        m_address = int(v);   // the acknowledgement still goes out from the old one
+    } else if (reg == ncreg::ValveCommand || reg == ncreg::ValveState) {
+        commandValve(v & 1);
+    } else if (r.type == 20 || r.type == 21) {
+        // a command: nothing to keep
+    } else if (r.type == 5) {
+        r.value = value.leftJustified(32, ' ');
+    } else {
+        r.value = value.leftJustified(2 * r.quantity - 4, '\0', true);
+    }
 }
 
 QByteArray NewCorrDevice::answerWrite(const NcRequest& r)
@@ -189,59 +354,28 @@ QByteArray NewCorrDevice::answerWrite(const NcRequest& r)
     if (it == m_registers.end())
         return Exception(r.address, r.function, ExcAddress);
     NcRegister& reg = it->second;
-    if (r.quantity != reg.quantity || r.data.size() < 4)
+    if (quint8(r.raw[6]) != 2 * r.quantity || r.data.size() < 4)
         return Exception(r.address, r.function, ExcValue);
     if (GetLe(r.data, 0, 4) != m_serial)
         return Exception(r.address, r.function, ExcSerial);
     if (!reg.writable)
         return Exception(r.address, r.function, ExcReadOnly);
     const QByteArray value = r.data.mid(4);
+    const QByteArray ack = WithPlainCrc(r.raw.left(6));
     if (reg.opensLevel > 0) {
-        if (value.leftJustified(4, '\0', true) != reg.value.leftJustified(4, '\0', true))
+        if (value.size() != 4)
+            return Exception(r.address, r.function, ExcValue);
+        if (value != reg.value.leftJustified(4, '\0', true))
             return Exception(r.address, r.function, ExcAccess);
         m_level = qMax(m_level, reg.opensLevel);
-    } else {
-        if (m_level < reg.writeLevel)
-            return Exception(r.address, r.function, ExcAccess);
-        if (!value.isEmpty())
-            reg.value = value.leftJustified(2 * reg.quantity - 4, '\0', true);
+        return ack;
     }
-    return WithPlainCrc(r.raw.left(6));
-}
-
-std::map<quint16, NcRegister> DefaultNcRegisters(const NewCorrImage& image)
-{
-    auto number = [](quint32 v, int size = 4) {
-        QByteArray b(size, '\0');
-        PutLe(b, 0, v, qMin(size, 4));
-        return b;
-    };
-    auto single = [&](float f) {
-        quint32 bits = 0;
-        std::memcpy(&bits, &f, 4);
-        return number(bits);
-    };
-    const QByteArray passport = image.page(0);
-    const quint32 clock = image.written(4) ? DeviceSeconds(QDateTime(
-                                                 QDate(2000 + quint8(image.page(4)[17]), quint8(image.page(4)[16]),
-                                                       quint8(image.page(4)[15])),
-                                                 QTime(quint8(image.page(4)[14]), quint8(image.page(4)[13])), Qt::UTC))
-                                           : 0;
-    std::map<quint16, NcRegister> m;
-    m[0] = {4, number(image.serial())};                                                  // serial number
-    m[16] = {4, passport.isEmpty() ? single(6.0f) : passport.mid(93, 4)};                // maximum pressure
-    m[32] = {18, QByteArray("SORN simulated complex").leftJustified(32, ' '), true, true, 1};   // name
-    m[48] = {4, number(passport.isEmpty() ? 0 : GetLe(passport, 85, 4))};                  // complex serial
-    m[272] = {4, single(0.352f)};                                                        // overpressure
-    m[336] = {4, single(0.6800f), true, true, 1};                                        // gas density
-    m[832] = {4, number(clock), true, true, 1};                                          // date and time
-    m[848] = {4, number(0), true, true, 1};                                              // message language
-    m[976] = {4, number(1), true, true, 3};                                              // address in the system
-    m[1296] = {4, number(0), true, true, 1};                                             // zeroing, no value
-    for (const auto& [reg, level] : {std::pair{1792, 1}, {1808, 1}, {1824, 1}, {1840, 3}, {1856, 4}})
-        m[quint16(reg)] = {4, number(0), true, false, 0, level};                         // password entries
-    m[2832] = {6, number(0, 8), true, true, 1};                                          // valve state
-    return m;
+    if (m_level < reg.writeLevel)
+        return Exception(r.address, r.function, ExcAccess);
+    if (const int code = checkValue(r.reg, reg, value))
+        return Exception(r.address, r.function, code);
+    store(r.reg, reg, value);
+    return ack;
 }
 
 }  // namespace sim

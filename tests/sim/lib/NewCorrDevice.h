@@ -3,7 +3,9 @@
 // requests and answers them from a memory image and a register map.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -58,6 +60,8 @@ struct NcRegister {
     bool readable = true;
     int writeLevel = 0;        // access level a write needs
     int opensLevel = 0;        // a password: writing `value` opens this level
+    int type = 1;              // value type 1..23 of the dictionary
+    quint16 passwordOf = 0;    // a password change: the entry whose number it sets
 };
 
 class NewCorrDevice {
@@ -73,12 +77,37 @@ public:
     void setSerial(quint32 s) { m_serial = s; }
     int accessLevel() const { return m_level; }
     void setAccessLevel(int level) { m_level = level; }
+    // The number all five passwords hold (0 unless set).
+    void setPasswords(quint32 number);
     bool streamMode() const { return m_streamMode; }
+
+    // The device's time in milliseconds: its clock register and its valve
+    // run on it.  A monotonic clock from the device's start unless a test
+    // gives its own.
+    void setTimeSource(std::function<qint64()> nowMs);
+    qint64 nowMs() const;
+    // The clock register: seconds since 01.01.2000, running.
+    quint32 clockSeconds() const;
+    void setClockSeconds(quint32 s);
+
+    // The valve: it reaches a commanded state `delayMs` after the command
+    // (default 6 s); a stuck valve never moves.  The second word of its state
+    // register is `travelWord` (default 30).
+    void setValveDelayMs(int ms);
+    int valveDelayMs() const { return m_valveDelayMs; }
+    void setValveStuck(bool stuck);
+    void setValveOpen(bool open);   // stands so now, no command running
+    bool valveOpen() const;
+    bool valveMoving() const;
+    void setValveTravelWord(quint32 w) { m_valveTravel = w; }
 
     std::map<quint16, NcRegister>& registers() { return m_registers; }
     void setRegister(quint16 reg, const NcRegister& r) { m_registers[reg] = r; }
-    // A register's value as a 32-bit number (0 when absent).
+    // A register's value as a 32-bit number (0 when absent); the running
+    // ones (serial, clock, address, valve) as they read now.
     quint32 registerValue(quint16 reg) const;
+    // A register's value bytes as a read answers them.
+    QByteArray readValue(quint16 reg) const;
 
     // The reply; empty when the device keeps silent (a parameter frame for
     // another address).
@@ -87,6 +116,10 @@ public:
 private:
     QByteArray answerRead(const NcRequest& r);
     QByteArray answerWrite(const NcRequest& r);
+    // Exception code of a write whose value does not fit the register, 0 when it fits.
+    int checkValue(quint16 reg, const NcRegister& r, const QByteArray& value) const;
+    void store(quint16 reg, NcRegister& r, const QByteArray& value);
+    void commandValve(bool open);
 
     NewCorrImage m_image;
     int m_address;
@@ -94,16 +127,31 @@ private:
     int m_level = 0;
     bool m_streamMode = false;
     std::map<quint16, NcRegister> m_registers;
+
+    std::function<qint64()> m_now;
+    QElapsedTimer m_started;
+    quint32 m_clockBase = 0;     // clock seconds at m_clockSetMs
+    qint64 m_clockSetMs = 0;
+
+    bool m_valveOpen = false;    // where it stood when the last command came
+    bool m_valveTarget = false;
+    bool m_valveStuck = false;
+    qint64 m_valveSinceMs = 0;
+    int m_valveDelayMs = 6000;
+    quint32 m_valveTravel = 30;
 };
 
-// The registers the simulated device starts with, a few of each kind:
-// 0 serial, 16 maximum pressure, 48 complex serial, 272 overpressure (read
-// only); 32 name (32-byte text), 336 gas density, 832 date and time
-// (seconds since 2000), 848 language, 1296 zeroing (no value), 2832 valve
-// state (8 bytes), writable at level 1; 976 address, at level 3; the
-// password entries 1792, 1808, 1824 (operators, level 1), 1840
-// (administrator, 3), 1856 (verifier, 4), all the number 0.  Later device
-// features add theirs with setRegister().
+// The registers the simulated device starts with: one for every register
+// of the parameter dictionary (NewCorrParams.h), holding a value of its
+// type that a corrector in service would have (the serial, maximum
+// pressure, complex serial, EIC and clock from the image).  Writable at
+// level 1, except: the rows without a code and overpressure (272) read
+// only; line speed, terminator, address (944, 960, 976) and the counters
+// (592, 608) at level 3; the calibration points and slopes (codes 83-110,
+// 121-136) at level 4.  The password entries 1792, 1808, 1824 (operators,
+// level 1), 1840 (administrator, 3), 1856 (verifier, 4) hold the number 0
+// and read as 0; the change registers 2048, 2064, 2080, 2096, 2112 set
+// them at the level they open.
 std::map<quint16, NcRegister> DefaultNcRegisters(const NewCorrImage& image);
 
 }  // namespace sim

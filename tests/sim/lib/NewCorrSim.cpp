@@ -25,6 +25,14 @@ NewCorrSim::NewCorrSim(NewCorrImage image, QObject* parent) : QObject(parent), m
     connect(&m_line, &PtyLine::received, this, &NewCorrSim::onReceived);
 }
 
+std::function<bool(const QByteArray&)> NewCorrSim::ForRegister(quint16 reg)
+{
+    return [reg](const QByteArray& request) {
+        return request.size() >= 8 && (request[1] == 0x03 || request[1] == 0x10) &&
+               quint16((quint8(request[2]) << 8) | quint8(request[3])) == reg;
+    };
+}
+
 QByteArray NewCorrSim::spoiled(const NcRequest& r, QByteArray reply, QStringList* notes)
 {
     if (r.kind == NcKind::Page) {

@@ -85,6 +85,7 @@ enum ExceptionCode : quint8 {
     ExcAccess = 0x15,         // write without the access level it needs (or a wrong password)
     ExcReadOnly = 0x16,       // register not writable
     ExcSerial = 0x17,         // serial number in the write is not the device's
+    ExcRange = 0x18,          // value out of the register's range
 };
 
 // Seconds since 01.01.2000 00:00 (the device epoch of the classic image) and back.

@@ -155,7 +155,13 @@ NewCorrSim* NewNewCorr(const SimOptions& o, const std::vector<FaultRule>& faults
     if (!img)
         return nullptr;
     auto* s = new NewCorrSim(*img, parent);
-    s->device().setAddress(o.address);
+    NewCorrDevice& d = s->device();
+    d.setAddress(o.address);
+    d.setAccessLevel(o.passwordLevel);
+    d.setPasswords(o.password);
+    d.setValveDelayMs(o.valveDelayS * 1000);
+    d.setValveStuck(o.valveStuck);
+    d.setValveOpen(o.valveOpen);
     for (const FaultRule& f : faults)
         s->addFault(f);
     return s;
@@ -247,7 +253,13 @@ std::optional<QString> StartNewCorr(const SimOptions& o, QObject* owner, QTextSt
         return std::nullopt;
     LogExchanges(s, owner, out);
     out << "newer corrector: address " << o.address << ", serial " << s->device().serial()
-        << ", passwords 0000; pages, stream and parameter frames (functions 3 and 16)\n";
+        << "; pages, stream and parameter frames (functions 3 and 16) on the dictionary's registers\n"
+        << "passwords: all five the number " << o.password << " (codes 48, 49, 50 open level 1, 53 level 3, "
+        << "54 level 4); access level at the start " << o.passwordLevel << "\n"
+        << "valve: " << (o.valveOpen ? "open" : "closed") << ", "
+        << (o.valveStuck ? QStringLiteral("never moves")
+                         : QStringLiteral("reaches a commanded state after %1 s").arg(o.valveDelayS))
+        << "\n";
     return s->portPath();
 }
 
@@ -385,7 +397,8 @@ QString SimUsage()
          "       sorn-sim newcorr|newcorr-unit --port COMn [--program-folder DIR] [--days N]\n"
          "                [--address N] [--serial N] [--device tm-g|tm-tmas] [--config HEX]\n"
          "                [--image FILE.prb] [--save-image FILE.prb]\n"
-         "                [--fault NAME[=VALUE][:TIMES]]...\n"
+         "                [--password-level N] [--password N] [--valve-delay S] [--valve-stuck]\n"
+         "                [--valve-open] [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
          "       sorn-sim module --port COMn [--program-folder DIR] [--serial N] [--ident TEXT] [--type N]\n"
          "                [--unlock F,L,A,B,W,S,M] [--behind-modem] [--task-date DD.MM.YYYY]\n"
          "                [--task-servers S1,S2] [--fault NAME[=VALUE][:TIMES][@CODE]]...\n\n"
@@ -423,13 +436,22 @@ QString SimUsage()
          "                         pre-thresholds), configuration word 0070 unless --config gives one\n"
          "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
          "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n"
+         "  --password-level N     newer corrector: the access level it starts with, 0, 1, 3 or 4\n"
+         "                         (default 0: writes wait for a password)\n"
+         "  --password N           newer corrector: the number all five passwords hold (default 0)\n"
+         "  --valve-delay S        newer corrector: seconds the valve takes to reach a commanded state\n"
+         "                         (default 6)\n"
+         "  --valve-stuck          newer corrector: the valve never moves\n"
+         "  --valve-open           newer corrector: the valve stands open at the start (default closed)\n"
          "  --type N               module: its type code, echo byte 14 and the task records' type (default 1)\n"
          "  --unlock F,L,A,B,W,S,M module: the unlock check's numbers (the K line of Work/TixVar.000,\n"
          "                         which is read at each unlock when this is not given)\n"
          "  --behind-modem         module: it sits behind a modem (the two bytes are not added)\n"
          "  --task-date DATE       module: the day of its task archive, DD.MM.YYYY (default today)\n"
          "  --task-servers S1,S2   module: server states in its task records (default 1,2)\n"
-         "  --fault RULE@CODE      module: the fault for command CODE only (silent@203: 203 never answered)\n\n"
+         "  --fault RULE@CODE      module: the fault for command CODE only (silent@203: 203 never answered)\n"
+         "  --fault RULE@REGISTER  newer corrector: the fault for the parameter frames of that register only\n"
+         "                         (exception=24@832: clock reads and writes refused with 0x18)\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
@@ -455,6 +477,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     bool newCorrOnly = false;
     bool zonesGiven = false;
     bool moduleOnly = false;
+    std::vector<std::pair<size_t, int>> atFaults;   // fault, the number after its @
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -494,6 +517,25 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
                 return fail(QStringLiteral("bad device \"%1\" (tm-g, tm-tmas)").arg(v));
             o.device = v;
             newCorrOnly = true;
+        } else if (TakeValue(args, i, "--password-level", &v)) {
+            if (!number(v, 0, 4, &n) || n == 2)
+                return fail(QStringLiteral("bad access level \"%1\" (0, 1, 3, 4)").arg(v));
+            o.passwordLevel = int(n);
+            newCorrOnly = true;
+        } else if (TakeValue(args, i, "--password", &v)) {
+            if (!number(v, 0, 0xFFFFFFFFLL, &n))
+                return fail(QStringLiteral("bad password \"%1\" (a number 0..4294967295)").arg(v));
+            o.password = quint32(n);
+            newCorrOnly = true;
+        } else if (TakeValue(args, i, "--valve-delay", &v)) {
+            if (!number(v, 0, 3600, &n))
+                return fail(QStringLiteral("bad valve delay \"%1\" (0..3600 s)").arg(v));
+            o.valveDelayS = int(n);
+            newCorrOnly = true;
+        } else if (a == "--valve-stuck") {
+            o.valveStuck = newCorrOnly = true;
+        } else if (a == "--valve-open") {
+            o.valveOpen = newCorrOnly = true;
         } else if (TakeValue(args, i, "--save-image", &v)) {
             o.saveImage = v;
             newCorrOnly = true;
@@ -568,18 +610,19 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             QString text = v;
             std::optional<int> onlyCode;
             if (const int at = int(text.lastIndexOf('@')); at >= 0) {
-                if (!number(text.mid(at + 1), 0, 255, &n))
-                    return fail(QStringLiteral("bad command code in fault \"%1\" (0..255)").arg(v));
+                // a module's command code or a newer corrector's register,
+                // told apart once the kind is known
+                if (!number(text.mid(at + 1), 0, 65535, &n))
+                    return fail(QStringLiteral("bad command code or register in fault \"%1\"").arg(v));
                 onlyCode = int(n);
                 text.truncate(at);
-                moduleOnly = true;
             }
             QString why;
             std::optional<FaultRule> f = ParseFault(text, &why);
             if (!f)
                 return fail(why);
             if (onlyCode)
-                f->when = ModuleSim::ForCommand(quint8(*onlyCode));
+                atFaults.emplace_back(o.faults.size(), *onlyCode);
             o.faults.push_back(*f);
         } else if (a.startsWith("-")) {
             return fail(QStringLiteral("unknown or incomplete option \"%1\"").arg(a));
@@ -604,11 +647,22 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     if (modemOnly && o.kind != "modem")
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
+    for (const auto& [index, code] : atFaults) {
+        if (o.kind == "newcorr") {
+            o.faults[index].when = NewCorrSim::ForRegister(quint16(code));
+        } else {
+            if (code > 255)
+                return fail(QStringLiteral("bad command code in fault \"%1\" (0..255)").arg(code));
+            o.faults[index].when = ModuleSim::ForCommand(quint8(code));
+            moduleOnly = true;
+        }
+    }
     if (moduleOnly && o.kind != "module")
         return fail(QStringLiteral("--type, --unlock, --behind-modem, --task-date, --task-servers and faults @CODE "
-                                   "are the module's"));
+                                   "are the module's (faults @REGISTER the newer corrector's)"));
     if (newCorrOnly && !o.kind.startsWith("newcorr") && !(o.kind == "modem" && o.bridge == "newer"))
-        return fail(QStringLiteral("--config, --device, --image and --save-image are the newer corrector's"));
+        return fail(QStringLiteral("--config, --device, --image, --save-image, --password-level, --password, "
+                                   "--valve-delay, --valve-stuck and --valve-open are the newer corrector's"));
     if (!o.device.isEmpty() && !o.image.isEmpty())
         return fail(QStringLiteral("--device builds an image; --image serves a stored one: give one of them"));
     if (o.programFolder.isEmpty()) {

@@ -47,6 +47,14 @@ struct SimOptions {
     // (0x0011 for the corrector, 0x0070 for a telemechanics unit).
     std::optional<int> config;
     QString device;   // empty: a corrector; "tm-g" or "tm-tmas": a telemechanics unit
+    // Its parameter side: the access level it starts with, the number its
+    // five passwords hold, the valve's travel time, a valve that never
+    // moves, a valve standing open at the start.
+    int passwordLevel = 0;
+    quint32 password = 0;
+    int valveDelayS = 6;
+    bool valveStuck = false;
+    bool valveOpen = false;
     // The module: its type code, the unlock check's numbers in place of
     // Work/TixVar.000, whether it sits behind a modem, the day of its task
     // archive (invalid: today) and the server states of its records.

@@ -41,6 +41,7 @@ protected:
         options.days = 3;
         image = BuildNewCorrImage(options, &expect);
         m_sim = std::make_unique<NewCorrSim>(image);
+        m_sim->device().setTimeSource([] { return qint64(0); });   // the clock register stands still
         QString error;
         ASSERT_TRUE(m_sim->start(&error)) << error.toStdString();
         ASSERT_TRUE(port.open(m_sim->portPath()));

@@ -53,6 +53,15 @@ TEST(SimCliTest, ArgumentsAndTheirErrors)
         {{"classic", "--port", "COM3", "--fault", "silent@203"}, "are the module's"},
         {{"newcorr", "--port", "COM3", "--behind-modem"}, "are the module's"},
         {{"classic", "--port", "COM3", "--task-date", "05.02.2025"}, "are the module's"},
+        {{"modem", "--port", "COM3", "--bridge", "newer", "--valve-delay", "60"}, nullptr},
+        {{"newcorr", "--port", "COM3", "--password-level", "2"}, "bad access level"},
+        {{"newcorr", "--port", "COM3", "--password-level", "5"}, "bad access level"},
+        {{"newcorr", "--port", "COM3", "--password", "-1"}, "bad password"},
+        {{"newcorr", "--port", "COM3", "--valve-delay", "3601"}, "bad valve delay"},
+        {{"newcorr", "--port", "COM3", "--valve-delay", "x"}, "bad valve delay"},
+        {{"classic", "--port", "COM3", "--valve-stuck"}, "the newer corrector's"},
+        {{"module", "--port", "COM3", "--password-level", "1"}, "the newer corrector's"},
+        {{"module", "--port", "COM3", "--fault", "silent@832"}, "bad command code"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
