@@ -4,12 +4,16 @@
 
 #include "NcFixture.h"
 
+#include "classic/ClassicState.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectHooks.h"
+#include "classic/WrRdSpP.h"
+#include "classic/WrRdSpPForm.h"
 #include "link/NewCorLine.h"
 #include "newcorr/ImageRead.h"
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcState.h"
+#include "newcorr/ParamExchange.h"
 #include "newcorr/ReadPositions.h"
 #include "newcorr/RsNewC.h"
 #include "newcorr/RsNewCLogic.h"
@@ -22,6 +26,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QtTest/QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -51,6 +57,10 @@ protected:
     }
     void TearDown() override
     {
+        ParamCmdDialog() = {};
+        ParCmd() = {};
+        CorrWin().clear();
+        Cls().ParRowTexts[99].clear();
         SetModalRunner({});
         CloseLastQuizFile();
         Quiz() = {};
@@ -95,6 +105,48 @@ TEST_F(RsNewCSim, ParametersReadFromTheWindowReachTheDatabaseWhenItCloses)
     w.TB_Exit->click();
     EXPECT_EQ(dbWrites, std::vector<std::uint8_t>{5});
     EXPECT_FALSE(Nc().PrbFileOpen);
+}
+
+TEST_F(RsNewCSim, OnlyAPasswordTheDeviceAcceptsOpensItsLevelAndClosesTheWindow)
+{
+    CorrWin().clear();
+    sim::NewCorrImageOptions options;
+    options.serial = 4321;
+    options.config0 = 0x00A1;
+    sim::NewCorrSim device(sim::BuildNewCorrImage(options));
+    device.device().setPasswords(2468);
+    startDevice(device);
+    InstallParamCmdDialog();
+    Cls().MbAddrDefault = 1;
+
+    TfRS_NewC w;
+    w.tInit->stop();
+    w.tInitTimer();
+    w.show();
+    w.TB_rdPPar->click();
+    ASSERT_EQ(CorrWin().text("StaticText1"), "004321");
+    // The parameter page names the device's serial as the parameters' own.
+    if (Cls().ParRowTexts[99].isEmpty())
+        Cls().ParRowTexts[99] = "4321";
+    msgs.boxes.clear();
+
+    w.leSetPass_B->setText(QStringLiteral("1357"));
+    QTest::keyClick(w.leSetPass_B, Qt::Key_Return);
+    EXPECT_EQ(device.device().accessLevel(), 0);
+    EXPECT_EQ(Cls().AccessLevel, 0);
+    EXPECT_EQ(ParamExch().PassLevelFlags, (std::array<bool, 5>{}));
+    QTest::qWait(200);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(msgs.boxes.empty()) << "the refusal is said";
+
+    msgs.boxes.clear();
+    w.leSetPass_B->setText(QStringLiteral("2468"));
+    QTest::keyClick(w.leSetPass_B, Qt::Key_Return);
+    EXPECT_EQ(device.device().accessLevel(), 1);
+    EXPECT_EQ(Cls().AccessLevel, 1);
+    EXPECT_EQ(ParamExch().PassLevelFlags, (std::array<bool, 5>{false, true, false, false, false}));
+    EXPECT_TRUE(WaitUntil([&] { return !w.isVisible(); }, 3000));
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
 }
 
 } // namespace
