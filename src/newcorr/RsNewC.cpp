@@ -280,8 +280,9 @@ QFrame* TfRS_NewC::buildListPanel()
             lbCorrQVU->setCurrentRow(lbCorrQVU->count() - 1);
     });
     connect(BitBtn_Look, &QPushButton::clicked, this, [this] {
+        // Without the list's search the program says it is not there yet.
         if (!RsNewCHook().FindDeviceInList) {
-            LaunchWindow(QStringLiteral("ShowCFil_NC"), 0);
+            LaunchWindow(QStringLiteral("FindDeviceInList"));
             return;
         }
         const int row = RsNewCHook().FindDeviceInList();

@@ -561,6 +561,35 @@ TEST_F(RsNewCTest, TheFileButtonHandsTheChosenPageFileToTheCorrectorWindow)
     CorrTimer().tOpenFilePrb.stop();
 }
 
+TEST_F(RsNewCTest, TheSearchPanelMovesTheChosenRow)
+{
+    auto w = open();
+    for (const char* row : {"row 0", "row 1", "row 2"}) {
+        w->lbCorrQVU->addItem(QString::fromLatin1(row));
+        w->lbFileQVU->addItem(folder.path(QStringLiteral("EEx_NewC/pb_%1.prb").arg(QLatin1String(row))));
+    }
+    w->CheckBox_Look->setChecked(true);
+    EXPECT_TRUE(w->BitBtn_Look->isVisible());
+    w->SB_End->click();
+    EXPECT_EQ(w->lbCorrQVU->currentRow(), 2);
+    EXPECT_EQ(w->lbFileQVU->currentRow(), 2);
+    w->SB_Beg->click();
+    EXPECT_EQ(w->lbCorrQVU->currentRow(), 0);
+
+    // The search itself belongs to the list's builder.
+    w->BitBtn_Look->click();
+    EXPECT_EQ(launchedNames(), QStringList{"FindDeviceInList"});
+    int found = 1;
+    RsNewCHook().FindDeviceInList = [&] { return found; };
+    w->BitBtn_Look->click();
+    EXPECT_EQ(w->lbCorrQVU->currentRow(), 1);
+    EXPECT_TRUE(Nc().SelectedFile.endsWith("pb_row 1.prb"));
+    found = -1;
+    w->BitBtn_Look->click();
+    EXPECT_EQ(msgs.texts(), QStringList{"нет данных!!!"});
+    EXPECT_EQ(w->lbCorrQVU->currentRow(), 1);
+}
+
 TEST_F(RsNewCTest, TheModemLineShowsInTheWindow)
 {
     auto w = open();
