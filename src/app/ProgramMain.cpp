@@ -24,6 +24,8 @@
 #include "database/DbJob.h"
 #include "database/DbState.h"
 #include "newcorr/NewCorHooks.h"
+#include "newcorr/RsNewC.h"
+#include "newcorr/RsNewCLogic.h"
 #include "newcorr/WrRdEEp.h"
 #include "newcorr/UpTap.h"
 #include "classic/CorrectHooks.h"
@@ -263,6 +265,14 @@ void InstallAppHooks()
     });
     SetLauncher(QStringLiteral("ShowUpTap"), [](const QVariant& v) { ShowUpTap(std::uint8_t(v.toInt()), MainOwner()); });
     CorrHook().stopValveMachine = StopValveMachine;
+    // The exchange window of the newer devices, owned by the main window.
+    RegisterRsNewCHooks();
+    SetLauncher(QStringLiteral("ShowRS_NewC"), [](const QVariant&) { ShowRS_NewC(MainOwner()); });
+    RsNewCHook().MainDebugChecked = [] {
+        const TMenuCorr* main = Forms().MenuCorr;
+        return main && main->CheckBox_DebugCh->isChecked();
+    };
+    Seams().clearDeviceReadState = ClearDeviceReadState;
     RegisterTelemechHooks();
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.

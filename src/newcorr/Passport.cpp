@@ -15,6 +15,8 @@
 #include "shell/ShellHooks.h"
 #include "shell/TextTables.h"
 
+#include <algorithm>
+
 namespace {
 // Field offsets in page 0.
 enum : int {
@@ -310,4 +312,9 @@ void IdentifyModel(bool log)
         AddDebugLine(0, kindLogName(kind));
 }
 
-void ClearDeviceKindFlags() { Nc().DeviceKindFlags.fill(false); }
+void ClearDeviceKindFlags()
+{
+    // The flags of the telemechanics controller families outlive a new choice.
+    auto& flags = Nc().DeviceKindFlags;
+    std::fill(flags.begin(), flags.begin() + 7, false);
+}

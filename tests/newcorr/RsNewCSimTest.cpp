@@ -1,0 +1,152 @@
+// The exchange window of the newer devices against the newer-corrector
+// simulator: the parameter read button runs the read in the progress window,
+// and closing the window hands the device read to the database.
+
+#include "NcFixture.h"
+
+#include "classic/ClassicState.h"
+#include "classic/CorrView.h"
+#include "classic/CorrectHooks.h"
+#include "classic/WrRdSpP.h"
+#include "classic/WrRdSpPForm.h"
+#include "link/NewCorLine.h"
+#include "newcorr/ImageRead.h"
+#include "newcorr/LastQuiz.h"
+#include "newcorr/NcState.h"
+#include "newcorr/ParamExchange.h"
+#include "newcorr/ReadPositions.h"
+#include "newcorr/RsNewC.h"
+#include "newcorr/RsNewCLogic.h"
+#include "newcorr/WrRdEEp.h"
+#include "platform/ModalRunner.h"
+#include "shell/LinkSettings.h"
+#include "shell/ProgramState.h"
+#include "sim/lib/NewCorrSim.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest/QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class RsNewCSim : public NcLineTest {
+protected:
+    void SetUp() override
+    {
+        NcLineTest::SetUp();
+        setLine(true, "300");
+        ImgRead() = {};
+        Quiz() = {};
+        RsNC() = {};
+        RegisterRsNewCHooks();
+        CorrHook().launch = [this](const QString& name, const QVariant& v) {
+            launched << name;
+            if (name == QLatin1String("ShowWrRdEEp"))
+                ShowWrRdEEp(std::uint8_t(v.toInt()));
+        };
+        CorrHook().startDbWrite = [this](std::uint8_t kind) { dbWrites.push_back(kind); };
+        // A read that never ends must not hold the test: the window gives up after a while.
+        SetModalRunner([](QDialog& d) {
+            QTimer::singleShot(30000, &d, [&d] { d.reject(); });
+            return d.exec();
+        });
+    }
+    void TearDown() override
+    {
+        ParamCmdDialog() = {};
+        ParCmd() = {};
+        CorrWin().clear();
+        Cls().ParRowTexts[99].clear();
+        SetModalRunner({});
+        CloseLastQuizFile();
+        Quiz() = {};
+        RsNC() = {};
+        NcLineTest::TearDown();
+    }
+    void startDevice(sim::NewCorrSim& device)
+    {
+        QString error;
+        ASSERT_TRUE(device.start(&error)) << error.toStdString();
+        QDir().mkpath(folder.path("Ports"));
+        ASSERT_TRUE(QFile::link(device.portPath(), folder.path("Ports/COM1")));
+    }
+
+    QStringList launched;
+    std::vector<std::uint8_t> dbWrites;
+};
+
+TEST_F(RsNewCSim, ParametersReadFromTheWindowReachTheDatabaseWhenItCloses)
+{
+    CorrWin().clear();
+    sim::NewCorrImageOptions options;
+    options.serial = 4321;
+    options.config0 = 0x00A1;   // a device that edition 4 handles
+    sim::NewCorrSim device(sim::BuildNewCorrImage(options));
+    startDevice(device);
+
+    TfRS_NewC w;
+    w.tInit->stop();
+    w.tInitTimer();
+    w.show();
+    w.TB_rdPPar->click();
+
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(launched.contains("ShowWrRdEEp"));
+    EXPECT_GT(device.requests(), 0);
+    EXPECT_EQ(St().Passport[0], "4321");
+    EXPECT_EQ(CorrWin().text("StaticText1"), "004321");
+    EXPECT_TRUE(folder.exists("EEx_NewC/pb_Nj004321.prb"));
+    EXPECT_TRUE(dbWrites.empty());
+
+    w.TB_Exit->click();
+    EXPECT_EQ(dbWrites, std::vector<std::uint8_t>{5});
+    EXPECT_FALSE(Nc().PrbFileOpen);
+}
+
+TEST_F(RsNewCSim, OnlyAPasswordTheDeviceAcceptsOpensItsLevelAndClosesTheWindow)
+{
+    CorrWin().clear();
+    sim::NewCorrImageOptions options;
+    options.serial = 4321;
+    options.config0 = 0x00A1;
+    sim::NewCorrSim device(sim::BuildNewCorrImage(options));
+    device.device().setPasswords(2468);
+    startDevice(device);
+    InstallParamCmdDialog();
+    Cls().MbAddrDefault = 1;
+
+    TfRS_NewC w;
+    w.tInit->stop();
+    w.tInitTimer();
+    w.show();
+    w.TB_rdPPar->click();
+    ASSERT_EQ(CorrWin().text("StaticText1"), "004321");
+    // The parameter page names the device's serial as the parameters' own.
+    if (Cls().ParRowTexts[99].isEmpty())
+        Cls().ParRowTexts[99] = "4321";
+    msgs.boxes.clear();
+
+    w.leSetPass_B->setText(QStringLiteral("1357"));
+    QTest::keyClick(w.leSetPass_B, Qt::Key_Return);
+    EXPECT_EQ(device.device().accessLevel(), 0);
+    EXPECT_EQ(Cls().AccessLevel, 0);
+    EXPECT_EQ(ParamExch().PassLevelFlags, (std::array<bool, 5>{}));
+    QTest::qWait(200);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(msgs.boxes.empty()) << "the refusal is said";
+
+    msgs.boxes.clear();
+    w.leSetPass_B->setText(QStringLiteral("2468"));
+    QTest::keyClick(w.leSetPass_B, Qt::Key_Return);
+    EXPECT_EQ(device.device().accessLevel(), 1);
+    EXPECT_EQ(Cls().AccessLevel, 1);
+    EXPECT_EQ(ParamExch().PassLevelFlags, (std::array<bool, 5>{false, true, false, false, false}));
+    EXPECT_TRUE(WaitUntil([&] { return !w.isVisible(); }, 3000));
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+}
+
+} // namespace
