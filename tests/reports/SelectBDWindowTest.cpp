@@ -7,18 +7,27 @@
 #include "database/DbHolder.h"
 #include "database/DbState.h"
 #include "platform/ModalRunner.h"
+#include "database/Groups.h"
 #include "reports/GraphWindow.h"
+#include "reports/PrintKuWindow.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportCsv.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportHooks.h"
 #include "reports/ReportPreview.h"
+#include "reports/ReportRun.h"
 #include "reports/ReportSeams.h"
+#include "reports/StatColumns.h"
 #include "reports/SelectBDWindow.h"
 #include "shell/ProgramState.h"
 #include "support/Fit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
 #include <QFile>
 #include <QTextEdit>
 #include <QLineEdit>
@@ -297,4 +306,47 @@ TEST_F(SelectBDWindowTest, PanelHeightsFile)
         EXPECT_EQ(h.memberList, k.list);
         EXPECT_EQ(h.memberTotals, k.totals);
     }
+}
+
+TEST_F(SelectBDWindowTest, AGroupReportFromTheReportWindowIsPreviewed)
+{
+    threeMembers();
+    // What the program block wires between the report window and this one.
+    SetReportSeam(QStringLiteral("FindGroup"), [] {
+        Grp().CurGroupName = GroupFileByName(RepChoices().groupName).left(20);
+        return !Grp().CurGroupName.isEmpty();
+    });
+    SetReportSeam(QStringLiteral("ShowGroupPreparation"), [] {
+        ShowSelectBD(1);
+        return true;
+    });
+    SetReportSeam(QStringLiteral("ShowWaitProc"), [] {
+        FinishReport();
+        return true;
+    });
+    RepHooks().groupNames = [] { return QStringList{QStringLiteral("Північ")}; };
+    onWindow = [](TfSelectBD& w) {
+        ASSERT_TRUE(ready(w));
+        QTest::mouseClick(w.sbNext, Qt::LeftButton);
+    };
+    TPrint_ku w;
+    w.show();
+    ASSERT_TRUE(WaitUntil([&w] { return !w.Timer_Init->isActive(); }));
+    QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
+    QTest::mouseClick(w.RadioButton_StatD, Qt::LeftButton);   // "Стат.дан."
+    QTest::mouseClick(w.RadioButton_Group, Qt::LeftButton);   // "Группа"
+    QTest::mouseClick(w.RadioButton_SumHour, Qt::LeftButton); // "Часов.арх."
+    w.ComboBox_Group->setCurrentText(QStringLiteral("Північ"));
+    w.DatePickerBeg->setDate(QDate(2024, 3, 4));
+    w.DatePickerEnd->setDate(QDate(2024, 3, 4));
+    w.TimePickerBeg->setTime(QTime(10, 0));
+    w.TimePickerEnd->setTime(QTime(12, 0));
+    StatColumnFlags() = QStringLiteral("011110000000111110");
+    ClickMenu(w.MainMenu1, w.N2);
+    ASSERT_TRUE(WaitUntil([&w] { return !w.RichEdit1->toPlainText().isEmpty(); }));
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+    const QStringList lines = w.RichEdit1->toPlainText().split(u'\n');
+    ExpectGolden(QStringLiteral("window_group_hourly_ru.txt"), lines);
+    EXPECT_EQ(dateRows(lines).size(), 3);
 }
