@@ -71,7 +71,7 @@ QStringList volumeHeads()
 
 // The fields one record hands to the group.
 struct Record {
-    QDateTime order;
+    QString order;   // "yyyyMMddHHmmss"; empty when the field holds no date-time
     QString date, time, flags;
     std::array<QString, 4> values;   // fields 9..12
     QString sumWork, sumStd;         // the stored sums the per-corrector table shows
@@ -79,19 +79,34 @@ struct Record {
 
 // Where the hourly and the daily archive keep what the preparation reads.
 struct ArchiveFields {
-    int kind, orderField, sumWorkField, sumStdField, flagField;
+    int kind, sumWorkField, sumStdField, flagField;
 };
-constexpr ArchiveFields kHourFields = {Kind::Hour, 18, 19, 20, 17};
-constexpr ArchiveFields kDayFields = {Kind::Day, 20, 21, 22, 18};
+constexpr ArchiveFields kHourFields = {Kind::Hour, 19, 20, 17};
+constexpr ArchiveFields kDayFields = {Kind::Day, 21, 22, 18};
+
+// A record's date and time "dd.MM.yyyy HH:mm[:ss]" as a text that sorts by
+// time.  The program stores the record's date-time field as the same date
+// and time; read as a date-time it would cost a time-zone look-up a record.
+QString sortKey(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.size() < 10 || t[2] != u'.' || t[5] != u'.')
+        return {};
+    QString key = t.mid(6, 4) + t.mid(3, 2) + t.left(2);
+    for (QChar ch : QStringView(t).mid(10))
+        if (ch.isDigit())
+            key += ch;
+    return key;
+}
 
 std::vector<Record> readRecords(const ArchiveFields& a)
 {
     std::vector<Record> out;
     WalkSelection(a.kind, [&] {
         Record r;
-        r.order = RecordFieldDateTime(a.kind, a.orderField);
         r.date = ReadTableField(a.kind, 7);
         r.time = ReadTableField(a.kind, 8);
+        r.order = sortKey(r.date + u' ' + r.time);
         for (int i = 0; i < 4; ++i)
             r.values[std::size_t(i)] = ReadTableField(a.kind, 9 + i);
         r.sumWork = ReadTableField(a.kind, a.sumWorkField);
@@ -101,11 +116,8 @@ std::vector<Record> readRecords(const ArchiveFields& a)
         return true;
     });
     // The selection comes in table order; the slots are walked by time.
-    std::stable_sort(out.begin(), out.end(), [](const Record& x, const Record& y) {
-        if (x.order.isValid() != y.order.isValid())
-            return !x.order.isValid();
-        return x.order < y.order;
-    });
+    if (!std::is_sorted(out.begin(), out.end(), [](const Record& x, const Record& y) { return x.order < y.order; }))
+        std::stable_sort(out.begin(), out.end(), [](const Record& x, const Record& y) { return x.order < y.order; });
     return out;
 }
 

@@ -39,6 +39,7 @@ GroupPrepTest::~GroupPrepTest()
     GroupPrep() = GroupPrepState{};
     GroupPer() = GroupPeriodState{};
     ResetGroupState();
+    ResetGraphSettings();
     St().SelectBDMode = 0;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ModalRunner.h"
 #include "database/Groups.h"
 #include "reports/GraphWindow.h"
+#include "reports/MakeGrafWindows.h"
 #include "reports/PrintKuWindow.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportCsv.h"
@@ -22,7 +23,9 @@
 #include "shell/ProgramState.h"
 #include "support/Fit.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMenuBar>
@@ -48,6 +51,7 @@ protected:
     int windows = 0;
     std::function<void(TfSelectBD&)> onWindow;
     std::function<void(TfGraf&)> onGraph;
+    std::function<void(QDialog&)> onForm;
     int protocolTimer = 0;
 
     SelectBDWindowTest()
@@ -65,6 +69,8 @@ protected:
                 EXPECT_TRUE(WaitUntil([g] { return !g->RichEdit_Legend->toPlainText().isEmpty(); }));
                 if (onGraph)
                     onGraph(*g);
+            } else if (onForm) {
+                onForm(d);
             }
             return 0;
         });
@@ -250,18 +256,10 @@ TEST_F(SelectBDWindowTest, AMissingParameterFileStopsAndCancelClosesTheWindow)
     EXPECT_FALSE(St().RepFileDirty);
 }
 
-TEST_F(SelectBDWindowTest, AGroupGraphDrawsThePreparedSums)
+TEST_F(SelectBDWindowTest, AGroupGraphFromTheGroupGraphFormDrawsThePreparedSums)
 {
     threeMembers();
-    St().SelectBDMode = 0;
-    Db().GraphArcKind = GraphKind::Hourly;
-    Graphs().forGroup = true;
-    GraphRequest& r = Graphs().request;
-    r.begDate = r.endDate = QDate(2024, 3, 4);
-    r.begTime = QTime(10, 0);
-    r.endTime = QTime(12, 0);
-    r.groupTicked.fill(false);
-    r.groupTicked[1] = true;
+    GraphHook().showSelectBD = [](int purpose) { ShowSelectBD(purpose); };
     int graphs = 0;
     onWindow = [](TfSelectBD& w) {
         ASSERT_TRUE(ready(w));
@@ -277,9 +275,28 @@ TEST_F(SelectBDWindowTest, AGroupGraphDrawsThePreparedSums)
             ys << p.y();
         EXPECT_EQ(ys, (QList<double>{1, 4, 4}));
     };
-    ShowSelectBD(0);
+    onForm = [&graphs](QDialog& d) {
+        auto& form = dynamic_cast<TfMakeGrafGr&>(d);
+        form.show();
+        ASSERT_TRUE(WaitUntil([&] { return !form.Timer_InitPar->isActive(); }));
+        form.ComboBox_NameGr->setEditText(QStringLiteral("Північ"));
+        form.RadioGroup_SelArc->button(0)->click();   // hourly archive
+        EXPECT_EQ(Db().GraphArcKind, GraphKind::Hourly);
+        form.Pickers.DateTimePicker_BegDate->setDate(QDate(2024, 3, 4));
+        form.Pickers.DateTimePicker_EndDate->setDate(QDate(2024, 3, 4));
+        form.Pickers.DateTimePicker_BegTime->setTime(QTime(10, 0));
+        form.Pickers.DateTimePicker_EndTime->setTime(QTime(12, 0));
+        form.CheckListBox_Par->item(0)->setCheckState(Qt::Checked);   // Vраб
+        QTest::mouseClick(form.BitBtn_View, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([&] { return graphs == 1; }));
+        form.close();
+    };
+    ShowMakeGrafGr();
+    EXPECT_EQ(windows, 1);
     EXPECT_EQ(graphs, 1);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
     EXPECT_TRUE(GroupSlotRows().empty());   // the window's table is gone with it
+    GraphHook() = GraphHooks{};
     Db().GraphArcKind = 0;
 }
 
