@@ -38,6 +38,7 @@
 #include "reports/ReportCsv.h"
 #include "reports/ZagrFileWindow.h"
 #include "reports/ReportLaunch.h"
+#include "reports/SelectBDWindow.h"
 #include "shell/Messages.h"
 
 #include <QDesktopServices>
@@ -239,6 +240,8 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowSet_Gr")] = [](const QVariant&) { ShowSet_Gr(MainOwner()); };
         r[QStringLiteral("ShowSaveG")] = [](const QVariant&) { ShowSaveGWindow(GraphWindow() ? GraphWindow() : MainOwner()); };
         r[QStringLiteral("ShowMaskAl")] = [](const QVariant&) { ShowMaskAl(MainOwner()); };
+        // The group data preparation: 1 for a group report, 0 for a group graph.
+        r[QStringLiteral("ShowSelectBD")] = [](const QVariant& v) { ShowSelectBD(v.toInt(), MainOwner()); };
         r[QStringLiteral("ShowPutStat")] = [](const QVariant&) {
             ShowPutStat(PrintKuWindow() ? PrintKuWindow() : MainOwner());
         };

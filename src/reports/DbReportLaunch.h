@@ -20,5 +20,6 @@ bool PollProtocolDataPresent();
 // when there is none.
 bool SelectPrintGroup();
 
-// The missing-parameter-file warning for the directory's current corrector.
+// The missing-parameter-file warning for the report's corrector, or for `id`.
 void WarnNoParamFile();
+void WarnNoParamFile(const QString& id);
