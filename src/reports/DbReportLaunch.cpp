@@ -35,10 +35,12 @@ bool yes(int row)
 
 bool SelectPrintGroup() { return RunSeam(QStringLiteral("FindGroup")); }
 
-void WarnNoParamFile()
+void WarnNoParamFile() { WarnNoParamFileOf(RepChoices().corIdent); }
+
+void WarnNoParamFileOf(const QString& id)
 {
     QString line = text(StatReportRow::NoParamFile);
-    if (!RepChoices().corIdent.isEmpty() && IsCorrectorInDb(RepChoices().corIdent))
+    if (!id.isEmpty() && IsCorrectorInDb(id))
         line += QStringLiteral(" - ") + ReadTableField(Kind::Zept, 4) + QStringLiteral(" N") +
                 ReadTableField(Kind::Zept, 3);
     MsgBox(line, QString(), MsgIcon::Warning, MsgButtons::Ok);

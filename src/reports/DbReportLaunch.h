@@ -20,5 +20,7 @@ bool PollProtocolDataPresent();
 // when there is none.
 bool SelectPrintGroup();
 
-// The missing-parameter-file warning for the directory's current corrector.
+// The missing-parameter-file warning for the report's corrector, or for `id`,
+// with its type and serial number when the directory holds it.
 void WarnNoParamFile();
+void WarnNoParamFileOf(const QString& id);
