@@ -32,6 +32,7 @@
 #include "telemech/TelemechHooks.h"
 #include "telemech/TmSheet.h"
 #include "telemech/TmTables.h"
+#include "newcorr/GridLayouts.h"
 #include "newcorr/NcDecoders.h"
 #include "newcorr/RecordDecode.h"
 #include "reports/NewerAlarms.h"
@@ -46,6 +47,7 @@
 #include "link/ModuleFrame.h"
 #include "link/ModuleWindows.h"
 #include "classic/ClassicState.h"
+#include "classic/CorrectEdition.h"
 #include "classic/CorrectForm.h"
 #include "classic/CorrView.h"
 #include "classic/ParamEdit.h"
@@ -239,6 +241,16 @@ void InstallAppHooks()
         if (rel.isEmpty())
             return false;
         Launch(QStringLiteral("ShowWaitPdf"), ProgramPath(rel));
+        return true;
+    });
+    // The report window's closing gives each edition its own archive-grid layout back.
+    SetReportSeam(QStringLiteral("RestoreGridColumns"), [] {
+        switch (St().Edition) {
+        case 5: SetGridLayoutW(); break;
+        case 8:
+        case 9: SetGridLayoutG(); break;
+        default: SetArchiveGridColWidths(); break;
+        }
         return true;
     });
     launches(QStringLiteral("ShowCSV"), [] { return QStringLiteral("ShowCSV"); });

@@ -1,5 +1,8 @@
 #include "reports/DialogModes.h"
 
+#include "shell/ReportDbPanelTexts.h"
+#include "shell/TextTables.h"
+
 namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
@@ -83,15 +86,10 @@ PrintDialogMode modeOnce(ReportChoices& c)
         m.periodPanel = false;
         m.options = false;
         m.datePanel = c.questDate;
-        const QString kindName = u8("\"модем БД\"");
-        if (c.questDate) {
-            m.questPollText = u8("Опрос за время...");
-            // The connection caption begins with a Latin "C", as the program always wrote it.
-            m.questConnText = QStringLiteral("C") + u8("оед. ") + kindName + u8(" за время...");
-        } else {
-            m.questPollText = u8("Последний опрос");
-            m.questConnText = u8("Последнее соед. ") + kindName;
-        }
+        // In Russian the dated connection caption begins with a Latin "C",
+        // as the program always wrote it.
+        m.questPollText = Tx(ReportDbPanelTexts, c.questDate ? ReportDbRow::PollOverTime : ReportDbRow::LastPoll);
+        m.questConnText = Tx(ReportDbPanelTexts, c.questDate ? ReportDbRow::ConnOverTime : ReportDbRow::LastModem);
         m.questType = c.quest != QuestChoice::LastConnection;
         m.questPanel = m.objectPanel = true;
         if (c.object == RepObject::Group) {

@@ -23,6 +23,7 @@
 #include "shell/MainUnitFiles.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "shell/ReportDbPanelTexts.h"
 #include "shell/StatReportTexts.h"
 #include "shell/TextTables.h"
 
@@ -170,15 +171,15 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     DBNavigator1 = add(Panel_CorBD, new DbNavigator(Kind::Zept, QStringLiteral("DBNavigator1"), Panel_CorBD));
     DBNavigator1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     DBText_TypeZept = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_TypeZept"));
-    add(Panel_CorBD, new QLabel(u8("сер.№"), Panel_CorBD));
+    QLabel* serLabel = add(Panel_CorBD, new QLabel(u8("сер.№"), Panel_CorBD));
     DBText_SerNum = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_SerNum"));
-    add(Panel_CorBD, new QLabel(u8("Владелец:"), Panel_CorBD));
+    QLabel* ownerLabel = add(Panel_CorBD, new QLabel(u8("Владелец:"), Panel_CorBD));
     DBText_nOrg = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_nOrg"));
-    add(Panel_CorBD, new QLabel(u8("орг.:"), Panel_CorBD));
+    QLabel* orgLabel = add(Panel_CorBD, new QLabel(u8("орг.:"), Panel_CorBD));
     DBText_Org = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_Org"));
-    add(Panel_CorBD, new QLabel(u8("ветка:"), Panel_CorBD));
+    QLabel* branchLabel = add(Panel_CorBD, new QLabel(u8("ветка:"), Panel_CorBD));
     DBText_NameTube = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_NameTube"));
-    add(Panel_CorBD, new QLabel(u8("тел.:"), Panel_CorBD));
+    QLabel* telLabel = add(Panel_CorBD, new QLabel(u8("тел.:"), Panel_CorBD));
     DBText_tOrg = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_tOrg"));
     DBText_IdCor = add(Panel_CorBD, named(new QLabel(Panel_CorBD), "DBText_IdCor"));
     DBText_IdCor->hide();
@@ -249,6 +250,24 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     Edit_TelCor = add(Panel_SelBD, named(new QLineEdit(Panel_SelBD), "Edit_TelCor"));
     bdLay->addWidget(Panel_SelBD);
     Panel_PrintBD->hide();
+    m_dbCaptions = {
+        {serLabel, ReportDbRow::SerNum}, {ownerLabel, ReportDbRow::Owner}, {orgLabel, ReportDbRow::Org},
+        {branchLabel, ReportDbRow::Branch}, {telLabel, ReportDbRow::Tel},
+        {RadioButton_Report, ReportDbRow::KindReport}, {RadioButton_StatD, ReportDbRow::KindStat},
+        {RadioButton_Index, ReportDbRow::KindIndex}, {RadioButton_Quest, ReportDbRow::KindQuest},
+        {RadioButton_Cor, ReportDbRow::ObjCor}, {RadioButton_Group, ReportDbRow::ObjGroup},
+        {RadioButton_Gas, ReportDbRow::ObjGas}, {cbSpecTab, ReportDbRow::SummaryTable},
+        {RadioButton_SumDay, ReportDbRow::ArcDay}, {RadioButton_SumHour, ReportDbRow::ArcHour},
+        {RadioButton_Oper, ReportDbRow::ArcOper}, {RadioButton_Spec, ReportDbRow::ArcSpec},
+        {RadioButton_Alar, ReportDbRow::ArcAlarm}, {RadioButton_Meas, ReportDbRow::ArcMeas},
+        {RadioButton_Short, ReportDbRow::ListShort}, {RadioButton_Full, ReportDbRow::ListFull},
+        {RadioButton_TimeQuest, ReportDbRow::LastPoll}, {RadioButton_TimeMod, ReportDbRow::LastModem},
+        {CheckBox_DataQuest, ReportDbRow::QuestDate}, {CheckBox_TypeQuest, ReportDbRow::QuestType},
+        {rbGrAl_Tab, ReportDbRow::AlarmTable}, {rbGrAl_Cor, ReportDbRow::AlarmSeparate},
+        {CheckBox_TypeZept, ReportDbRow::SelType}, {CheckBox_SerNum, ReportDbRow::SerNum},
+        {CheckBox_Org, ReportDbRow::SelOrg}, {CheckBox_TelOrg, ReportDbRow::SelTelOrg},
+        {CheckBox_Owner, ReportDbRow::SelOwner}, {CheckBox_TelCor, ReportDbRow::SelTelCor},
+    };
     root->addWidget(Panel_PrintBD);
 
     // Period, content and dates in one row, the options below them, so that
@@ -529,6 +548,13 @@ void TPrint_ku::SetReportCaptions()
     stepWin->setText(tx(Panel_Report->isHidden() ? ReportRow::Reduce : ReportRow::Enlarge));
     N8->setText(tx(ReportRow::Exit));
     putStat->setText(Tx(StatReportTexts, StatReportRow::PutStatItem));
+    for (const auto& [control, row] : m_dbCaptions) {
+        const QString text = Tx(ReportDbPanelTexts, row);
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(text);
+    }
     RadioButton2->setText(tx(ReportRow::Month));
     RadioButton1->setText(tx(ReportRow::Day));
     RadioButton6->setText(tx(ReportRow::Period));
@@ -702,7 +728,7 @@ void TPrint_ku::Timer_InitTimer()
     SetReportCaptions();
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox_Group, ComboBox_TypeZept, Edit_SerNum, Edit_Org,
                                                       Edit_Tel, Edit_TelCor, ComboBox_TypeQuest})
-        w->setToolTip(s.ShowHintsOn && w == ComboBox_Group ? u8("Название группы") : QString());
+        w->setToolTip(s.ShowHintsOn && w == ComboBox_Group ? Tx(ReportDbPanelTexts, ReportDbRow::GroupHint) : QString());
     ReadControls();
     LoadReportSettings(RepChoices());
     ShowChoices();

@@ -119,6 +119,8 @@ private:
     void OpenDirectoryAtShown();
     bool EnergyCheck();
 
+    // The database panel's captions and their rows of ReportDbPanelTexts.
+    QList<QPair<QWidget*, int>> m_dbCaptions;
     bool m_syncing = false;
     bool m_inMode = false;
     // Controls the edition took away: no mode shows them again.

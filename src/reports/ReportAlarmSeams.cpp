@@ -5,6 +5,7 @@
 #include "reports/AlarmWindows.h"
 #include "reports/NewerAlarms.h"
 #include "reports/AlarmWord.h"
+#include "reports/GroupAlarm.h"
 
 std::vector<std::pair<const char*, ReportSeam>> ReportAlarmSeams()
 {
@@ -23,6 +24,8 @@ std::vector<std::pair<const char*, ReportSeam>> ReportAlarmSeams()
         {"PrintAlarmTable", &wrote<PrintAlarmTable>},
         {"ClearAlarmTotals", &wrote<ClearAlarmTotals>},
         // The group alarm table goes on only after "ПРОДОЛЖИТЬ".
+        {"PrintGroupAlarmHead", &wrote<PrintGroupAlarmHead>},
+        {"PrintGroupAlarmTable", &wrote<PrintGroupAlarmTable>},
         {"ShowAlarmMask", [] { return ShowMaskAl(nullptr); }},
     };
 }

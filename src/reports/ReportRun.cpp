@@ -7,6 +7,8 @@
 #include "classic/ParamMemory.h"
 #include "database/ParamFile.h"
 #include "reports/DbReportLaunch.h"
+#include "reports/DbReportSeams.h"
+#include "reports/ListReport.h"
 #include "reports/PageSetup.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportFiles.h"
@@ -73,11 +75,11 @@ QString periodSuffix()
     }
 }
 
-// A statistics writer, and "-- нет данных --" when it wrote nothing.
+// A statistics writer, and the no-data lines when it wrote nothing.
 void statWriter(const char* name)
 {
     if (!seam(name))
-        WriteReportLine(QString::fromUtf8(NoDataLine));
+        PrintNoData();
 }
 
 void alarmRule()
@@ -145,6 +147,8 @@ RunEnd statisticsRun()
     if (c.object == RepObject::Group && seam("FindGroup")) {
         seam("WriteGroupTitleLine");
         const bool listed = seam("LoadGroupCorrectors");
+        if (c.statArchive == StatArchive::Alarm)
+            ShowRunGauge(int(GroupListRows().size()));
         if (listed && c.statArchive == StatArchive::Alarm) {
             if (c.groupAlarmForm == GroupAlarmForm::Table) {
                 // The mask window's cancel, and a mask window that is not
@@ -248,9 +252,34 @@ void FinishReport()
     }
 }
 
+RunGaugeState& RunGauge()
+{
+    static RunGaugeState gauge;
+    return gauge;
+}
+
+namespace {
+
+void setGauge(bool shown, int maximum, int value)
+{
+    RunGaugeState& g = RunGauge();
+    g.shown = shown;
+    g.maximum = maximum;
+    g.value = value;
+    if (g.changed)
+        g.changed();
+}
+
+} // namespace
+
+void ShowRunGauge(int maximum) { setGauge(true, maximum, 0); }
+
+void StepRunGauge() { setGauge(RunGauge().shown, RunGauge().maximum, RunGauge().value + 1); }
+
 RunEnd RunReport()
 {
     const ReportChoices& c = RepChoices();
+    setGauge(false, 0, 0);
     if (!c.printBD) {
         PrintCorrectorReport();
         return RunEnd::Close;

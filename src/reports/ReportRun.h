@@ -4,6 +4,8 @@
 // report kinds, the group alarm step, and FinishReport, which ends every
 // kind as a preview, as page files or as a print.
 
+#include <functional>
+
 // Pre-check of a report from the archive grids just read (box "БД" clear);
 // true when RepDay is open and the run may start.
 bool CheckGridReport(int mode);
@@ -28,6 +30,17 @@ void PrintCorrectorReport();
 
 // The second tick of the group alarm table; the report is finished.
 void GroupAlarmStep();
+
+// The report-run window's gauge: hidden unless a group alarm statistic
+// runs, one step per group member; the window follows it through `changed`.
+struct RunGaugeState {
+    bool shown = false;
+    int maximum = 0, value = 0;
+    std::function<void()> changed;
+};
+RunGaugeState& RunGauge();
+void ShowRunGauge(int maximum);
+void StepRunGauge();
 
 // Section drivers of the corrector report.
 void PrintDailySection();

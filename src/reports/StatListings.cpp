@@ -15,6 +15,7 @@
 #include "reports/ReportChoices.h"
 #include "reports/ReportFiles.h"
 #include "reports/ReportIntro.h"
+#include "reports/ReportRun.h"
 #include "reports/ReportSelect.h"
 #include "shell/ProgramState.h"
 
@@ -159,6 +160,7 @@ bool PrintAlarmStatGroup()
     for (int r = 0; r < rows.size() && !St().RepStop; ++r) {
         if ((r + 1) % 5 == 0)
             DelayMs(1);
+        StepRunGauge();
         const QString& id = rows[r];
         if (id.isEmpty() || !IsCorrectorInDb(id) || ReadTableField(Kind::Zept, 1).isEmpty())
             continue;

@@ -8,6 +8,7 @@
 #include "shell/TextTables.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -62,8 +63,16 @@ TWaitPr::TWaitPr(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt
     connect(TimerClose, &QTimer::timeout, this, &TWaitPr::TimerCloseTimer);
     connect(tAlarmGr, &QTimer::timeout, this, &TWaitPr::tAlarmGrTimer);
     connect(sbExit, &QToolButton::clicked, this, &TWaitPr::sbExitClick);
+    RunGauge().changed = [this] {
+        const RunGaugeState& g = RunGauge();
+        Gauge_StepPrn->setMaximum(std::max(g.maximum, 1));
+        Gauge_StepPrn->setValue(std::min(g.value, Gauge_StepPrn->maximum()));
+        Gauge_StepPrn->setVisible(g.shown);
+    };
     TimerInit->start();
 }
+
+TWaitPr::~TWaitPr() { RunGauge().changed = nullptr; }
 
 void TWaitPr::TimerInitTimer()
 {

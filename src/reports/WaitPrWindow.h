@@ -13,6 +13,7 @@ class TWaitPr : public QDialog {
     Q_OBJECT
 public:
     explicit TWaitPr(QWidget* parent = nullptr);
+    ~TWaitPr() override;
 
     QLabel* Panel1;
     QLabel* Label_Stop;

@@ -1,4 +1,5 @@
 #include "shell/StatReportTexts.h"
+#include "shell/ReportDbPanelTexts.h"
 #include "shell/TextTables.h"
 
 // Each line is one triple: Ukrainian, Russian, English; the comment is the row
@@ -372,6 +373,46 @@ const std::array<const char*, 27> StatReportTexts = {
     /*  24 */ "СТАТ. ДАНІ", "СТАТ. ДАННЫЕ", "STAT. DATA",   // the report window's menu item
 };
 
+// The report window's database panel; "Авар.арх. " keeps its trailing blank.
+const std::array<const char*, 105> ReportDbPanelTexts = {
+    /*   0 */ "сер.№", "сер.№", "ser.No",
+    /*   3 */ "Власник:", "Владелец:", "Owner:",
+    /*   6 */ "орг.:", "орг.:", "org.:",
+    /*   9 */ "нитка:", "ветка:", "branch:",
+    /*  12 */ "тел.:", "тел.:", "tel.:",
+    /*  15 */ "Звіт", "Отчет", "Report",
+    /*  18 */ "Стат.дані", "Стат.дан.", "Stat.data",
+    /*  21 */ "Перелік", "Перечень", "List",
+    /*  24 */ "Опитування", "Опрос", "Poll",
+    /*  27 */ "Коректор", "Коррект", "Corrector",
+    /*  30 */ "Група", "Группа", "Group",
+    /*  33 */ "Газ", "Газ", "Gas",
+    /*  36 */ "зведена таблиця групи", "сводная таблица группы", "group summary table",
+    /*  39 */ "Назва групи", "Название группы", "Group name",
+    /*  42 */ "Добов.арх.", "Суточн.арх.", "Daily arc.",
+    /*  45 */ "Годин.арх.", "Часов.арх.", "Hourly arc.",
+    /*  48 */ "Опер.арх.", "Опер.арх.", "Oper.arc.",
+    /*  51 */ "Спец.арх.", "Спец.арх.", "Spec.arc.",
+    /*  54 */ "Авар.арх. ", "Авар.арх. ", "Alarm arc. ",
+    /*  57 */ "Миттєві", "Мгновен.", "Momentary",
+    /*  60 */ "Короткий", "Краткий", "Short",
+    /*  63 */ "Повний", "Полный", "Full",
+    /*  66 */ "Останнє опитування", "Последний опрос", "Last poll",
+    /*  69 */ "Останнє з'єдн. \"модем БД\"", "Последнее соед. \"модем БД\"", "Last connection \"modem DB\"",
+    /*  72 */ "Дата", "Дата", "Date",
+    /*  75 */ "тип опитування", "тип опроса", "poll type",
+    /*  78 */ "Таблиця", "Таблица", "Table",
+    /*  81 */ "Окремий запис", "Отдельн. запись", "Separate entry",
+    /*  84 */ "тип кор.", "тип кор.", "corr. type",
+    /*  87 */ "орган.", "орган.", "org.",
+    /*  90 */ "тел.орг.", "тел.орг.", "org.tel.",
+    /*  93 */ "власн.", "влад.", "owner",
+    /*  96 */ "тел.кор.", "тел.кор.", "corr.tel.",
+    /*  99 */ "Опитування за час...", "Опрос за время...", "Polls over time...",
+    // The Russian caption begins with a Latin "C".
+    /* 102 */ "З'єдн. \"модем БД\" за час...", "Cоед. \"модем БД\" за время...", "Conn. \"modem DB\" over time...",
+};
+
 std::span<const SharedTextTable> SharedTextTables()
 {
     static const SharedTextTable all[] = {
@@ -390,6 +431,7 @@ std::span<const SharedTextTable> SharedTextTables()
         {"ReportTexts", ReportTexts},
         {"CorrAuxTexts", CorrAuxTexts},
         {"StatReportTexts", StatReportTexts},
+        {"ReportDbPanelTexts", ReportDbPanelTexts},
     };
     return all;
 }

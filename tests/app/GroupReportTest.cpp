@@ -91,3 +91,26 @@ TEST_F(GroupReportTest, AGroupReportListsExactlyTheGroupsMembers)
     EXPECT_EQ(Grp().CurGroupName, "");
     EXPECT_FALSE(Preview().lines().join('\n').contains(QStringLiteral("\"Захід\" :")));
 }
+
+TEST_F(GroupReportTest, AGroupNameTypedWithExtraBlanksStillListsItsMembers)
+{
+    ASSERT_TRUE(WriteGroupFileData("g1", "Північ", {}, "0100000000", lines, {true, false, true}));
+    ASSERT_TRUE(AppendGroupEntry(true, "g1", "Північ"));
+    St().RepLanguage = 2;
+    ReportChoices& c = RepChoices();
+    c.printBD = true;
+    c.kind = RepKind::Index;
+    c.object = RepObject::Group;
+    c.listForm = ListForm::Short;
+    for (const char* typed : {"Північ", "  Пів ніч  "}) {
+        c.groupName = QString::fromUtf8(typed);
+        St().ReportOutput = 1;
+        Preview().clear();
+        ASSERT_TRUE(OpenReportFile());
+        RunReport();
+        const QStringList shown = Preview().lines();
+        EXPECT_EQ(shown.filter(QStringLiteral("|000011|")).size(), 1) << typed << shown.join('\n').toStdString();
+        EXPECT_EQ(shown.filter(QStringLiteral("|000022|")).size(), 0) << typed;
+        EXPECT_EQ(shown.filter(QStringLiteral("|000033|")).size(), 1) << typed;
+    }
+}

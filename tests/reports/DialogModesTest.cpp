@@ -1,4 +1,5 @@
 #include "reports/DialogModes.h"
+#include "shell/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,8 @@ TEST(DialogModes, KindObjectAndArchiveDecideThePanelsPickersAndForcedChoices)
 
 TEST(DialogModes, ThePollCaptionsFollowTheDateBoxWithTheLatinC)
 {
+    const std::uint8_t language = St().LanguageIndex;
+    St().LanguageIndex = 2;
     ReportChoices c;
     c.printBD = true;
     c.kind = RepKind::Quest;
@@ -98,6 +101,12 @@ TEST(DialogModes, ThePollCaptionsFollowTheDateBoxWithTheLatinC)
     const PrintDialogMode last = UpdatePrintDialogMode(c);
     EXPECT_EQ(last.questConnText, QStringLiteral("Последнее соед. \"модем БД\""));
     EXPECT_TRUE(last.questType);
+    // The captions are the interface language's.
+    St().LanguageIndex = 3;
+    EXPECT_EQ(UpdatePrintDialogMode(c).questPollText, QStringLiteral("Last poll"));
+    St().LanguageIndex = 1;
+    EXPECT_EQ(UpdatePrintDialogMode(c).questPollText, QStringLiteral("Останнє опитування"));
+    St().LanguageIndex = language;
 }
 
 TEST(DialogModes, TheCorrectorPanelReturnsToAGroupListOnlyWithAFilterSet)

@@ -12,6 +12,7 @@
 #include "reports/ReportPreview.h"
 #include "reports/ReportRun.h"
 #include "reports/ReportSeams.h"
+#include "reports/StatTables.h"
 #include "reports/WaitPrWindow.h"
 #include "shell/ProgramState.h"
 
@@ -224,11 +225,16 @@ TEST_F(RunTest, StatisticsTitleAndNoDataLines)
     RepChoices().period = RepPeriod::Day;
     RepChoices().statArchive = StatArchive::Hour;
     answer = false;
+    StatTableWidth() = 40;   // as the table head left it
     ASSERT_TRUE(OpenReportFile());
     RunReport();
     const QStringList lines = Preview().lines();
     EXPECT_TRUE(lines.contains(QStringLiteral("**ПРОТОКОЛ - /Стат.данные/сутки/корректор/часовой архив/")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("-- нет данных --")));
+    const qsizetype noData = lines.indexOf(QStringLiteral("-- нет данных --"));
+    ASSERT_GE(noData, 0);
+    // The table is closed under the remark.
+    EXPECT_EQ(lines.value(noData + 1), QString(40, u'-'));
+    StatTableWidth() = 0;
 }
 
 TEST(ReportRunTitles, StatisticsAndListTitles)

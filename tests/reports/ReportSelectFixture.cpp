@@ -66,12 +66,13 @@ void TableTest::gridRow(ArchiveKind kind, const QStringList& cells)
         g.setCell(row, c + 1, cells.at(c));
 }
 
-void TableTest::dbRow(int kind, const QMap<int, QString>& fields)
+void TableTest::dbRow(int kind, const QMap<int, QString>& fields, const QString& corrector)
 {
-    ASSERT_TRUE(BindCorrectorTable(kind, id));
+    const QString owner = corrector.isEmpty() ? id : corrector;
+    ASSERT_TRUE(BindCorrectorTable(kind, owner));
     ASSERT_TRUE(OpenTable(kind));
     ASSERT_TRUE(InsertRecord(kind));
-    ASSERT_TRUE(SetFieldText(kind, 2, id));
+    ASSERT_TRUE(SetFieldText(kind, 2, owner));
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         if (!it.value().isEmpty()) {
             ASSERT_TRUE(SetFieldText(kind, it.key(), it.value())) << it.key();

@@ -20,8 +20,9 @@ protected:
 
     // A grid record from column 1 on (date, time, values ...).
     void gridRow(ArchiveKind kind, const QStringList& cells);
-    // A record of the corrector's table of `kind`: field n := texts[n].
-    void dbRow(int kind, const QMap<int, QString>& fields);
+    // A record of the corrector's table of `kind`: field n := texts[n]; of
+    // `corrector` when one is named.
+    void dbRow(int kind, const QMap<int, QString>& fields, const QString& corrector = QString());
     // A corrector of the directory: field n := texts[n].
     void directoryRecord(const QMap<int, QString>& fields);
     // The same hourly or daily record in the grid and in the table (grid

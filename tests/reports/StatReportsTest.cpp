@@ -1,6 +1,7 @@
 #include "ReportSelectFixture.h"
 
 #include "common/TextFile.h"
+#include "database/DbHolder.h"
 #include "database/DbStore.h"
 #include "database/DbTables.h"
 #include "database/TableKinds.h"
@@ -285,4 +286,30 @@ TEST_F(StatTest, TheDaysTotalsRowReachesTheCsvOnlyWithTheTotalsLineTicked)
         EXPECT_EQ(rows->filter(QStringLiteral("04.03.2024")).size(), 3) << "the hour rows go either way";
     }
     SetStatCsvTotals(false);
+}
+
+TEST_F(StatTest, TheGasListInRussianAndUkrainian)
+{
+    ASSERT_TRUE(BindGasTable());
+    SetDataSource(Kind::Gas, DataSource::Table);
+    ASSERT_TRUE(OpenTable(Kind::Gas));
+    const QStringList gases[] = {{"2", "01.02.2024", "природный", "0.6800", "0.10", "0.90"},
+                                 {"3", "05.02.2024", "попутный", "0.8100", "1.20", "2.50"}};
+    for (const QStringList& gas : gases) {
+        ASSERT_TRUE(InsertRecord(Kind::Gas));
+        for (int n = 1; n <= gas.size(); ++n)
+            ASSERT_TRUE(SetFieldText(Kind::Gas, n, gas[n - 1])) << n;
+        ASSERT_TRUE(PostRecord(Kind::Gas));
+    }
+    CloseAllTables();
+    RepChoices().kind = RepKind::Index;
+    RepChoices().object = RepObject::Gas;
+    for (int lang : {2, 1}) {
+        St().RepLanguage = std::uint8_t(lang);
+        const QStringList list = output([] { EXPECT_TRUE(PrintIndexList()); });
+        ExpectGolden(QStringLiteral("list_%1_gas.txt").arg(lang == 1 ? QStringLiteral("ua") : QStringLiteral("ru")), list);
+        // The placeholder record is no gas.
+        EXPECT_EQ(list.filter(QRegularExpression(QStringLiteral("^назва газу|^название газа"))).size(), 2);
+        EXPECT_EQ(list.filter(QStringLiteral("попутный")).size(), 1);
+    }
 }

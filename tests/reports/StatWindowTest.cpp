@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -209,4 +210,40 @@ TEST_F(StatWindowTest, EscapeClosesTheChooserWithoutSaving)
     QTest::keyClick(chooser.CheckListBox_PuStat, Qt::Key_Escape);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(StatColumnFlags(), QStringLiteral("1"));
+}
+
+TEST_F(StatWindowTest, TheDatabasePanelSpeaksTheInterfaceLanguage)
+{
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    struct Case { int lang; const char* stat; const char* owner; const char* branch; };
+    const Case cases[] = {
+        {1, "Стат.дані", "власн.", "нитка:"},
+        {2, "Стат.дан.", "влад.", "ветка:"},
+        {3, "Stat.data", "owner", "branch:"},
+    };
+    for (const Case& c : cases) {
+        St().LanguageIndex = std::uint8_t(c.lang);
+        TPrint_ku& w = open();
+        EXPECT_EQ(w.RadioButton_StatD->text(), QString::fromUtf8(c.stat)) << c.lang;
+        EXPECT_EQ(w.CheckBox_Owner->text(), QString::fromUtf8(c.owner)) << c.lang;
+        QStringList labels;
+        for (QLabel* l : w.Panel_CorBD->findChildren<QLabel*>())
+            labels << l->text();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.branch))) << c.lang;
+        if (c.lang != 3)
+            continue;
+        // The poll kind sets its own captions.
+        QTest::mouseClick(w.RadioButton_Quest, Qt::LeftButton);
+        EXPECT_EQ(w.RadioButton_TimeMod->text(), QStringLiteral("Last connection \"modem DB\""));
+        // In English no caption of the panel is left in Cyrillic; the
+        // directory fields show the stored data.
+        for (QLabel* l : w.Panel_PrintBD->findChildren<QLabel*>()) {
+            if (!l->objectName().startsWith(QStringLiteral("DBText_"))) {
+                EXPECT_FALSE(l->text().contains(cyrillic)) << l->text().toStdString();
+            }
+        }
+        for (QAbstractButton* b : w.Panel_PrintBD->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(b->text().contains(cyrillic)) << b->objectName().toStdString();
+        window.reset();
+    }
 }

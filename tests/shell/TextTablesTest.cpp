@@ -14,6 +14,7 @@ TEST(TextTables, EveryTableHasItsSizeAndEveryEntryIsSet)
         {"AddrEditorTexts", 24},  {"AddrChooserTexts", 15}, {"ModemDlgTexts", 36},
         {"SettingsTexts", 93},    {"MonitorTexts", 102},    {"YesNoTexts", 54},
         {"ReportTexts", 135},     {"CorrAuxTexts", 78},     {"StatReportTexts", 27},
+        {"ReportDbPanelTexts", 105},
     };
     std::map<std::string, int> seen;
     for (const SharedTextTable& t : SharedTextTables()) {
