@@ -24,6 +24,8 @@
 #include "database/DbJob.h"
 #include "database/DbState.h"
 #include "newcorr/NewCorHooks.h"
+#include "newcorr/CFilNCWindow.h"
+#include "newcorr/PrbFile.h"
 #include "newcorr/WrRdEEp.h"
 #include "telemech/TelemechHooks.h"
 #include "telemech/TmSheet.h"
@@ -259,6 +261,17 @@ void InstallAppHooks()
         }
         ShowWrRdEEp(mode, MainOwner());
     });
+    // The list of stored newer devices, the page-file opener and chooser.
+    RegisterDeviceListHooks();
+    SetLauncher(QStringLiteral("ShowCFil_NC"), [](const QVariant& v) {
+        const auto mode = std::uint8_t(v.toInt());
+        if (mode != 1 && mode != 2) {
+            ReportNotAvailable(QStringLiteral("ShowCFil_NC"));
+            return;
+        }
+        ShowCFil_NC(mode, MainOwner());
+    });
+    SetLauncher(QStringLiteral("ChoosePrbFile"), [](const QVariant&) { ChoosePrbFile(Correct() ? static_cast<QWidget*>(Correct()) : MainOwner()); });
     RegisterTelemechHooks();
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.

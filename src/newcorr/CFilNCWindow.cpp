@@ -4,6 +4,7 @@
 #include "classic/CorrectHooks.h"
 #include "link/ModuleWindows.h"
 #include "newcorr/CFilNC.h"
+#include "newcorr/PageFile.h"
 #include "newcorr/PrbFile.h"
 #include "newcorr/WrRdEEp.h"
 #include "platform/ModalRunner.h"
@@ -113,5 +114,9 @@ void RegisterDeviceListHooks()
 {
     CorrHook().openChosenPageFile = [] { OpenChosenPageFile(); };
     CorrHook().openPageFile = [](const QString& path) { OpenPrbFile(path); };
-    WrRdEEpHook().ShowCollectorList = [] { ShowCFil_NC(2); };
+    // The page file is closed even when the list window was not run.
+    WrRdEEpHook().ShowCollectorList = [] {
+        ShowCFil_NC(2);
+        ClosePageFile();
+    };
 }

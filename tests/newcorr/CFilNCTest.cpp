@@ -4,6 +4,11 @@
 #include "NcFixture.h"
 
 #include "classic/CorrView.h"
+#include "classic/CorrectForm.h"
+#include "classic/CorrectState.h"
+#include "link/SerialPort.h"
+#include "shell/LinkSettings.h"
+#include "support/Pty.h"
 #include "classic/OldCopies.h"
 #include "link/NewCorLine.h"
 #include "newcorr/CFilNC.h"
@@ -307,6 +312,36 @@ TEST_F(DeviceList, AReadThatEndsInTheProgressWindowRebuildsTheList)
     EXPECT_EQ(DeviceLists().Index, 0);
     EXPECT_FALSE(Nc().PrbFileOpen);
     EXPECT_EQ(msgs.boxes.size(), 1u) << msgs.texts().join('\n').toStdString();
+}
+
+TEST_F(DeviceList, AfterAReadTheCorrectorPortStaysOpenOnlyOnAModemLine)
+{
+    writeImage("pb_N004321.prb", 4321);
+    ResetCorrectState();
+    auto window = std::make_unique<TCorrect>();
+    PtyPair pty;
+    ASSERT_TRUE(pty.isOpen());
+    pty.linkAs(St().ExeDir, 1);
+    LinkCfg().pRSV_nRS = QStringLiteral("COM1");
+    LinkCfg().cbModem_MB = true;
+    NcDelays() = {.wakeUpWait = 0, .beforeOpen = 0, .afterOpen = 0, .afterClose = 0};
+    SetModalRunner([](QDialog& d) { return d.exec(); });
+    for (const bool modem : {true, false}) {
+        SCOPED_TRACE(modem);
+        ASSERT_TRUE(OpenCorrLine());
+        ASSERT_TRUE(PortIsOpen());
+        if (modem)
+            window->Timer_LineYes->start();
+        else
+            window->Timer_LineYes->stop();
+        ShowCFil_NC(2);
+        EXPECT_EQ(PortIsOpen(), modem);
+        EXPECT_EQ(DeviceLists().Index, 0);
+    }
+    window->Timer_LineYes->stop();
+    CloseCorrPort();
+    NcDelays() = {};
+    LinkCfg() = {};
 }
 
 TEST_F(DeviceList, TheWaitWindowFitsInTheThreeLanguages)
