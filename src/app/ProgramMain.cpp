@@ -271,7 +271,9 @@ void InstallAppHooks()
         }
         ShowCFil_NC(mode, MainOwner());
     });
-    SetLauncher(QStringLiteral("ChoosePrbFile"), [](const QVariant&) { ChoosePrbFile(Correct() ? static_cast<QWidget*>(Correct()) : MainOwner()); });
+    SetLauncher(QStringLiteral("ChoosePrbFile"), [](const QVariant&) {
+        ChoosePrbFile(Correct() ? static_cast<QWidget*>(Correct()) : MainOwner());
+    });
     RegisterTelemechHooks();
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.

@@ -62,6 +62,15 @@ void describe(const QString& path)
     ClosePageFile();
 }
 
+void nameChosen(bool emptyTelemetry)
+{
+    DeviceListModel& m = lists();
+    const QString& row = m.Rows[m.Index];
+    m.NameCorr = row.left(row.size() - 10);
+    if (emptyTelemetry)
+        m.Telemetry.clear();
+}
+
 // The chosen row's file into the corrector window.
 void loadChosen(bool clearKindFlags, bool emptyTelemetry)
 {
@@ -76,10 +85,7 @@ void loadChosen(bool clearKindFlags, bool emptyTelemetry)
     NcLine().ExchDone = false;
     while (!NcLine().ExchDone)
         ReplayImageFile(path);
-    const QString& row = m.Rows[m.Index];
-    m.NameCorr = row.left(row.size() - 10);
-    if (emptyTelemetry)
-        m.Telemetry.clear();
+    nameChosen(emptyTelemetry);
     if (St().Edition == 3)
         CopyParamsToEditFields();
     CloseLastQuizFile();
@@ -164,6 +170,14 @@ void SelectDeviceInLists(const QString& line)
 }
 
 void LoadSelectedDeviceFile() { loadChosen(true, true); }
+
+void NameChosenDevice()
+{
+    if (!chosen())
+        return;
+    nameChosen(true);
+    changed();
+}
 
 void InitDeviceLists()
 {

@@ -53,6 +53,9 @@ void SelectDeviceInLists(const QString& line);
 // The chosen row's file into the corrector window (last-poll file, full head
 // replay, lNameCorr); nothing without a chosen row.
 void LoadSelectedDeviceFile();
+// After a device read has been replayed from the chosen file: lNameCorr from
+// the chosen row, lTelemetry emptied.
+void NameChosenDevice();
 // The list set-up of an opening exchange window.
 void InitDeviceLists();
 // Does nothing while the database polling window is open.

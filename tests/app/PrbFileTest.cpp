@@ -5,6 +5,7 @@
 
 #include "classic/CorrView.h"
 #include "classic/CorrectForm.h"
+#include "classic/CorrectState.h"
 #include "newcorr/CFilNC.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PrbFile.h"
@@ -46,6 +47,7 @@ protected:
     {
         DeviceListHook() = {};
         DeviceLists() = {};
+        Corr().OldFileMode = false;
         window.reset();
     }
 

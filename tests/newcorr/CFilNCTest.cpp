@@ -314,6 +314,21 @@ TEST_F(DeviceList, AReadThatEndsInTheProgressWindowRebuildsTheList)
     EXPECT_EQ(msgs.boxes.size(), 1u) << msgs.texts().join('\n').toStdString();
 }
 
+TEST_F(DeviceList, ACorrectorReadEndsOnTheChosenDeviceWithItsNameAndNoModeLine)
+{
+    writeImage("pb_N004321.prb", 4321);
+    RegisterDeviceListHooks();
+    SetModalRunner([](QDialog& d) { return d.exec(); });
+    DeviceLists().Telemetry = "current mode";
+    DeviceLists().NameCorr = "another device";
+    // No corrector line: the read ends at once with its error.
+    ShowWrRdEEp(EEpModes::ProgParams);
+    ASSERT_EQ(DeviceLists().Index, 0);
+    EXPECT_EQ(DeviceLists().NameCorr, DeviceLists().Rows[0].chopped(10));
+    EXPECT_TRUE(DeviceLists().Telemetry.isEmpty());
+    EXPECT_EQ(CorrWin().text("StaticText1"), "004321");
+}
+
 TEST_F(DeviceList, AfterAReadTheCorrectorPortStaysOpenOnlyOnAModemLine)
 {
     writeImage("pb_N004321.prb", 4321);
