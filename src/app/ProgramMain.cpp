@@ -26,6 +26,8 @@
 #include "newcorr/NewCorHooks.h"
 #include "newcorr/RsNewC.h"
 #include "newcorr/RsNewCLogic.h"
+#include "newcorr/CFilNCWindow.h"
+#include "newcorr/PrbFile.h"
 #include "newcorr/WrRdEEp.h"
 #include "newcorr/UpTap.h"
 #include "classic/CorrectHooks.h"
@@ -285,6 +287,19 @@ void InstallAppHooks()
         return main && main->CheckBox_DebugCh->isChecked();
     };
     Seams().clearDeviceReadState = ClearDeviceReadState;
+    // The list of stored newer devices, the page-file opener and chooser.
+    RegisterDeviceListHooks();
+    SetLauncher(QStringLiteral("ShowCFil_NC"), [](const QVariant& v) {
+        const auto mode = std::uint8_t(v.toInt());
+        if (mode != 1 && mode != 2) {
+            ReportNotAvailable(QStringLiteral("ShowCFil_NC"));
+            return;
+        }
+        ShowCFil_NC(mode, MainOwner());
+    });
+    SetLauncher(QStringLiteral("ChoosePrbFile"), [](const QVariant&) {
+        ChoosePrbFile(Correct() ? static_cast<QWidget*>(Correct()) : MainOwner());
+    });
     RegisterTelemechHooks();
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.

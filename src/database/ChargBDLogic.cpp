@@ -120,17 +120,6 @@ QString CorrectorOwnerAt(const QString& line) { return StripSpaces(line.mid(20, 
 QString GroupNameAt(const QString& line) { return line.left(20).trimmed(); }
 QString GroupPlanAt(const QString& line) { return StripSpaces(line.mid(20)); }
 
-bool SerialMatches(const QString& input, const QString& serial)
-{
-    if (input.size() == 6)
-        return input == serial;
-    QString padded = input;
-    for (int zeros = 0; zeros <= 4; ++zeros, padded.prepend(u'0'))
-        if (serial.startsWith(padded))
-            return true;
-    return false;
-}
-
 int FindCorrectorLine(const QStringList& lines, const CorrectorSearch& search, int start)
 {
     const QString type = StripSpaces(search.type);

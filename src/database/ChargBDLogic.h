@@ -2,6 +2,8 @@
 // What the polling window does besides showing: its list lines read back,
 // the corrector search, the layout file of its panels and its texts.
 
+#include "common/SerialFilter.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -13,10 +15,6 @@ QString CorrectorSerialAt(const QString& line);   // from character 14 to a blan
 QString CorrectorOwnerAt(const QString& line);    // characters 21-52
 QString GroupNameAt(const QString& line);         // characters 1-20, trimmed
 QString GroupPlanAt(const QString& line);         // from character 21, blanks removed
-
-// A six-character input must equal the serial; any other matches a serial
-// that begins with it after zero to four '0'.
-bool SerialMatches(const QString& input, const QString& serial);
 
 struct CorrectorSearch {
     QString type, serial, owner;   // as typed; blanks are removed before the search

@@ -7,6 +7,7 @@
 #include "link/ModuleTexts.h"
 #include "link/ModuleWindows.h"
 #include "link/NewCorLine.h"
+#include "newcorr/CFilNC.h"
 #include "newcorr/ImageRead.h"
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcDecoders.h"
@@ -125,6 +126,7 @@ void replaySelectedFile()
     while (!NcLine().ExchDone)
         ReplayImageFile(Nc().SelectedFile);
     ClosePageFile();
+    NameChosenDevice();
 }
 } // namespace
 

@@ -18,11 +18,11 @@
 
 namespace {
 
-const QString kNotAvailable = QStringLiteral("Це вікно ще не входить до програми: ");
-
 using WindowsToCome = AppTest;
 
-TEST_F(WindowsToCome, OpeningAnOldCopySaysSoAndLeavesTheCorrectorWindowAsItWas)
+// The old copy opens through the page-file opener now: its dialog shows, and
+// a cancelled one leaves the corrector window as it was.
+TEST_F(WindowsToCome, OpeningAnOldCopyShowsItsDialogAndACancelLeavesTheCorrectorWindowAsItWas)
 {
     TMenuCorr* main = startMainWindow();
     QStringList shown;
@@ -37,13 +37,13 @@ TEST_F(WindowsToCome, OpeningAnOldCopySaysSoAndLeavesTheCorrectorWindowAsItWas)
         Correct()->action("rdFilOld")->trigger();   // ОТКРЫТЬ ФАЙЛ *.old
         numberAfter = CorrWin().text(QStringLiteral("StaticText1"));
         oldModeAfter = Corr().OldFileMode;
-        EXPECT_EQ(msgs.texts(), QStringList{kNotAvailable + "\"ВІДКРИТИ ФАЙЛ *.old\""});
+        EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('\n').toStdString();
         Correct()->action("N5")->trigger();
         return d.result();
     });
     St().Edition = 0;
     main->noTuningClick();
-    EXPECT_EQ(shown, QStringList{"Correct"}) << "no file dialog";
+    EXPECT_EQ(shown, (QStringList{"Correct", "OD_OldFile"}));
     EXPECT_EQ(numberAfter, "004321") << "the window was reset";
     EXPECT_FALSE(oldModeAfter);
 }

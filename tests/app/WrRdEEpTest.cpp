@@ -67,7 +67,13 @@ TEST_F(ReadWindow, F10StopsATransferUnitReadAtItsNextPass)
 
     int stoppedAt = -1;
     QString banner, progress;
+    bool listRebuilt = false;
     SetModalRunner([&](QDialog& d) {
+        // The list of stored devices is rebuilt after the read.
+        if (d.objectName() == "fCFil_NC") {
+            listRebuilt = true;
+            return d.exec();
+        }
         auto* w = qobject_cast<TfWrRdEEp*>(&d);
         EXPECT_TRUE(w);
         if (!w)
@@ -98,6 +104,7 @@ TEST_F(ReadWindow, F10StopsATransferUnitReadAtItsNextPass)
     EXPECT_FALSE(St().EEpWinOpen);
     EXPECT_FALSE(QvuReplyTimer().isActive());
     EXPECT_FALSE(Nc().PrbFileOpen) << "the page file is closed after the read";
+    EXPECT_TRUE(listRebuilt);
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('\n').toStdString();
     QTest::qWait(300);
     EXPECT_LE(asked.size(), stoppedAt + 1) << "nothing is asked after the stop";
