@@ -86,6 +86,7 @@ const std::vector<LongLivedForm>& longLivedForms()
              };
              s.startViewerTimer = [t = w.Timer_V] { t->start(); };
              s.startCycleTimer = [t = w.Timer_Cikl] { t->start(); };
+             s.applySynchModeControls = [&w] { w.ApplySynchModeControls(); };
              w.hideToTray = [] {
                  if (Forms().MenuCorr)
                      Forms().MenuCorr->HideToTray();
@@ -99,7 +100,7 @@ const std::vector<LongLivedForm>& longLivedForms()
          },
          [] {
              AppSeams& s = Seams();
-             s.viewerPollingWindow = s.startViewerTimer = s.startCycleTimer = {};
+             s.viewerPollingWindow = s.startViewerTimer = s.startCycleTimer = s.applySynchModeControls = {};
              DestroyChargBD();
          }},
         {"fListGrCor",

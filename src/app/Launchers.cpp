@@ -10,6 +10,7 @@
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
 #include "database/DbState.h"
+#include "database/DirSynch.h"
 #include "database/ErCorBD.h"
 #include "database/Join.h"
 #include "database/ListGr.h"
@@ -178,6 +179,7 @@ std::map<QString, Launcher>& registry()
         r[QStringLiteral("ShowErCorBD")] = [](const QVariant&) { OpenErCorBD(MainOwner()); };
         r[QStringLiteral("ShowSelBD_Baz")] = [](const QVariant& v) { ShowSelBD_Baz(v.toInt(), MainOwner()); };
         r[QStringLiteral("ShowRefreshBD")] = [](const QVariant&) { ShowRefreshBD(MainOwner()); };
+        r[QStringLiteral("ShowDirSynch")] = [](const QVariant&) { ShowDirSynch(MainOwner()); };
         r[QStringLiteral("ShowLastWr")] = [](const QVariant&) { ShowLastWr(); };
         // Pack files: one corrector, a group, and the corrector action chooser.
         r[QStringLiteral("ShowWR_fBD")] = [](const QVariant& v) { ShowWR_fBD(v.toInt()); };

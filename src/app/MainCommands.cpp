@@ -9,6 +9,7 @@
 #include "common/FileUtil.h"
 #include "database/DbHolder.h"
 #include "database/DbRebuild.h"
+#include "database/DirSynchLogic.h"
 #include "database/DbStore.h"
 #include "database/TableKinds.h"
 #include "common/NumConv.h"
@@ -76,6 +77,7 @@ void TMenuCorr::noTuningClick()
             CallHook(Seams().applySynchModeControls);
         }
         st.SynchDir = link.StaticText_DirSynch + MissingPathDelim(link.StaticText_DirSynch);
+        SynchGoOn() = false;
         Launch(QStringLiteral("ShowDirSynch"));
         if (AskSeam(Seams().synchBusy, false)) {
             st.CleanupFlags[3] = 0;

@@ -23,6 +23,7 @@
 #include "database/DbHolder.h"
 #include "database/DbJob.h"
 #include "database/DbState.h"
+#include "database/DirSynchLogic.h"
 #include "newcorr/NewCorHooks.h"
 #include "newcorr/RsNewC.h"
 #include "newcorr/RsNewCLogic.h"
@@ -70,6 +71,8 @@
 #include "shell/StateTables.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QSignalBlocker>
 #include <functional>
 #include <QLabel>
 #include <QMenu>
@@ -201,6 +204,15 @@ void InstallAppHooks()
     job.ShowDbMenus = [](bool on) { CallHook(Seams().showDbMenus, on); };
     job.HideCorrectorWindow = [] { CallHook(Seams().hideCorrectorWindow); };
     job.ApplySynchModeControls = [] { CallHook(Seams().applySynchModeControls); };
+    job.CloseMainWindow = [] { CallHook(SettingsHook().CloseMainWindow); };
+    job.LockSynchBoxes = onLinkForm([](TInRS232& f) {
+        for (QCheckBox* box : {f.CheckBox_SynchBD, f.CheckBox_Modify}) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(false);
+            box->setEnabled(false);
+        }
+    });
+    Seams().synchBusy = [] { return SynchGoOn(); };
     job.StartCycleTimer = [] { CallHook(Seams().startCycleTimer); };
     job.ShowRefreshBD = [] { Launch(QStringLiteral("ShowRefreshBD")); };
 

@@ -13,6 +13,8 @@
 #include "database/DbHolder.h"
 #include "database/DbJob.h"
 #include "database/DbQueries.h"
+#include "database/DbRebuild.h"
+#include "database/DirSynch.h"
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/EdCorBDRecord.h"
@@ -22,11 +24,13 @@
 #include "database/PollBook.h"
 #include "database/PollMachine.h"
 #include "database/TableKinds.h"
+#include "database/WrBD.h"
 #include "link/ColoredLine.h"
 #include "link/LinkHooks.h"
 #include "link/ModemDispatcher.h"
 #include "platform/ModalRunner.h"
 #include "shell/LinkSettings.h"
+#include "shell/ProgramSettings.h"
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowDefaults.h"
@@ -52,6 +56,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -90,6 +95,24 @@ QStringList listLines(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
+}
+
+// Shows or hides a labelled edit together with its label.
+void showRow(QWidget* edit, bool on)
+{
+    for (QFormLayout* form : edit->parentWidget()->findChildren<QFormLayout*>())
+        if (form->indexOf(edit) >= 0) {
+            form->setRowVisible(edit, on);
+            return;
+        }
+    edit->setVisible(on);
+}
+
+void setRowLabel(QWidget* edit, const QString& text)
+{
+    for (QFormLayout* form : edit->parentWidget()->findChildren<QFormLayout*>())
+        if (auto* label = qobject_cast<QLabel*>(form->labelForField(edit)))
+            label->setText(text);
 }
 
 void clearPast(QTextEdit* edit)
@@ -275,6 +298,7 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
         }
     });
     connect(Timer_Sleep, &QTimer::timeout, this, [this] { ToolButton_Sleep->click(); });
+    connect(tSetSynch, &QTimer::timeout, this, &TfChargBD::tSetSynchTimer);
 
     // Commands.
     connect(ToolButton_Cycle, &QToolButton::clicked, this, &TfChargBD::ToolButton_CycleClick);
@@ -577,6 +601,10 @@ void TfChargBD::ShowPollState()
 
 void TfChargBD::ToolButton_CycleClick()
 {
+    if (LinkCfg().CheckBox_SynchBD) {
+        RunSynchronisation();
+        return;
+    }
     if (!AnyPendingRow(Schedule)) {
         MsgBox(tx(T::NoTasks), QString(), MsgIcon::Information, MsgButtons::Ok);
         return;
@@ -647,6 +675,69 @@ void TfChargBD::Timer_ConnectTimer()
         Timer_Connect->stop();
         PollBookIn().PollTimes[1] = NowDateTime();
     }
+}
+
+void TfChargBD::tSetSynchTimer()
+{
+    ProgramState& st = St();
+    // Switched off, the tick still counts and shows once more.
+    if (!st.SynchOn)
+        tSetSynch->stop();
+    if (st.SynchStartCountdown > 0)
+        --st.SynchStartCountdown;
+    if (st.SynchWaitCountdown > 0)
+        --st.SynchWaitCountdown;
+    if (st.SynchWaitCountdown == 1)
+        CreateSyncWaitFile();
+    const auto text = [](int s) { return SecondsToDurationText(std::uint16_t(std::clamp(s, 0, 0xFFFF))); };
+    LabeledEdit_StateQ->setText(text(st.SynchWaitCountdown));
+    LabeledEdit_curGroup->setText(text(st.SynchStartCountdown));
+    if (st.SynchStartCountdown == 0) {
+        tSetSynch->stop();
+        CreateSyncStartFile();
+        RunSynchronisation();
+    }
+}
+
+void TfChargBD::RunSynchronisation()
+{
+    CloseAllTables();
+    ShowDirSynch(this);
+    St().CleanupFlags[3] = 0;
+    RunDbRebuildTool();
+    RunDbJob(DbJobPath(), 1);
+}
+
+void TfChargBD::ApplySynchModeControls()
+{
+    if (!LinkCfg().CheckBox_SynchBD)
+        return;
+    for (QToolButton* b : {ToolButton_Sound, ToolButton_edCor, ToolButton_edGas, ToolButton_SelCor, ToolButton_SelGr,
+                           ToolButton_ClearWin, ToolButton_Stop})
+        b->setEnabled(false);
+    if (TBDzept* tables = BDzept()) {
+        tables->ToolButton_EditGas->setEnabled(false);
+        tables->ToolButton_EditCor->setEnabled(false);
+    }
+    ToolButton_Cycle->setText(tx(T::Synchronisation));
+    ToolButton_Cycle->setToolTip(tx(T::Synchronisation));
+}
+
+void TfChargBD::ShowSyncStateFields(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{LabeledEdit_qCorr, LabeledEdit_TimeConModem,
+                                                      LabeledEdit_TimeConnect, LabeledEdit_StepRepMod,
+                                                      LabeledEdit_StepRepModOld, LabeledEdit_TimeRepeatMod,
+                                                      LabeledEdit_StateQ, LabeledEdit_curGroup, LabeledEdit_SostGr})
+        showRow(w, on);
+}
+
+void TfChargBD::ShowSyncCountdownFields(bool on)
+{
+    setRowLabel(LabeledEdit_StateQ, tx(on ? T::SyncWaitLabel : T::PollState));
+    setRowLabel(LabeledEdit_curGroup, tx(on ? T::SyncStartLabel : T::PollGroup));
+    for (QWidget* w : std::initializer_list<QWidget*>{LabeledEdit_StateQ, LabeledEdit_curGroup, LabeledEdit_SostGr})
+        showRow(w, on);
 }
 
 void TfChargBD::Timer_InitTimer()
@@ -838,5 +929,21 @@ void RegisterChargBDHooks()
     s.EnableCycleButton = [](bool on) {
         if (g_window)
             g_window->ToolButton_Cycle->setEnabled(on);
+    };
+    s.ShowSyncStateFields = [](bool on) {
+        if (g_window)
+            g_window->ShowSyncStateFields(on);
+    };
+    s.ShowSyncCountdownFields = [](bool on) {
+        if (g_window)
+            g_window->ShowSyncCountdownFields(on);
+    };
+    s.ShowSyncElapsed = [](const QString& text) {
+        if (g_window)
+            g_window->LabeledEdit_SostGr->setText(text);
+    };
+    s.StartSyncTimer = [] {
+        if (g_window)
+            g_window->tSetSynch->start();
     };
 }

@@ -111,6 +111,17 @@ public:
     void Timer_ConnectTimer();
     void Timer_InitTimer();
 
+    // Synchronisation with a shared folder.
+    void tSetSynchTimer();
+    // Tables closed, the folders synchronised, the tables checked and the
+    // database started again on what came over.
+    void RunSynchronisation();
+    void ApplySynchModeControls();
+    // The poll-state edits, hidden while the viewer synchronises.
+    void ShowSyncStateFields(bool on);
+    // The two countdowns and the time since the last synchronisation.
+    void ShowSyncCountdownFields(bool on);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

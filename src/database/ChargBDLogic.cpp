@@ -42,6 +42,9 @@ const char* const kTexts[] = {
     "Послідовність опитування", "Последовательность опроса", "Polling sequence",
     "Поточні повідомлення", "Текущие сообщения", "Current messages",
     "Вікно недоступне: ", "Окно недоступно: ", "Window not available: ",
+    "Синхронізація", "Синхронизация", "Synchronisation",
+    "час (хв.) до-\"Wait.000\"", "время (мин.) до-\"Wait.000\"", "time (min.) to \"Wait.000\"",
+    "час (хв.) до-\"Start.000\"", "время (мин.) до-\"Start.000\"", "time (min.) to \"Start.000\"",
 };
 static_assert(std::size(kTexts) == 3 * ChargBDText::Count);
 

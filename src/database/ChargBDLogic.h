@@ -38,7 +38,7 @@ enum : int {
     Caption, NoDeviceChosen, NoGroupChosen, StartCorrectorQuestion, NoData, NoDataInDb, Busy, GroupModeNoEdit,
     NoTasks, NoProcesses, ClearQuestion, NoRegistered, NoTicked, Search, SetFlags, ClearFlags, SearchPanel,
     Schedule, Corrector, PollGroup, PollState, ConnectWait, ConnectTime, RedialsLeft, Redials, NextCall,
-    Sequence, Messages, NotAvailable, Count
+    Sequence, Messages, NotAvailable, Synchronisation, SyncWaitLabel, SyncStartLabel, Count
 };
 }
 QString ChargBDTx(int row);

@@ -27,6 +27,7 @@ struct DbJobHooks {
     std::function<void()> InitProgram;
     std::function<void()> SetupViewerEdition;
     std::function<void()> HideMainWindow;
+    std::function<void()> CloseMainWindow;           // the program ends
     // Corrector window.
     std::function<void(bool)> ShowDbMenus;           // BD and fBD
     std::function<void()> HideCorrectorWindow;

@@ -69,6 +69,12 @@ bool SyncFolderHoldsProgram(const QString& folder)
     return !QDir(folder).entryList({QStringLiteral("Sorn*"), QStringLiteral("nSorn*")}, QDir::Files).isEmpty();
 }
 
+bool& SynchGoOn()
+{
+    static bool goOn = false;
+    return goOn;
+}
+
 void OpenSyncErrorLog()
 {
     const QString path = programPath(QString::fromLatin1(SyncErrorLogRel));

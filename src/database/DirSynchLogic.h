@@ -27,6 +27,9 @@ std::optional<SyncScriptLine> ParseSyncScriptLine(const QString& line);
 // Whether the folder holds the program (Sorn* or nSorn*, with or without ".exe").
 bool SyncFolderHoldsProgram(const QString& folder);
 
+// The verdict of the last synchronisation window: the start-up may go on.
+bool& SynchGoOn();
+
 // Creates Current/ErrDS.000 empty; a failure is not reported.
 void OpenSyncErrorLog();
 

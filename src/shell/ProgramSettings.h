@@ -12,10 +12,6 @@ inline constexpr char SyncInstFile[] = "Synchr/Inst.000";
 inline constexpr char SyncStartFile[] = "Synchr/Start.000";
 inline constexpr char SyncWaitFile[] = "Synchr/Wait.000";
 
-// Labels of the polling window's countdown edits while synchronisation is on.
-inline const QString SyncWaitLabel = QStringLiteral("время (мин.) до-\"Wait.000\"");
-inline const QString SyncStartLabel = QStringLiteral("время (мин.) до-\"Start.000\"");
-
 // Reads Work/Tuning.000 into the settings, applies the viewer edition's
 // overrides, autostart and the clock style.  A missing file gives the
 // defaults and touches neither autostart nor the clock.

@@ -1,13 +1,24 @@
-// The synchronisation script: which lines copy what, and that no local file
-// is ever lost to a folder that has gone or a torn table.
+// The synchronisation script and its window: which lines copy what, the
+// questions and their outcomes, and that no local file is ever lost to a
+// folder that has gone or a torn table.
 #include "DbFixture.h"
 
 #include "common/TextFile.h"
 #include "database/DbTables.h"
+#include "database/DbJob.h"
+#include "database/DbRebuild.h"
+#include "database/DirSynch.h"
 #include "database/DirSynchLogic.h"
+#include "platform/ModalRunner.h"
+#include "shell/LinkSettings.h"
+#include "shell/ShellHooks.h"
+#include "support/Fit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -144,5 +155,158 @@ TEST_F(DirSynchTest, AFolderThatHasGoneOrATornTableKeepsEveryLocalFile)
         EXPECT_TRUE(QFileInfo::exists(local(DirectoryTableRel)));
         ASSERT_FALSE(msgs.texts().isEmpty());
         EXPECT_TRUE(msgs.texts()[0].startsWith("Ошибка! при копировании файла ")) << msgs.texts()[0].toStdString();
+    }
+}
+
+// ---- the window ----------------------------------------------------------------
+
+namespace {
+
+class DirSynchWindowTest : public DirSynchTest {
+public:
+    QStringList calls;   // what the window did to the polling window and the program
+    bool stopAtFirstFile = false;
+    int shownGaugeMax = -1;
+    QString shownSyncLabel;
+
+    void SetUp() override
+    {
+        DirSynchTest::SetUp();
+        LinkCfg().StaticText_DirSynch = syncDir.path();
+        Hooks().ShowSyncCountdownFields = [this](bool on) { calls << QStringLiteral("countdown%1").arg(on); };
+        Hooks().EnableCycleButton = [this](bool on) { calls << QStringLiteral("cycle%1").arg(on); };
+        DbJobHook().CloseMainWindow = [this] { calls << QStringLiteral("close"); };
+        PutMarker();
+        SetModalRunner([this](QDialog& d) {
+            auto& w = static_cast<TfDirSynch&>(d);
+            if (stopAtFirstFile)
+                QObject::connect(w.Gauge_DirSynch, &QProgressBar::valueChanged, w.BitBtn_Stop, &QPushButton::click);
+            QTimer::singleShot(20000, &d, &QDialog::reject);   // a window that never ends fails, not hangs
+            const int r = d.exec();
+            shownGaugeMax = w.Gauge_DirSynch->maximum();
+            shownSyncLabel = w.Label_syn->text();
+            return r;
+        });
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        Hooks() = ShellHooks{};
+        DbJobHook() = DbJobHooks{};
+        DirSynchTest::TearDown();
+    }
+
+    // The dispatcher's version marker in its folder, as its corrector command leaves it.
+    void PutMarker()
+    {
+        const QString home = St().ExeDir;
+        St().ExeDir = sync();
+        ASSERT_TRUE(WriteRebuildMarker());
+        St().ExeDir = home;
+    }
+};
+
+}   // namespace
+
+TEST_F(DirSynchWindowTest, TheWindowCopiesByTheScriptAndLetsTheStartUpGoOn)
+{
+    ASSERT_TRUE(WriteTextLines(local(SyncScriptRel), {"1*Current\\SynCor.000", "4*nHour\\*nh_", "3*Data\\*Bd_Zept"}));
+    ASSERT_TRUE(WriteTextLines(local(SyncErrorLogRel), {"from the run before"}));
+    St().Edition = 2;
+    folder.write("Synchr/Start.000", "x");
+    SynchGoOn() = false;
+    const FixedClock clock(QStringLiteral("17.12.2026 10:20:30"));
+
+    ShowDirSynch(nullptr);
+
+    EXPECT_TRUE(SynchGoOn());
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(KindTablePath(Kind::Hour, kOne)), 2u);
+    EXPECT_EQ(Rows(KindTablePath(Kind::Hour, kTwo)), 2u);
+    EXPECT_EQ(Rows(local(DirectoryTableRel)), 2u);
+    EXPECT_EQ(shownGaugeMax, 30);
+    EXPECT_EQ(shownSyncLabel, "д.син.- " + QDir::toNativeSeparators(sync()));
+    EXPECT_EQ(Log(), QStringList({"../x"})) << "the log of the run before was not emptied";
+    EXPECT_EQ(St().SynchStartTime, QDateTime(QDate(2026, 12, 17), QTime(10, 20, 30)));
+    // The close prepared the next wait: the old marks are gone.
+    EXPECT_FALSE(folder.exists("Synchr/Start.000"));
+}
+
+TEST_F(DirSynchWindowTest, TheQuestionsLeaveTheChoiceAndNeverTouchALocalFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DirSynchWindowTest&)> spoil;
+        MsgResult answer;
+        const char* question;
+        bool goOn;
+        QStringList calls;
+    };
+    const QString checkPath = "Проверьте \"путь синхронизации\"!!! Загрузку без синхронизации продолжить?";
+    const QString version = "Ошибка версии !!! Загрузку без синхронизации продолжить?";
+    const QString stopped = "Останов синхронизации. Загрузку программы продолжить?";
+    const Case cases[] = {
+        {"no program in the folder, go on", [](DirSynchWindowTest& t) { QFile::remove(t.sync("nSorn_B")); },
+         MsgResult::Yes, "check", true, {"countdown0", "cycle1"}},
+        {"no program in the folder, end", [](DirSynchWindowTest& t) { QFile::remove(t.sync("nSorn_B")); },
+         MsgResult::No, "check", false, {"close"}},
+        {"no version marker, go on", [](DirSynchWindowTest& t) { QFile::remove(t.sync(RebuildMarkerRel)); },
+         MsgResult::Yes, "version", true, {"countdown0", "cycle1"}},
+        {"a marker of another build, end",
+         [](DirSynchWindowTest& t) {
+             QFile f(t.sync(RebuildMarkerRel));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(RebuildMarkerSize, '\0'));
+         },
+         MsgResult::No, "version", false, {"close"}},
+        {"stopped, end", [](DirSynchWindowTest& t) { t.stopAtFirstFile = true; }, MsgResult::No, "stopped", false, {}},
+        {"stopped, go on", [](DirSynchWindowTest& t) { t.stopAtFirstFile = true; }, MsgResult::Yes, "stopped", true,
+         {}},
+    };
+    ASSERT_TRUE(WriteTextLines(local(SyncScriptRel), {"1*Current\\SynCor.000", "4*nHour\\*nh_", "3*Data\\*Bd_Zept"}));
+    St().Edition = 1;   // the dispatcher: no wait marks at the close
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile(sync("nSorn_B")).open(QIODevice::WriteOnly);
+        PutMarker();
+        stopAtFirstFile = false;
+        c.spoil(*this);
+        calls.clear();
+        msgs.boxes.clear();
+        msgs.answer = c.answer;
+        St().SynchOn = true;
+        SynchGoOn() = !c.goOn;
+        const QByteArray before = folder.read(QDir(folder.path()).relativeFilePath(KindTablePath(Kind::Hour, kOne)));
+
+        ShowDirSynch(nullptr);
+
+        const QString question = QString::fromLatin1(c.question) == "check" ? checkPath
+                                 : QString::fromLatin1(c.question) == "version" ? version
+                                                                                 : stopped;
+        EXPECT_EQ(msgs.texts(), QStringList{question});
+        EXPECT_EQ(SynchGoOn(), c.goOn);
+        EXPECT_EQ(calls, c.calls);
+        if (c.calls.contains("cycle1")) {
+            EXPECT_FALSE(St().SynchOn);
+        }
+        // The script never ran past its first line.
+        EXPECT_EQ(folder.read(QDir(folder.path()).relativeFilePath(KindTablePath(Kind::Hour, kOne))), before);
+        EXPECT_EQ(Rows(local(DirectoryTableRel)), 1u);
+    }
+}
+
+TEST_F(DirSynchWindowTest, TheWindowFitsInEachLanguage)
+{
+    LinkCfg().StaticText_DirSynch = QStringLiteral("/srv/dispatcher/share/Sorn_D/program folder of the other workplace");
+    for (int lang = 1; lang <= 3; ++lang) {
+        SCOPED_TRACE(lang);
+        St().LanguageIndex = std::uint8_t(lang);
+        TfDirSynch w;
+        w.Timer_InitTimer();
+        w.Gauge_DirSynch->setValue(12);
+        w.show();
+        EXPECT_EQ(FitProblems(&w).join(u'\n').toStdString(), "");
+        SaveShot(&w, QStringLiteral("dirsynch_%1").arg(lang));
+        w.Timer_Start->stop();
     }
 }
