@@ -1,5 +1,7 @@
 #include "newcorr/CFilNC.h"
 
+#include <algorithm>
+
 #include "classic/CorrView.h"
 #include "classic/CorrectEdition.h"
 #include "classic/OldCopies.h"
@@ -176,6 +178,29 @@ void NameChosenDevice()
     if (!chosen())
         return;
     nameChosen(true);
+    changed();
+}
+
+void ShowRegimeLine(int mode)
+{
+    static const char* const kCurrent[3] = {"поточний режим ", "текущий режим ", "current mode "};
+    static const char* const kModes[5][3] = {
+        {"вибіркового читання приладу -", "выборочного чтения прибора - ", "selective reading device -"},
+        {"режим читання ОКЛ приладу - ", "режим чтения ОКЛ прибора - ", "device QVU reading mode - "},
+        {"завантажений файл приладу - ", "загружен файл прибора - ", "device file loaded - "},
+        {"читання по RS приладу - ", "чтения по RS прибора - ", "reading by RS device - "},
+        {"читання по RS програмованих параметрів - ", "чтение по RS программируемых параметров - ",
+         "reading via RS programmable parameters - "},
+    };
+    DeviceListModel& m = lists();
+    if (m.Rows.isEmpty() || mode < 0 || mode > 4)
+        return;
+    const int lang = std::clamp(int(St().LanguageIndex), 1, 3) - 1;
+    const QString line = DeviceListLine();
+    SelectDeviceInLists(line);
+    m.NameCorr = line.left(line.size() - 10);
+    m.Telemetry = QString::fromUtf8(kCurrent[lang]) + u'"' + QString::fromUtf8(kModes[mode][lang]) +
+                  QStringLiteral("\" ") + m.NameCorr;
     changed();
 }
 

@@ -56,6 +56,10 @@ void LoadSelectedDeviceFile();
 // After a device read has been replayed from the chosen file: lNameCorr from
 // the chosen row, lTelemetry emptied.
 void NameChosenDevice();
+// The device just read in the exchange window: its row chosen, lNameCorr, and
+// lTelemetry naming the read (0 selective, 1 transfer unit, 2 file, 3 corrector
+// line, 4 programmable parameters).  Nothing while the list is empty.
+void ShowRegimeLine(int mode);
 // The list set-up of an opening exchange window.
 void InitDeviceLists();
 // Does nothing while the database polling window is open.

@@ -1,4 +1,6 @@
 #include "newcorr/CFilNCWindow.h"
+#include "newcorr/NcDecoders.h"
+#include "newcorr/ImageRead.h"
 
 #include "classic/CorrectForm.h"
 #include "classic/CorrectHooks.h"
@@ -114,6 +116,8 @@ void RegisterDeviceListHooks()
 {
     CorrHook().openChosenPageFile = [] { OpenChosenPageFile(); };
     CorrHook().openPageFile = [](const QString& path) { OpenPrbFile(path); };
+    ImgReadHook().ShowRegimeLine = ShowRegimeLine;
+    NcDecoder().ShowDeviceLine = [] { ShowRegimeLine(2); };
     // The page file is closed even when the list window was not run.
     WrRdEEpHook().ShowCollectorList = [] {
         ShowCFil_NC(2);

@@ -20,11 +20,13 @@
 #include "link/ModemTexts.h"
 #include "link/NewCorLine.h"
 #include "link/SetQnsForm.h"
+#include "newcorr/CFilNC.h"
 #include "newcorr/DebugLog.h"
 #include "newcorr/ImageRead.h"
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageFile.h"
+#include "newcorr/PrbFile.h"
 #include "newcorr/ParamExchange.h"
 #include "newcorr/ReadPositions.h"
 #include "newcorr/Passport.h"
@@ -39,6 +41,9 @@
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextTables.h"
+
+#include <QFileInfo>
+#include <QSignalBlocker>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -267,8 +272,7 @@ QFrame* TfRS_NewC::buildListPanel()
     // The two lists stay on the same row; the file row names the chosen file.
     connect(lbCorrQVU, &QListWidget::currentRowChanged, this, [this](int row) {
         lbFileQVU->setCurrentRow(row);
-        const QListWidgetItem* item = lbFileQVU->item(row);
-        Nc().SelectedFile = item ? item->text() : QString();
+        Nc().SelectedFile = DeviceLists().Files.value(row);
     });
     connect(lbCorrQVU, &QListWidget::itemPressed, this, [this] { loadSelectedDevice(); });
     connect(SB_Beg, &QPushButton::clicked, this, [this] {
@@ -629,6 +633,23 @@ void TfRS_NewC::LinkKindLayout()
         TB_rdQVU->setVisible(false);
 }
 
+void TfRS_NewC::ShowDeviceLists()
+{
+    const DeviceListModel& m = DeviceLists();
+    QStringList names;
+    for (const QString& path : m.Files)
+        names << QFileInfo(path).fileName();
+    const std::pair<QListWidget*, const QStringList*> lists[] = {{lbCorrQVU, &m.Rows}, {lbFileQVU, &names}};
+    for (const auto& [list, items] : lists) {
+        const QSignalBlocker block(list);
+        list->clear();
+        list->addItems(*items);
+        list->setCurrentRow(m.Index);
+    }
+    lNameCorr->setText(m.NameCorr);
+    lTelemetry->setText(m.Telemetry);
+}
+
 void TfRS_NewC::loadSelectedDevice()
 {
     lbFileQVU->setCurrentRow(lbCorrQVU->currentRow());
@@ -805,7 +826,8 @@ void TfRS_NewC::TB_rdFileClick()
     }
     if (!CheckFileSelected())
         return;
-    // The corrector window decodes the chosen file (Nc().SelectedFile).
+    // The corrector window decodes the chosen file.
+    PrbFileName() = Nc().SelectedFile;
     CorrTimer().tOpenFilePrb.start();
 }
 
@@ -990,6 +1012,38 @@ void ShowRS_NewC(QWidget* owner)
 
 void RegisterRsNewCHooks()
 {
+    // The list of stored devices is drawn in this window's two lists.
+    DeviceListHooks& d = DeviceListHook();
+    d.ListsChanged = [] {
+        if (TfRS_NewC* w = RsNewCWindow())
+            w->ShowDeviceLists();
+    };
+    d.ShowPanels = [](bool show) {
+        if (TfRS_NewC* w = RsNewCWindow())
+            w->ShowExchangePanels(show);
+    };
+    d.ApplySelection = [] {
+        if (TfRS_NewC* w = RsNewCWindow())
+            if (const std::optional<QString> sel = LoadReadSelection())
+                w->SetSelectionBoxes(*sel);
+    };
+    d.PrepareAfterScan = [] {
+        if (TfRS_NewC* w = RsNewCWindow())
+            w->EnableChangeEdits();
+    };
+    d.CloseExchangeWindow = [] {
+        if (TfRS_NewC* w = RsNewCWindow())
+            w->tCloseWin->start();
+    };
+    RsNewCHook().LoadSelectedDeviceFile = [] {
+        if (TfRS_NewC* w = RsNewCWindow())
+            SelectDeviceRow(w->lbCorrQVU->currentRow());
+        LoadSelectedDeviceFile();
+    };
+    RsNewCHook().FindDeviceInList = [] {
+        const TfRS_NewC* w = RsNewCWindow();
+        return w ? FindDeviceInList(w->ComboBox_TypeZept->currentText(), w->Edit_SerNum->text()) : -1;
+    };
     CorrectHooks& c = CorrHook();
     c.newCStopLabel = [](bool shown, const QString& text) {
         if (TfRS_NewC* w = RsNewCWindow()) {

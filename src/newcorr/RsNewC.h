@@ -94,6 +94,8 @@ public:
     void tInitTimer();
     void LinkKindLayout();
     void ShowExchangePanels(bool show);
+    // The stored devices' lists, the chosen row and the device labels as the list keeps them.
+    void ShowDeviceLists();
     void SendPassword(int level, const QString& text, int code);
     void SetPassKey(int level);
     void ChangePasswordKey();

@@ -329,6 +329,37 @@ TEST_F(DeviceList, ACorrectorReadEndsOnTheChosenDeviceWithItsNameAndNoModeLine)
     EXPECT_EQ(CorrWin().text("StaticText1"), "004321");
 }
 
+// The device just read is chosen in the list and named with the read's mode,
+// in the interface language; an empty list is left alone.
+TEST_F(DeviceList, TheDeviceJustReadIsChosenAndNamedWithTheReadsMode)
+{
+    ShowRegimeLine(3);
+    EXPECT_TRUE(DeviceLists().Telemetry.isEmpty());
+
+    writeImage("pb_N004321.prb", 4321);
+    writeImage("pb_N000012.prb", 12);
+    ASSERT_TRUE(ScanPageFiles());
+    const int row12 = DeviceLists().Rows[0].contains(QStringLiteral("№000012")) ? 0 : 1;
+    SelectDeviceRow(row12);
+    LoadSelectedDeviceFile();
+    SelectDeviceRow(1 - row12);
+    const QString name = DeviceLists().Rows[row12].chopped(10);
+    struct Case {
+        int lang, mode;
+        QString text;
+    };
+    for (const Case& c : {Case{2, 3, QStringLiteral("текущий режим \"чтения по RS прибора - \" ")},
+                          Case{1, 1, QStringLiteral("поточний режим \"режим читання ОКЛ приладу - \" ")},
+                          Case{3, 2, QStringLiteral("current mode \"device file loaded - \" ")}}) {
+        SCOPED_TRACE(c.mode);
+        St().LanguageIndex = std::uint8_t(c.lang);
+        ShowRegimeLine(c.mode);
+        EXPECT_EQ(DeviceLists().Index, row12);
+        EXPECT_EQ(DeviceLists().NameCorr, name);
+        EXPECT_EQ(DeviceLists().Telemetry, c.text + name);
+    }
+}
+
 TEST_F(DeviceList, AfterAReadTheCorrectorPortStaysOpenOnlyOnAModemLine)
 {
     writeImage("pb_N004321.prb", 4321);

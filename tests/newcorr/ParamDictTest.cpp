@@ -130,9 +130,9 @@ TEST_F(ParamDictTest, SmallTextsFollowTheLanguage)
 // The committed table is what the generator makes of the description.
 TEST(ParamDictGenerator, ReproducesTheCommittedTable)
 {
-    const QString description = QStringLiteral(SORN_DICT_DESCRIPTION);
-    if (!QFile::exists(description))
-        GTEST_SKIP() << "the dictionary's description is not on this machine";
+    const QString description = qEnvironmentVariable("SORN_DICT_DESCRIPTION");
+    if (description.isEmpty() || !QFile::exists(description))
+        GTEST_SKIP() << "SORN_DICT_DESCRIPTION names no dictionary description";
     QProcess gen;
     gen.start(QStringLiteral("python3"), {QStringLiteral(SORN_SOURCE_DIR "/tools/gen_param_dict.py"), description});
     ASSERT_TRUE(gen.waitForFinished(60000));

@@ -4,7 +4,12 @@
 
 #include "NcFixture.h"
 
+#include "newcorr/CFilNC.h"
+#include "newcorr/PrbFile.h"
+#include "sim/lib/NewCorrImage.h"
+#include <QDir>
 #include "classic/ClassicState.h"
+#include "shell/WindowDefaults.h"
 #include "classic/CorrTimers.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectHooks.h"
@@ -550,13 +555,15 @@ TEST_F(RsNewCTest, TheFileButtonHandsTheChosenPageFileToTheCorrectorWindow)
     int loads = 0;
     RsNewCHook().LoadSelectedDeviceFile = [&] { ++loads; };
     const QString file = folder.path("EEx_NewC/pb_Nj004321.prb");
-    w->lbFileQVU->addItem(file);
-    w->lbCorrQVU->addItem(QStringLiteral("СОРН-1.01Н  №004321  ГАЗ"));
-    w->lbCorrQVU->setCurrentRow(0);
+    DeviceLists().Files = {file};
+    DeviceLists().Rows = {QStringLiteral("СОРН-1.01Н  №004321  ГАЗ")};
+    SelectDeviceRow(0);
+    EXPECT_EQ(w->lbFileQVU->item(0)->text(), "pb_Nj004321.prb");
     w->TB_rdFile->click();
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(Nc().SelectedFile, file);
+    EXPECT_EQ(PrbFileName(), file);
     EXPECT_TRUE(CorrTimer().tOpenFilePrb.isActive());
     CorrTimer().tOpenFilePrb.stop();
 }
@@ -565,9 +572,10 @@ TEST_F(RsNewCTest, TheSearchPanelMovesTheChosenRow)
 {
     auto w = open();
     for (const char* row : {"row 0", "row 1", "row 2"}) {
-        w->lbCorrQVU->addItem(QString::fromLatin1(row));
-        w->lbFileQVU->addItem(folder.path(QStringLiteral("EEx_NewC/pb_%1.prb").arg(QLatin1String(row))));
+        DeviceLists().Rows << QString::fromLatin1(row);
+        DeviceLists().Files << folder.path(QStringLiteral("EEx_NewC/pb_%1.prb").arg(QLatin1String(row)));
     }
+    SelectDeviceRow(0);
     w->CheckBox_Look->setChecked(true);
     EXPECT_TRUE(w->BitBtn_Look->isVisible());
     w->SB_End->click();
@@ -576,9 +584,6 @@ TEST_F(RsNewCTest, TheSearchPanelMovesTheChosenRow)
     w->SB_Beg->click();
     EXPECT_EQ(w->lbCorrQVU->currentRow(), 0);
 
-    // The search itself belongs to the list's builder.
-    w->BitBtn_Look->click();
-    EXPECT_EQ(launchedNames(), QStringList{"FindDeviceInList"});
     int found = 1;
     RsNewCHook().FindDeviceInList = [&] { return found; };
     w->BitBtn_Look->click();
@@ -588,6 +593,41 @@ TEST_F(RsNewCTest, TheSearchPanelMovesTheChosenRow)
     w->BitBtn_Look->click();
     EXPECT_EQ(msgs.texts(), QStringList{"нет данных!!!"});
     EXPECT_EQ(w->lbCorrQVU->currentRow(), 1);
+}
+
+// The stored devices' page files fill the window's lists; the search finds a
+// device by its serial, and pressing a row loads that device.
+TEST_F(RsNewCTest, TheStoredDevicesAreListedFoundAndLoaded)
+{
+    QDir().mkpath(folder.path("EEx_NewC"));
+    for (quint32 serial : {4321u, 12u}) {
+        sim::NewCorrImageOptions o;
+        o.serial = serial;
+        o.days = 1;
+        ASSERT_TRUE(sim::BuildNewCorrImage(o).writePrb(
+            folder.path(QStringLiteral("EEx_NewC/pb_N%1.prb").arg(serial, 6, 10, QChar(u'0')))));
+    }
+    WinDefaults().ListRowIndex = -1;   // no search yet, as at the program's start
+    auto w = open();
+    BuildListsOnOpen();
+    ASSERT_EQ(w->lbCorrQVU->count(), 2);
+    ASSERT_EQ(w->lbFileQVU->count(), 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(w->lbCorrQVU->item(k)->text(), DeviceLists().Rows[k]);
+    const int row12 = DeviceLists().Rows[0].contains(QStringLiteral("№000012")) ? 0 : 1;
+
+    w->CheckBox_Look->setChecked(true);
+    w->Edit_SerNum->setText(QStringLiteral("000012"));
+    w->BitBtn_Look->click();
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(w->lbCorrQVU->currentRow(), row12);
+
+    QTest::mouseClick(w->lbCorrQVU->viewport(), Qt::LeftButton, {},
+                      w->lbCorrQVU->visualItemRect(w->lbCorrQVU->item(row12)).center());
+    EXPECT_EQ(DeviceLists().Index, row12);
+    EXPECT_EQ(Nc().SelectedFile, DeviceLists().Files[row12]);
+    EXPECT_EQ(w->lNameCorr->text(), DeviceLists().Rows[row12].chopped(10));
+    EXPECT_EQ(CorrWin().text(QStringLiteral("StaticText1")).right(2), "12");
 }
 
 TEST_F(RsNewCTest, TheModemLineShowsInTheWindow)
