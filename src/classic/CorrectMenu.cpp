@@ -121,7 +121,6 @@ const CorrMenuCommand kCommands[] = {
      [] {
          if (unavailable(s("ChoosePrbFile")))
              return;
-         ResetCorrectWindow();
          launch("ChoosePrbFile");
      }},
     {"N21", savePrt},

@@ -1,5 +1,6 @@
 #include "newcorr/PrbFile.h"
 
+#include "classic/CorrectWindow.h"
 #include "classic/OldCopies.h"
 #include "classic/ParamMemory.h"
 #include "link/NewCorLine.h"
@@ -19,6 +20,17 @@
 
 namespace {
 constexpr std::uint8_t kSourcePageFile = 7;
+
+// The passport page is checked first: a file that is not an image would
+// otherwise be decoded into an empty window without a word.
+bool readablePageFile(const QString& name)
+{
+    const bool readable = OpenPageFile(name) && SeekPage(0) && ReadPage();
+    ClosePageFile();
+    if (!readable)
+        ErrorBox(NcText(NcMsg::FileError) + name);
+    return readable;
+}
 }
 
 QString& PrbFileName()
@@ -33,22 +45,18 @@ void ChoosePrbFile(QWidget* owner)
     QDir().mkpath(folder);
     const QString chosen = ChooseFile(owner, QStringLiteral("OpDi_Prb"), false, folder,
                                       QStringLiteral("Файл в формате (*.prb) (*.prb)"), QString());
-    if (chosen.isEmpty())
+    // What the window shows goes only once a file has been chosen and opens.
+    if (chosen.isEmpty() || !readablePageFile(chosen))
         return;
+    ResetCorrectWindow();
     Nc().FileFromMenu = true;
     OpenPrbFile(chosen);
 }
 
 void OpenPrbFile(const QString& name)
 {
-    // The passport page is checked first: a file that is not an image would
-    // otherwise be decoded into an empty window without a word.
-    const bool readable = OpenPageFile(name) && SeekPage(0) && ReadPage();
-    ClosePageFile();
-    if (!readable) {
-        ErrorBox(NcText(NcMsg::FileError) + name);
+    if (!readablePageFile(name))
         return;
-    }
     PrbFileName() = name;
     ProgramState& st = St();
     st.DataSourceKind = kSourcePageFile;

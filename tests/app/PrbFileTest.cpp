@@ -67,8 +67,8 @@ TEST_F(PrbFileMenu, OpenFilePrbDecodesTheChosenFileIntoTheWindow)
         const char* message;
     };
     const Case cases[] = {
-        {"", {"OpDi_Prb"}, "X", 0, ""},
-        {"pb_junk.prb", {"OpDi_Prb"}, "X", 0, "ОШИБКА файла "},
+        {"", {"OpDi_Prb"}, "777777", 0, ""},
+        {"pb_junk.prb", {"OpDi_Prb"}, "777777", 0, "ОШИБКА файла "},
         {"pb_N004321.prb", {"OpDi_Prb", "fWrRdEEp"}, "004321", 7, ""},
     };
     for (const Case& c : cases) {
@@ -81,8 +81,8 @@ TEST_F(PrbFileMenu, OpenFilePrbDecodesTheChosenFileIntoTheWindow)
         window->action("fPrb")->trigger();
         EXPECT_EQ(shown, c.windows);
         EXPECT_EQ(QDir(startFolder), QDir(folder.path("EEx_NewC")));
-        // The window is emptied before the choice: a cancelled or bad file
-        // leaves no other device in it.
+        // A cancelled choice or a file that does not open changes nothing
+        // of what the window shows.
         EXPECT_EQ(CorrWin().text("StaticText1"), c.number);
         EXPECT_EQ(St().DataSourceKind, c.source);
         if (*c.message) {
