@@ -1,6 +1,8 @@
 #include "newcorr/WrRdEEp.h"
 
 #include "classic/CorrView.h"
+#include "classic/CorrectWindow.h"
+#include "classic/ParamTable.h"
 #include "link/ClassicExchange.h"
 #include "link/LinkPort.h"
 #include "link/LinkTexts.h"
@@ -221,6 +223,8 @@ void TfWrRdEEp::tInitTimer()
 {
     tInit->stop();
     lStop->setText(SetQnsText(SetQnsRow::StopHint));
+    // A read starts with the parameter fields closed to editing.
+    SetParamEditability(0);
     BarTicks = 0;
     NcLine().NcStep = 0;
     Nc().PageCounter = 0;
@@ -242,6 +246,8 @@ void TfWrRdEEp::tInitTimer()
         Nc().PageCounter = 0;
     else
         NcLine().EEpErrCount = 0;
+    if (m == EEpModes::ProgParams)
+        ResetCorrectWindow();
     tBar->start();
     tStart->start();
 }

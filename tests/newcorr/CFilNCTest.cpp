@@ -3,6 +3,7 @@
 // identifier, the search panel, and the "WAIT" window's two runs.
 #include "NcFixture.h"
 
+#include "classic/ClassicState.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectForm.h"
 #include "classic/CorrectState.h"
@@ -357,6 +358,22 @@ TEST_F(DeviceList, TheDeviceJustReadIsChosenAndNamedWithTheReadsMode)
         EXPECT_EQ(DeviceLists().Index, row12);
         EXPECT_EQ(DeviceLists().NameCorr, name);
         EXPECT_EQ(DeviceLists().Telemetry, c.text + name);
+    }
+}
+
+// Every read opens with the parameter fields closed to editing; a read of the
+// programmable parameters starts from an emptied corrector window.
+TEST_F(DeviceList, AReadClosesTheFieldsAndAParameterReadEmptiesTheWindowFirst)
+{
+    SetModalRunner([](QDialog& d) { return d.exec(); });
+    for (const int mode : {int(EEpModes::ProgParams), int(EEpModes::HeadRead)}) {
+        SCOPED_TRACE(int(mode));
+        Cls().AccessLevel = 2;
+        CorrWin().setText("StaticText1", "777777");
+        // No line and no stored devices: the read ends at once, nothing is replayed.
+        ShowWrRdEEp(std::uint8_t(mode));
+        EXPECT_EQ(Cls().AccessLevel, 0);
+        EXPECT_EQ(CorrWin().text("StaticText1") == "777777", mode != EEpModes::ProgParams);
     }
 }
 
