@@ -65,7 +65,7 @@ QString SelectionFromReadItems()
     s[SelPos::ArcAlarmD] = on(5);
     s[SelPos::ArcOper] = on(8);
     s[SelPos::ArcChang] = on(6);
-    s[SelPos::Spec] = on(9);
+    s[SelPos::Special] = on(9);
     return s;
 }
 

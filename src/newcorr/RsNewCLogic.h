@@ -18,7 +18,7 @@ inline constexpr char DirectAccessFileRel[] = "Work/fBreak.000";
 inline constexpr int kSelectionLength = 14;
 namespace SelPos {
 enum : int {
-    PPar = 0, GroupQuery, ArcHour, ArcDay, ArcMon, ArcAlarmD, ArcOper, ContrWrGas, ContrWrTime, ArcChang, Meas, Spec,
+    PPar = 0, GroupQuery, ArcHour, ArcDay, ArcMon, ArcAlarmD, ArcOper, ContrWrGas, ContrWrTime, ArcChang, Meas, Special,
     ArcAlarmH, DoPP,
 };
 }

@@ -23,12 +23,8 @@ constexpr Tri kAllCorr = {"друкувати повний список коре
                           "print the full list of correctors"};
 constexpr Tri kPrnNHS = {"друкувати номери позаштатних ситуацій у таблиці", "печатать номера внештатных ситуаций в таблице",
                          "print the alarm numbers in the table"};
-constexpr Tri kCancel = {"ВІДМІНА", "ОТМЕНА", "CANCEL"};
-constexpr Tri kContinue = {"ПРОДОВЖИТИ", "ПРОДОЛЖИТЬ", "CONTINUE"};
 constexpr Tri kMask = {"Маска позаштатних ситуацій", "Маска внештатных ситуаций", "Alarm situations mask"};
 constexpr Tri kMaskCaption = {"Маска аварій", "Маска аварий", "Alarm mask"};
-constexpr Tri kPeriodError = {"Помилка вибраного періоду!!!", "Ошибка выбранного периода!!!",
-                              "Error of the chosen period!!!"};
 
 QTimer* initTimer(QObject* owner, const char* name, int ms)
 {
@@ -139,9 +135,9 @@ TfMaskAl::TfMaskAl(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | 
     chNHS = new QListWidget(frame);
     chNHS->setObjectName(QStringLiteral("chNHS"));
     chNHS->setMinimumSize(380, 300);
-    sbExit = new QPushButton(Ui(kCancel), frame);
+    sbExit = new QPushButton(Ui(kChoiceCancel), frame);
     sbExit->setObjectName(QStringLiteral("sbExit"));
-    sbNextAlGr = new QPushButton(Ui(kContinue), frame);
+    sbNextAlGr = new QPushButton(Ui(kChoiceContinue), frame);
     sbNextAlGr->setObjectName(QStringLiteral("sbNextAlGr"));
     sbNextAlGr->setDefault(true);
     lay->addWidget(cbAllCorr);
@@ -211,7 +207,7 @@ void ShowHhs_cr(QWidget* owner)
 bool ShowMaskAl(QWidget* owner)
 {
     if (!ReadPrintPeriod()) {
-        MsgBox(Ui(kPeriodError), QString(), MsgIcon::Error, MsgButtons::Ok);
+        MsgBox(Ui(kChoicePeriodError), QString(), MsgIcon::Error, MsgButtons::Ok);
         return false;
     }
     St().RepStop = false;

@@ -9,6 +9,12 @@
 
 using Tri = std::array<const char*, 3>;
 
+// The buttons and the period check of the report's choice windows.
+inline constexpr Tri kChoiceCancel = {"ВІДМІНА", "ОТМЕНА", "CANCEL"};
+inline constexpr Tri kChoiceContinue = {"ПРОДОВЖИТИ", "ПРОДОЛЖИТЬ", "CONTINUE"};
+inline constexpr Tri kChoicePeriodError = {"Помилка вибраного періоду!!!", "Ошибка выбранного периода!!!",
+                                           "Error of the chosen period!!!"};
+
 // The form in the report language St().RepLanguage.
 QString Rep(const Tri& text);
 // The form in the interface language St().LanguageIndex.

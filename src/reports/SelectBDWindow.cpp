@@ -33,15 +33,11 @@
 
 namespace {
 
-constexpr Tri kCancel = {"ВІДМІНА", "ОТМЕНА", "CANCEL"};
-constexpr Tri kContinue = {"ПРОДОВЖИТИ", "ПРОДОЛЖИТЬ", "CONTINUE"};
 constexpr Tri kAllTable = {"загальна таблиця", "общая таблица", "whole-group table"};
 constexpr Tri kByCorrector = {"розбивка по коректорах", "разбивка по корректорам", "split by correctors"};
 constexpr Tri kSumDay = {"підсумки за добу", "итоги за сутки", "day totals"};
 constexpr Tri kBegin = {"Початок", "Начало", "Begin"};
 constexpr Tri kEnd = {"Кінець", "Конец", "End"};
-constexpr Tri kPeriodError = {"Помилка вибраного періоду!!!", "Ошибка выбранного периода!!!",
-                              "Error of the chosen period!!!"};
 
 QTimer* oneShot(QObject* owner, const char* name, int ms)
 {
@@ -110,9 +106,9 @@ TfSelectBD::TfSelectBD(QWidget* parent)
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* tools = new QHBoxLayout(Panel2);
     tools->setContentsMargins(4, 4, 4, 4);
-    SpeedButton1 = new QPushButton(Ui(kCancel), Panel2);
+    SpeedButton1 = new QPushButton(Ui(kChoiceCancel), Panel2);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    sbNext = new QPushButton(Ui(kContinue), Panel2);
+    sbNext = new QPushButton(Ui(kChoiceContinue), Panel2);
     sbNext->setObjectName(QStringLiteral("sbNext"));
     sbNext->hide();
     tools->addWidget(SpeedButton1);
@@ -330,7 +326,7 @@ void ShowSelectBD(int purpose, QWidget* owner)
 {
     St().SelectBDMode = std::uint8_t(purpose);
     if (!ReadGroupPeriod()) {
-        ErrorBox(Ui(kPeriodError));
+        ErrorBox(Ui(kChoicePeriodError));
         CloseReportFile();
         return;
     }
