@@ -170,6 +170,12 @@ struct ProgramState {
     QByteArray StreamText;            // copy of the stream buffer for its check
     bool StreamMode = false, NewCDebugLog = false, NewCStreamMode = false;
     bool MbReplyOk = false, TmCmdDone = false, TmReplyOk = false;
+    // Telemechanics commands: kind 1 measurement, 2 current volumes, 3 pressure
+    // zero, 4 erase all volumes, 5 reset of the state; the counter in work; the
+    // measurement window's step; the device's two state registers.
+    std::uint8_t TmCmdKind = 0, TmCounterKind = 0, TmStep = 0;
+    bool TmCmdRefused = false;
+    std::uint32_t TmStateCurrent = 0, TmStatePrevious = 0;
 
     // Classic reads and parameters that the dispatcher drives
     std::uint8_t ReadItem = 0;        // read task in progress, 1..27
