@@ -86,10 +86,9 @@ void OpenSyncErrorLog()
 
 DirSyncRun::DirSyncRun(const QString& syncDir) : m_syncDir(syncDir) {}
 
-namespace {
 // The path under `base`, each part matched without regard to case when the
 // exact spelling is absent (scripts and workplaces differ in case).
-QString resolved(const QString& base, const QString& rel)
+QString DirSyncRun::resolved(const QString& base, const QString& rel) const
 {
     const QString exact = base + rel;
     if (QFileInfo::exists(exact))
@@ -97,20 +96,33 @@ QString resolved(const QString& base, const QString& rel)
     QString dir = base;
     const QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
     for (int i = 0; i < parts.size(); ++i) {
-        const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        QString found;
-        for (const QString& e : entries)
-            if (e.compare(parts[i], Qt::CaseInsensitive) == 0) {
-                found = e;
-                break;
-            }
+        auto names = m_entries.find(dir);
+        if (names == m_entries.end()) {
+            QHash<QString, QString> listed;
+            for (const QString& e : QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                listed.insert(e.toCaseFolded(), e);
+            names = m_entries.insert(dir, listed);
+        }
+        const QString found = names->value(parts[i].toCaseFolded());
         if (found.isEmpty())
             return exact;
         dir += found + (i + 1 < parts.size() ? QStringLiteral("/") : QString());
     }
     return dir;
 }
-}   // namespace
+
+// Keeps the listings true to the files this run makes and removes.
+void DirSyncRun::noteEntry(const QString& path, bool present) const
+{
+    const QFileInfo info(path);
+    const auto names = m_entries.find(info.path() + u'/');
+    if (names == m_entries.end())
+        return;
+    if (present)
+        names->insert(info.fileName().toCaseFolded(), info.fileName());
+    else
+        names->remove(info.fileName().toCaseFolded());
+}
 
 QString DirSyncRun::sourceOf(const QString& rel) const { return resolved(m_syncDir, rel); }
 
@@ -156,6 +168,7 @@ bool DirSyncRun::SyncOneFile(const QString& rel, bool* folderGone)
         if (rel.endsWith(QStringLiteral(".val"), Qt::CaseInsensitive) && !QFileInfo::exists(target))
             return true;
         CloseTableFile(target);
+        noteEntry(target, false);
         if (QFileInfo::exists(target) && !QFile::remove(target)) {
             MsgBox(GroupTx(GroupText::DeleteError) + QDir::toNativeSeparators(target) + GroupTx(GroupText::ErrorCode)
                    + QString::number(QFileDevice::RemoveError));
@@ -166,7 +179,10 @@ bool DirSyncRun::SyncOneFile(const QString& rel, bool* folderGone)
     }
     // The copy lands beside the target and replaces it only when whole.
     const QString copy = target + QStringLiteral(".syn");
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFileInfo(target).absoluteDir().exists()) {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        m_entries.clear();
+    }
     QFile::remove(copy);
     QFile src(source);
     bool ok = src.copy(copy);
@@ -178,8 +194,10 @@ bool DirSyncRun::SyncOneFile(const QString& rel, bool* folderGone)
     if (ok) {
         FileSetAside old(QStringLiteral("sync"));
         ok = old.moveAside({target}) && RenameFile(copy, target);
-        if (ok)
+        if (ok) {
             old.discard();
+            noteEntry(target, true);
+        }
         else
             old.putBack();
         if (!ok)

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <functional>
 #include <optional>
 
@@ -53,8 +54,13 @@ public:
 private:
     bool runLine(const SyncScriptLine& line, bool* folderGone);
     QString sourceOf(const QString& rel) const;
+    QString resolved(const QString& base, const QString& rel) const;
+    void noteEntry(const QString& path, bool present) const;
     QStringList correctorIds() const;
     QStringList groupFiles() const;
 
     QString m_syncDir;
+    // Folder listings of this run, by case-folded name: a script names hundreds
+    // of files in the same few folders, and each name may differ in case.
+    mutable QHash<QString, QHash<QString, QString>> m_entries;
 };

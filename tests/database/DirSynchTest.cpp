@@ -114,6 +114,17 @@ TEST_F(DirSynchTest, TheScriptCopiesWhatItsLinesName)
     EXPECT_EQ(QDir(local("nHour")).entryList(QDir::Files).size(), 2);
 }
 
+TEST_F(DirSynchTest, AFileTheRunMadeIsFoundAgainInAnotherCase)
+{
+    // The corrector list is new here; the second line names it in capitals
+    // after the first line's look-up had listed its folder.
+    QFile::remove(local(CorrectorListRel));
+    EXPECT_EQ(Run({"1*Current\\SynCor.000", "1*CURRENT\\SYNCOR.000"}), DirSyncRun::Result::Done);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(local(CorrectorListRel)));
+    EXPECT_FALSE(QFileInfo::exists(local("CURRENT")));
+}
+
 TEST_F(DirSynchTest, ASourceMissingInAPresentFolderRemovesTheLocalFileAndLogsIt)
 {
     ASSERT_TRUE(QFile::remove(sync("nHour/nh_" + kTwo + ".db")));
