@@ -79,6 +79,9 @@ void TMenuCorr::noTuningClick()
         st.SynchDir = link.StaticText_DirSynch + MissingPathDelim(link.StaticText_DirSynch);
         SynchGoOn() = false;
         Launch(QStringLiteral("ShowDirSynch"));
+        // "No" to going on without the synchronisation has ended the program.
+        if (m_closed)
+            return;
         if (AskSeam(Seams().synchBusy, false)) {
             st.CleanupFlags[3] = 0;
             RunDbRebuildTool();

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using MainWindow = AppTest;
@@ -308,4 +309,27 @@ TEST_F(MainWindow, QtsOwnButtonsFollowTheLanguageAtStartAndWhenItChanges)
         main->rs232Click();
         EXPECT_EQ(cancelText(), QString::fromUtf8(text));
     }
+}
+
+TEST_F(MainWindow, NoToTheSynchronisationQuestionEndsTheProgramWithoutTheCorrectorWindow)
+{
+    TMenuCorr* main = startMainWindow();
+    QTemporaryDir noProgram;   // the synchronisation folder holds no program: the window asks
+    QStringList shown;
+    SetModalRunner([&](QDialog& d) {
+        shown << d.objectName();
+        if (d.objectName() != "fDirSynch")
+            return d.result();
+        QTimer::singleShot(20000, &d, &QDialog::reject);   // a window that never ends fails, not hangs
+        return d.exec();
+    });
+    St().Edition = 1;
+    St().DBEnabled = true;
+    LinkCfg().CheckBox_SynchBD = true;
+    LinkCfg().StaticText_DirSynch = noProgram.path();
+    msgs.answer = MsgResult::No;
+    main->noTuningClick();
+    EXPECT_EQ(shown, QStringList{"fDirSynch"});
+    EXPECT_FALSE(main->isVisible());
+    SetModalRunner({});
 }
