@@ -242,6 +242,20 @@ TEST_F(TelemechSimTest, EachCoilCommandIsEchoedAndChangesOnlyItsOwnPart)
     EXPECT_EQ(values.mid(3, 4).toHex(' '), "00 00 00 00") << "sensor 1 after its zeroing";
     EXPECT_EQ(values.mid(3 + 4 * 32, 4).toHex(' '), "00 00 00 00");
     EXPECT_EQ(values.mid(3 + 4 * 35, 4).toHex(' '), "00 00 00 00");
+
+    // A command that comes a byte at a time is carried out once, when whole.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const QByteArray frame = Hex(c.frame);
+        for (char b : frame) {
+            ASSERT_TRUE(port.write(QByteArray(1, b)));
+            WaitUntil([] { return false; }, 10);   // each byte reaches the unit on its own
+        }
+        EXPECT_EQ(port.read(8).toHex(' '), Hex(c.echo).toHex(' '));
+    }
+    EXPECT_EQ(tm().zeroings(), 3);
+    EXPECT_EQ(tm().erasures(), 3);
+    EXPECT_EQ(tm().resets(), 3);
 }
 
 TEST_F(TelemechSimTest, FramesTheUnitHasNoPlaceForAreRefusedAndChangeNothing)
