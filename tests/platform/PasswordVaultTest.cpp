@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,7 +23,9 @@ TEST_F(PasswordVaultTest, SealedTextsOpenAgainAndHideTheirLength)
     for (const QString& plain : passwords) {
         const QString sealed = SealPassword(plain);
         EXPECT_TRUE(IsSealedPassword(sealed)) << plain.toStdString();
-        EXPECT_FALSE(sealed.contains(plain)) << plain.toStdString();
+        if (plain.size() > 3) {   // a short one may stand in base64 by chance
+            EXPECT_FALSE(sealed.contains(plain)) << plain.toStdString();
+        }
         EXPECT_EQ(OpenPassword(sealed), plain);
         EXPECT_NE(SealPassword(plain), sealed) << "a fresh nonce every time";
         sizes.insert(sealed.size());
