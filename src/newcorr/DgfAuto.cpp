@@ -48,7 +48,7 @@ void readParams(DgfAutoView& view)
 {
     NcLine().ExchDone = false;
     CloseReadFiles();
-    view.showGroupState(DgfText(DgfTx::ReadingParams), QString());
+    view.showGroupState(DgfGroupText(DgfTx::ReadingParams), QString());
     LaunchWindow(QStringLiteral("ShowWrRdEEp"), int(EEpModes::ProgParams));
     if (deviceRead() && !St().UserStop)
         Dgf().DgfStepDone = true;
@@ -139,7 +139,7 @@ bool AutoWriteGroupStep(DgfAutoView& view)
     case DgfAutoStep::Writing:
         if (s.FailedValueStep != 0) {
             view.showWinError(true);
-            ErrorBox(DgfText(DgfTx::ValueRefused) + DgfItemName(s.FailedValueStep));
+            ErrorBox(DgfGroupText(DgfTx::ValueRefused) + DgfItemName(s.FailedValueStep));
             return false;
         }
         if (!s.DgfStepDone)
@@ -197,7 +197,7 @@ void DgfPasswordShot(DgfAutoView& view)
     const QString password = DgfInput().password;
     ClearPasswordFlags();
     ParamExch().PassLevelFlags[kAdministratorFlag] = true;
-    view.showGroupState(DgfText(DgfTx::PasswordEntry), QString());
+    view.showGroupState(DgfGroupText(DgfTx::PasswordEntry), QString());
     writeThroughDialog(0, [&] {
         RequestParamWrite(ParCodes::Administrator, password);
         return true;
@@ -208,7 +208,7 @@ void DgfWriteShot(DgfAutoView& view)
 {
     DgfState& s = Dgf();
     const int step = s.GroupStep;
-    view.showGroupState(DgfText(DgfTx::WritePrefix) + DgfItemName(step) + QStringLiteral(" зн:"),
+    view.showGroupState(DgfGroupText(DgfTx::WritePrefix) + DgfItemName(step) + QStringLiteral(" зн:"),
                         DgfStepValue(DgfInput(), step));
     if (!writeThroughDialog(step, [step] { return WriteGroupParam(step); }))
         s.FailedValueStep = step;
@@ -218,10 +218,10 @@ void ReportDgfFailures()
 {
     QStringList names;
     if (Dgf().Failed[0])
-        names << DgfText(DgfTx::PasswordLabel);
+        names << DgfGroupText(DgfTx::PasswordLabel);
     for (int step = 1; step <= DgfGroupSize; ++step)
         if (Dgf().Failed[std::size_t(step)])
             names << DgfItemName(step);
     if (!names.isEmpty())
-        ErrorBox(DgfText(DgfTx::FailedItems) + names.join(QStringLiteral(", ")));
+        ErrorBox(DgfGroupText(DgfTx::FailedItems) + names.join(QStringLiteral(", ")));
 }

@@ -210,7 +210,7 @@ QString safeNamePart(const QString& text)
 
 } // namespace
 
-QString DgfText(DgfTx t) { return Tx(kTexts, 3 * int(t)); }
+QString DgfGroupText(DgfTx t) { return Tx(kTexts, 3 * int(t)); }
 QString DgfItemName(int step) { return step >= 1 && step <= DgfGroupSize ? Tx(kItemNames, 3 * (step - 1)) : QString(); }
 
 QStringList DgfMeterOutputs()
@@ -380,12 +380,12 @@ int FindDgfAccount(const QVector<QStringList>& rows, const QString& account, Dgf
 
 QString DgfAddress(DgfKind kind, const QStringList& row)
 {
-    const QString street = DgfText(DgfTx::StreetPrefix), house = DgfText(DgfTx::HousePrefix);
+    const QString street = DgfGroupText(DgfTx::StreetPrefix), house = DgfGroupText(DgfTx::HousePrefix);
     if (kind == DgfKind::Communal)
         return cell(row, 4) + street + cell(row, 5) + house + cell(row, 6);
     QString a = street + cell(row, 4) + house + cell(row, 5);
     if (cell(row, 7) != QLatin1String("0"))
-        a += DgfText(DgfTx::FlatPrefix) + cell(row, 7);
+        a += DgfGroupText(DgfTx::FlatPrefix) + cell(row, 7);
     return a;
 }
 
@@ -466,7 +466,7 @@ bool WriteGroupParam(int step)
         QString caption = w.caption(field);
         if (caption.isEmpty())
             caption = DgfItemName(step);
-        ErrorBox(DgfText(DgfTx::DialError) + caption + QStringLiteral(" \"") + value + QLatin1Char('"'));
+        ErrorBox(DgfGroupText(DgfTx::DialError) + caption + QStringLiteral(" \"") + value + QLatin1Char('"'));
         return false;
     }
     RequestParamWrite(item.code, value);
@@ -500,7 +500,7 @@ QString DgfReportFileName(bool communal, const QString& account, const QString& 
 
 QStringList DgfReportLines(const QString& corrNo, const QVector<DgfListRow>& rows)
 {
-    QStringList lines = {DgfText(DgfTx::ReportHead) + corrNo};
+    QStringList lines = {DgfGroupText(DgfTx::ReportHead) + corrNo};
     for (const DgfListRow& r : rows)
         lines << r.caption.leftJustified(20, u' ') + r.value;
     return lines;
@@ -513,7 +513,7 @@ QString WriteDgfReport(bool communal, const QVector<DgfListRow>& rows)
     const QString dir = ProgramPath(QString::fromLatin1(DgfReportDirRel));
     const QString path = dir + DgfReportFileName(communal, account, corrNo, NowDateTime());
     if (!QDir().mkpath(dir) || !WriteTextLines(path, DgfReportLines(corrNo, rows))) {
-        ErrorBox(DgfText(DgfTx::ReportNotWritten) + path);
+        ErrorBox(DgfGroupText(DgfTx::ReportNotWritten) + path);
         return QString();
     }
     return path;

@@ -153,7 +153,7 @@ enum class DgfTx {
     ListCaption, ReportHead, ShortLines, NoBase, EmptyBase, FailedItems, ValueRefused, ReportNotWritten,
     NoColumns, OpenFilter,
 };
-QString DgfText(DgfTx t);
+QString DgfGroupText(DgfTx t);
 // The six meter outputs in the interface language.
 QStringList DgfMeterOutputs();
 QStringList DgfKimpItems();

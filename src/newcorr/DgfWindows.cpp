@@ -63,6 +63,7 @@ void setCombo(QComboBox* c, const QString& text)
 QWidget* labelled(QWidget* parent, QLabel*& label, QWidget* edit, QWidget* button = nullptr)
 {
     auto* box = new QWidget(parent);
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(1);
@@ -278,7 +279,7 @@ QWidget* TfWrPP_DGF::buildMeter()
     place(edit(leMeter, "leMeter"), "leMeterLabel", 4, 0);
     leMeter->setText(QStringLiteral("0"));
     place(edit(meContTm, "meContTm"), "Label1", 4, 1);
-    meContTm->setInputMask(QStringLiteral("90:00;_"));
+    meContTm->setInputMask(QStringLiteral("09:99;_"));
     combo(cbTypeR, "cbTypeR", false)->addItems(DgfSizes());
     cbTypeR->setVisible(false);
     auto* clock = new QHBoxLayout;
@@ -299,6 +300,7 @@ QWidget* TfWrPP_DGF::buildMeter()
     sSostMeter = named(new QLabel(box), "sSostMeter");
     sSostMeter->setStyleSheet(QStringLiteral("color: blue"));
     g->addWidget(sSostMeter, 6, 0, 1, 2);
+    g->setRowStretch(7, 1);
     return box;
 }
 
@@ -306,17 +308,17 @@ void TfWrPP_DGF::setCaptions()
 {
     auto label = [this](const char* name, DgfTx t) {
         if (auto* l = findChild<QLabel*>(QString::fromLatin1(name)))
-            l->setText(DgfText(t));
+            l->setText(DgfGroupText(t));
     };
-    setWindowTitle(DgfText(DgfTx::GroupCaption));
+    setWindowTitle(DgfGroupText(DgfTx::GroupCaption));
     TB_StopMod->setText(RsText(RsTx::StopModCap));
     TB_StopMod->setToolTip(RsText(RsTx::StopModHint));
     TB_WrPP_DGF->setText(RsText(RsTx::GroupWriteCap));
-    TB_WrPP_DGF->setToolTip(DgfText(DgfTx::HintStart));
+    TB_WrPP_DGF->setToolTip(DgfGroupText(DgfTx::HintStart));
     TB_Exit->setText(RsText(RsTx::ExitCap));
-    TB_Exit->setToolTip(DgfText(DgfTx::HintExit));
-    rb_Physical->setText(DgfText(DgfTx::Physical));
-    rb_Communal->setText(DgfText(DgfTx::Communal));
+    TB_Exit->setToolTip(DgfGroupText(DgfTx::HintExit));
+    rb_Physical->setText(DgfGroupText(DgfTx::Physical));
+    rb_Communal->setText(DgfGroupText(DgfTx::Communal));
     label("leFlPhysicalLabel", DgfTx::FilePhysical);
     label("leFlCommunalLabel", DgfTx::FileCommunal);
     label("leFlMeterLabel", DgfTx::FileMeter);
@@ -339,17 +341,17 @@ void TfWrPP_DGF::setCaptions()
     label("eDGF_BranLabel", DgfTx::DevAddress);
     label("EICLabel", DgfTx::DevEic);
     label("eDGF_NumMeterLabel", DgfTx::DevMeterNumber);
-    chSetTM_IBM->setText(DgfText(DgfTx::ClockFromPc));
-    chSetTM_IBM->setToolTip(DgfText(DgfTx::HintClock));
-    lDataTime->setText(DgfText(DgfTx::DateTime));
-    cbEditTab->setText(DgfText(DgfTx::Editor));
-    lWinError->setText(DgfText(DgfTx::WriteError));
-    sSostMeter->setText(DgfText(DgfTx::CheckMeter));
-    sbPhysical->setToolTip(DgfText(DgfTx::HintPhysical));
-    sbCommunal->setToolTip(DgfText(DgfTx::HintCommunal));
-    sbMeter->setToolTip(DgfText(DgfTx::HintMeter));
-    sbPhysicalScan->setToolTip(DgfText(DgfTx::HintScan));
-    leDel_CSV->setToolTip(DgfText(DgfTx::HintDelimiter));
+    chSetTM_IBM->setText(DgfGroupText(DgfTx::ClockFromPc));
+    chSetTM_IBM->setToolTip(DgfGroupText(DgfTx::HintClock));
+    lDataTime->setText(DgfGroupText(DgfTx::DateTime));
+    cbEditTab->setText(DgfGroupText(DgfTx::Editor));
+    lWinError->setText(DgfGroupText(DgfTx::WriteError));
+    sSostMeter->setText(DgfGroupText(DgfTx::CheckMeter));
+    sbPhysical->setToolTip(DgfGroupText(DgfTx::HintPhysical));
+    sbCommunal->setToolTip(DgfGroupText(DgfTx::HintCommunal));
+    sbMeter->setToolTip(DgfGroupText(DgfTx::HintMeter));
+    sbPhysicalScan->setToolTip(DgfGroupText(DgfTx::HintScan));
+    leDel_CSV->setToolTip(DgfGroupText(DgfTx::HintDelimiter));
     cbTypeOutM->addItems(DgfMeterOutputs());
     cbWinterSum->addItems(DgfOnOff());
 }
@@ -381,7 +383,7 @@ void TfWrPP_DGF::tInitTimer()
     ReadDgfSettings(settingsPath(), s);
     applySettings(s);
     if (m_deviceMode) {
-        lSerNum->setText(DgfText(DgfTx::SerialNumber) + cw("StaticText1"));
+        lSerNum->setText(DgfGroupText(DgfTx::SerialNumber) + cw("StaticText1"));
         pSetHand->setVisible(true);
         CopyParamsToGroupForm();
         for (QWidget* w : std::initializer_list<QWidget*>{rb_Physical, rb_Communal, leFlPhysical, sbPhysical,
@@ -471,7 +473,7 @@ void TfWrPP_DGF::loadColumns()
     if (const auto cols = ReadDgfColumns(ProgramPath(rel)))
         m_columns = *cols;
     else
-        ErrorBox(DgfText(DgfTx::NoColumns) + ProgramPath(rel));
+        ErrorBox(DgfGroupText(DgfTx::NoColumns) + ProgramPath(rel));
 }
 
 void TfWrPP_DGF::resetGrid()
@@ -498,11 +500,11 @@ void TfWrPP_DGF::loadBase()
         return;
     m_base = LoadDgfCustomers(path, m_columns, DgfSeparator(leDel_CSV->text()), kind());
     if (!m_base.found) {
-        ErrorBox(DgfText(DgfTx::NoBase) + path);
+        ErrorBox(DgfGroupText(DgfTx::NoBase) + path);
         return;
     }
     if (m_base.rows.isEmpty()) {
-        ErrorBox(DgfText(DgfTx::EmptyBase) + path);
+        ErrorBox(DgfGroupText(DgfTx::EmptyBase) + path);
         return;
     }
     SG_PP->setRowCount(int(m_base.rows.size()));
@@ -514,7 +516,7 @@ void TfWrPP_DGF::loadBase()
         QStringList n;
         for (int line : m_base.shortLines.mid(0, 10))
             n << QString::number(line + 1);
-        ErrorBox(DgfText(DgfTx::ShortLines) + n.join(QStringLiteral(", ")));
+        ErrorBox(DgfGroupText(DgfTx::ShortLines) + n.join(QStringLiteral(", ")));
     }
 }
 
@@ -541,7 +543,7 @@ void TfWrPP_DGF::rb_PhysicalClick()
 void TfWrPP_DGF::sbPhysicalClick()
 {
     const QString p = ChooseFile(this, QStringLiteral("OpenDialog_SCV"), false, ProgramPath(DgfCsvDirRel),
-                                 DgfText(DgfTx::OpenFilter), QString());
+                                 DgfGroupText(DgfTx::OpenFilter), QString());
     if (!p.isEmpty())
         leFlPhysical->setText(p);
 }
@@ -549,7 +551,7 @@ void TfWrPP_DGF::sbPhysicalClick()
 void TfWrPP_DGF::sbCommunalClick()
 {
     const QString p = ChooseFile(this, QStringLiteral("OpenDialog_SCV"), false, ProgramPath(DgfCsvDirRel),
-                                 DgfText(DgfTx::OpenFilter), QString());
+                                 DgfGroupText(DgfTx::OpenFilter), QString());
     if (!p.isEmpty())
         leFlCommunal->setText(p);
 }
@@ -557,7 +559,7 @@ void TfWrPP_DGF::sbCommunalClick()
 void TfWrPP_DGF::sbMeterClick()
 {
     const QString p = ChooseFile(this, QStringLiteral("OpenDialog_SCV"), false, ProgramPath(DgfCsvDirRel),
-                                 DgfText(DgfTx::OpenFilter), QString());
+                                 DgfGroupText(DgfTx::OpenFilter), QString());
     if (!p.isEmpty())
         leFlMeter->setText(p);
 }
@@ -624,11 +626,11 @@ void TfWrPP_DGF::fillInput()
 
 void TfWrPP_DGF::TB_WrPP_DGFClick()
 {
-    if (MsgBox(DgfText(DgfTx::AskWrite), QString(), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+    if (MsgBox(DgfGroupText(DgfTx::AskWrite), QString(), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     fillInput();
     if (const int empty = DgfFirstEmptyStep(DgfInput())) {
-        ErrorBox(DgfText(DgfTx::DataError) + DgfItemName(empty) + QLatin1Char('"'));
+        ErrorBox(DgfGroupText(DgfTx::DataError) + DgfItemName(empty) + QLatin1Char('"'));
         return;
     }
     LaunchWindow(QStringLiteral("ShowWrAutoDGF"));
@@ -706,9 +708,9 @@ TfWrAutoDGF::~TfWrAutoDGF() = default;
 
 void TfWrAutoDGF::setCaptions()
 {
-    setWindowTitle(DgfText(DgfTx::AutoCaption));
-    Label2->setText(DgfText(DgfTx::AutoLabel));
-    Label1->setText(DgfText(DgfTx::AutoStop));
+    setWindowTitle(DgfGroupText(DgfTx::AutoCaption));
+    Label2->setText(DgfGroupText(DgfTx::AutoLabel));
+    Label1->setText(DgfGroupText(DgfTx::AutoStop));
     sbExit->setText(RsText(RsTx::ExitCap));
 }
 
@@ -818,7 +820,7 @@ TfListParDGF::TfListParDGF(QWidget* parent) : QDialog(parent)
 void TfListParDGF::tInitTimer()
 {
     tInit->stop();
-    setWindowTitle(DgfText(DgfTx::ListCaption));
+    setWindowTitle(DgfGroupText(DgfTx::ListCaption));
     const DeviceListModel& m = DeviceLists();
     lInfWrDGF->setText(m.Index >= 0 && m.Index < m.Rows.size() ? m.Rows[m.Index].left(20) : QString());
     m_rows = DgfListRows(Dgf().LastKindCommunal);
@@ -828,7 +830,7 @@ void TfListParDGF::tInitTimer()
         // An item the device did not take stands out.
         if (Dgf().Failed[std::size_t(DgfListOrder()[std::size_t(r)])]) {
             value->setForeground(Qt::red);
-            value->setToolTip(DgfText(DgfTx::WriteError));
+            value->setToolTip(DgfGroupText(DgfTx::WriteError));
             caption->setForeground(Qt::red);
         }
         sgWinListParDGF->setItem(r, 0, caption);
