@@ -36,7 +36,7 @@
 #include "database/DbStore.h"
 #include "database/DbTables.h"
 #include "database/Journal.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/PollMachine.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"

@@ -31,6 +31,7 @@
 #include "newcorr/PrbFile.h"
 #include "newcorr/WrRdEEp.h"
 #include "newcorr/UpTap.h"
+#include "newcorr/DgfWindows.h"
 #include "classic/CorrectHooks.h"
 #include "telemech/TelemechHooks.h"
 #include "telemech/TmSheet.h"
@@ -312,6 +313,10 @@ void InstallAppHooks()
     SetLauncher(QStringLiteral("ChoosePrbFile"), [](const QVariant&) {
         ChoosePrbFile(Correct() ? static_cast<QWidget*>(Correct()) : MainOwner());
     });
+    // The household meters' group write, its machine and its list.
+    SetLauncher(QStringLiteral("ShowWrPP_DGF"), [](const QVariant&) { ShowWrPP_DGF(MainOwner()); });
+    SetLauncher(QStringLiteral("ShowWrAutoDGF"), [](const QVariant&) { ShowWrAutoDGF(); });
+    SetLauncher(QStringLiteral("ShowListParDGF"), [](const QVariant&) { ShowListParDGF(); });
     RegisterTelemechHooks();
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.

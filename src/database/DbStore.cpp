@@ -2,7 +2,7 @@
 
 #include "common/StrUtil.h"
 #include "database/FieldCodec.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/Placeholder.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"

@@ -7,7 +7,7 @@
 #include "database/DbQueries.h"
 #include "database/DbState.h"
 #include "database/DbStore.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"
 #include "shell/Messages.h"

@@ -10,7 +10,7 @@
 #include "database/DbStore.h"
 #include "database/DbTexts.h"
 #include "database/Journal.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "database/WrBD.h"
 #include "link/ModemDialer.h"

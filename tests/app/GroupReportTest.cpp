@@ -12,7 +12,7 @@
 #include "database/DbTables.h"
 #include "database/Groups.h"
 #include "database/ListGrCor.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/TableSchema.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportFiles.h"

@@ -15,7 +15,7 @@
 #include "database/DbStore.h"
 #include "database/DbTables.h"
 #include "database/ParamFile.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"
 #include "reports/ReportChoices.h"

@@ -15,7 +15,7 @@
 #include "database/DbRebuild.h"
 #include "database/DbTables.h"
 #include "database/DirSynchLogic.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/TableSchema.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramSettings.h"

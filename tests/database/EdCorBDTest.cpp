@@ -6,7 +6,7 @@
 #include "database/DbQueries.h"
 #include "database/DbTables.h"
 #include "database/EdCorBD.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "link/ModemDialer.h"
 #include "shell/LinkSettings.h"

@@ -4,6 +4,7 @@
 #include "classic/CorrectHooks.h"
 #include "classic/WrRdSpP.h"
 #include "common/Wait.h"
+#include "common/Win1251.h"
 #include "link/LinkHooks.h"
 #include "link/LinkPort.h"
 #include "link/NewCorLine.h"
@@ -19,6 +20,14 @@
 #include "shell/ProgramState.h"
 
 #include <cstring>
+
+QByteArray Cp1251Lines(const QStringList& lines)
+{
+    QByteArray out;
+    for (const QString& l : lines)
+        out += ToCp1251(l) + "\r\n";
+    return out;
+}
 
 QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
 

@@ -13,6 +13,8 @@
 #include <memory>
 
 QByteArray Hex(const char* hex);
+// Lines of a text file as the program's files hold them: Windows-1251, CR LF.
+QByteArray Cp1251Lines(const QStringList& lines);
 // CRC-16/MODBUS written out here, so that a fault in the program's routine
 // shows instead of being mirrored.
 std::uint16_t RefCrc(const QByteArray& bytes);

@@ -8,7 +8,7 @@
 #include "database/DbState.h"
 #include "database/DbStore.h"
 #include "database/DbTables.h"
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 #include "database/TableKinds.h"
 #include "database/TableSchema.h"
 #include "reports/ReportChoices.h"

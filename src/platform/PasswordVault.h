@@ -1,8 +1,9 @@
 #pragma once
-// The corrector password of the directory at rest: sealed with a secret key
-// of the user (a key file readable by the user alone in the user's
-// configuration folder), so that the table file and its copies in the
-// synchronisation and pack folders never hold it in clear.
+// Passwords at rest (the directory's corrector passwords, the household
+// meters' administrator password): sealed with a secret key of the user (a
+// key file readable by the user alone in the user's configuration folder),
+// so that table files, settings files and their copies never hold them in
+// clear.
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "database/PasswordVault.h"
+#include "platform/PasswordVault.h"
 
 #include "common/Win1251.h"
 
