@@ -41,12 +41,6 @@ void oneShot(QTimer& t, int ms, QObject* owner, void (*tick)())
     QObject::connect(&t, &QTimer::timeout, owner, tick);
 }
 
-void sendCoefRead(int n)
-{
-    SendReadRequest({.kind = ReqKind::Command, .start = CoefDeviceCode(n), .count = CoefWordBytes,
-                     .retries = St().Retries});
-}
-
 // The coefficient windows' reads and writes begin alike: wait panel, routing, first parameter.
 void startCoefExchange(CoefWindowHooks& w, bool& routing, int first)
 {
@@ -99,6 +93,12 @@ std::uint8_t CoefDeviceCode(int n)
     return 0;
 }
 
+void SendCoefRead(int n)
+{
+    SendReadRequest({.kind = ReqKind::Command, .start = CoefDeviceCode(n), .count = CoefWordBytes,
+                     .retries = St().Retries});
+}
+
 CorrTimers::CorrTimers(QObject* parent) : QObject(parent)
 {
     oneShot(tRdK300, 50, this, K300ReadTick);
@@ -141,7 +141,7 @@ void ReadParCorTick()
         break;
     case 13:
         startCoefExchange(K300Window(), st.RxToK300, K300First);
-        sendCoefRead(K300First);
+        SendCoefRead(K300First);
         break;
     case 14:
         startCoefExchange(K300Window(), st.RxToK300, K300First);
@@ -150,7 +150,7 @@ void ReadParCorTick()
     case 15:
         fzlLines("ЧТЕНИЕ");
         startCoefExchange(FzlWindow(), st.RxToFzl, FzlFirst);
-        sendCoefRead(FzlFirst);
+        SendCoefRead(FzlFirst);
         break;
     case 16:
         fzlLines("ЗАПИСЬ");
@@ -167,7 +167,7 @@ void K300ReadTick()
     CorrTimer().tRdK300.stop();
     ProgramState& st = St();
     if (st.ParIndex <= CoefLast) {
-        sendCoefRead(st.ParIndex);
+        SendCoefRead(st.ParIndex);
         return;
     }
     const CoefWindowHooks& w = K300Window();

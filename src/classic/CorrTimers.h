@@ -30,6 +30,8 @@ CoefWindowHooks& FzlWindow();
 // Device command of a coefficient parameter: 145..152 the meter constants
 // (0xC1..0xC8), 157..184 the Ref/Kq pairs (0xD0..0xEB); 0 for any other.
 std::uint8_t CoefDeviceCode(int n);
+// The read request of coefficient parameter n, with the configured repeats.
+void SendCoefRead(int n);
 
 class CorrTimers : public QObject {
 public:

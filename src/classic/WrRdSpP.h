@@ -34,6 +34,10 @@ struct NewCorParamSeams {
     // through that subsystem's reply check, which sets SpPWriteDone.
     std::function<void(int code)> SendParamRead;
     std::function<void(int code, const QString& valueText)> SendParamWrite;
+    // A calibration coefficient (codes 83..110) was read into ParWords / its
+    // write was acknowledged since the last asking; asking clears it.
+    std::function<bool()> TakeCoefReadAnswer;
+    std::function<bool()> TakeCoefWriteAnswer;
 };
 NewCorParamSeams& NewCorParam();
 

@@ -139,8 +139,9 @@ Then toManualModem(const QByteArray&)
     return Then::Stop;
 }
 
-// Modem answers of a telephone poll stay in RxBuf for the polling window.
-Then holdForPhonePoll(const QByteArray&) { return Then::Stop; }
+// Modem answers of a telephone poll stay in RxBuf for the polling window, and
+// so do the raw answers that the calibration window reads there.
+Then leaveInRxBuf(const QByteArray&) { return Then::Stop; }
 
 Then toNewCor(const QByteArray& bytes)
 {
@@ -197,8 +198,9 @@ const Route kRoutes[] = {
          return !s().DispModemCall && AskHook(hk().PollStepTimerRunning, false) &&
                 AskHook(hk().PolledCorrIsPhone, false);
      },
-     holdForPhonePoll},
+     leaveInRxBuf},
     {"newer device", [](const QByteArray&) { return s().IsNewCor; }, toNewCor},
+    {"calibration permission", [](const QByteArray&) { return s().RxToIdent; }, leaveInRxBuf},
     {"classic corrector", always, toClassic},
 };
 

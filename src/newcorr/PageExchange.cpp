@@ -1,5 +1,6 @@
 #include "newcorr/PageExchange.h"
 
+#include "classic/FzlDialogue.h"
 #include "common/Checksum.h"
 #include "common/PortPresence.h"
 #include "common/Wait.h"
@@ -120,8 +121,10 @@ bool CheckNcReply()
         return checkAndFinish(finishLineReply);
     case NcReq::Modbus:
         return CheckParamReply();
+    case NcReq::Framed:
+        return CheckCalPermitReply();
     default:
-        // Stream and calibration answers have their own checks.
+        // Stream answers have their own check.
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "classic/CorrTimers.h"
 #include "classic/CorrView.h"
 #include "classic/CorrectHooks.h"
+#include "classic/FzlDialogue.h"
 #include "classic/ParamTable.h"
 #include "classic/WrRdSpP.h"
 #include "common/Checksum.h"
@@ -22,6 +23,7 @@
 #include "shell/TextTables.h"
 
 #include <QTimer>
+#include <utility>
 
 namespace {
 namespace Fn {
@@ -388,6 +390,9 @@ void RegisterParamExchange()
     p.RequestParamWrite = RequestParamWrite;
     p.SendParamRead = [](int code) { SendParamRead(code); };
     p.SendParamWrite = [](int code, const QString& text) { SendParamWrite(code, text); };
+    p.TakeCoefReadAnswer = [] { return std::exchange(x().FzlReadAnswered, false); };
+    p.TakeCoefWriteAnswer = [] { return std::exchange(x().FzlWriteAnswered, false); };
+    ParamExchHook().storeCalRegsReply = StoreCalRegsReply;
 
     CorrectHooks& c = CorrHook();
     c.rereadDictionaryParam = [] { SendParamRead(ParCmd().ParCode); };
