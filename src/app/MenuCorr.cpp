@@ -194,6 +194,7 @@ void TMenuCorr::Timer_InitProgTimer()
 
     Timer_InitProg->stop();
     st.RxToModbusCtrl = false;
+    st.TmFromMenu = false;
     st.DgfWriteOpen = false;
     st.TmWinOpen = false;
     st.SettingsSaved = false;

@@ -336,6 +336,7 @@ void ReadCorrImageStep()
         step = 10;
         break;
     case 10:
+        St().TmFromMenu = true;
         replaceEicFromFile();
         ClosePageFile();
         endRead(false);

@@ -102,6 +102,7 @@ struct ProgramState {
     bool NewCWinOpen = false, EEpWinOpen = false, TmWinOpen = false, DgfWriteOpen = false;
     bool DgfWinOpen = false, ValveWinOpen = false, TaskWinOpen = false, FlouTOpen = false;
     bool ContrModOpen = false, FzlPassWinOpen = false, ChargBDOpen = false;
+    bool TmFromMenu = false;          // the head read of the parameters has shown the device
     bool PrintWinOpen = false, GroupFileWinOpen = false, PortInitOpen = false;
 
     // Reset by the exchange-state reset
