@@ -65,7 +65,7 @@ TEST_F(ImageReplayTest, StoredImageFillsHeaderAndArchiveGrids)
     EXPECT_EQ(hourly.cell(last, 2), expect.lastHour.toString(QStringLiteral("HH:mm")));
     EXPECT_EQ(daily.cell(expect.dailyRecords, 1), expect.lastDay.toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_EQ(datedRows(ArchiveGridOf(3)), 0);
-    EXPECT_EQ(St().PageIndex12[1], expect.hourlyRecords);
+    EXPECT_EQ(St().PageIndex12[2], expect.hourlyRecords - 1);   // the hourly pointer on the newest record
     EXPECT_TRUE(msgs.boxes.empty());
 }
 

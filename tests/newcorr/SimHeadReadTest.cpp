@@ -77,8 +77,8 @@ TEST_F(SimHeadRead, HeadPagesShowTheDeviceClockPointersAndEic)
 
     EXPECT_EQ(CorrWin().text("MaskEdit1"), options.until.toString("dd.MM.yyyy"));
     EXPECT_EQ(CorrWin().text("MaskEdit2"), options.until.toString("HH:mm"));
-    EXPECT_EQ(St().PageIndex12[1], 48);   // the hourly write pointer
-    EXPECT_EQ(St().PageIndex12[2], 2);    // the daily one
+    EXPECT_EQ(St().PageIndex12[2], 47);   // the hourly write pointer, on the newest record
+    EXPECT_EQ(St().PageIndex12[5], 1);    // the daily one
     EXPECT_TRUE(CorrWin().text("leEIC").startsWith(QString::fromLatin1(options.eic)));
     EXPECT_TRUE(CorrWin().isVisible("leEIC", false));
 }

@@ -27,6 +27,12 @@ QByteArray FloatBytes(float v)
     return b;
 }
 
+constexpr quint8 kPermitCommand = 0x03;
+constexpr quint8 kPermittedBit = 0x01;   // byte 4.1: set by the permission frame
+constexpr quint8 kAllowedBit = 0x02;     // byte 4.1: the device allows calibration itself
+
+bool IsCoefficient(int word) { return (word >= 145 && word <= 152) || (word >= 157 && word <= 184); }
+
 }  // namespace
 
 ClassicDevice::ClassicDevice(ClassicImage image) : m_image(std::move(image))
@@ -147,8 +153,24 @@ QByteArray ClassicDevice::paramValue(const ParamSpec& p) const
     }
 }
 
+bool ClassicDevice::calibrationPermitted() const { return m_image.byte(4, 1) & (kPermittedBit | kAllowedBit); }
+
+void ClassicDevice::lockCalibration() { m_image.setByte(4, 1, m_image.byte(4, 1) & ~kAllowedBit); }
+
+QByteArray ClassicDevice::calibrationPermitReply(const ClassicRequest& r)
+{
+    const bool taken = r.data.size() == 2 && !refuseCalibration
+                       && (!calibrationWord || quint16(GetLe(r.data, 0, 2)) == *calibrationWord);
+    if (!taken)
+        return BuildReply(StatusBadValue);
+    m_image.setByte(4, 1, m_image.byte(4, 1) | kPermittedBit);
+    return BuildReply(StatusOk);
+}
+
 QByteArray ClassicDevice::writeReply(const ClassicRequest& r)
 {
+    if (r.second == kPermitCommand)
+        return calibrationPermitReply(r);
     if (r.second == 0) {   // restart
         const bool right = r.data.size() == 2 && quint8(r.data[0]) == restartGuard
                            && quint8(r.data[1]) == quint8(~restartGuard);
@@ -156,6 +178,7 @@ QByteArray ClassicDevice::writeReply(const ClassicRequest& r)
             return BuildReply(StatusBadValue);
         ++m_restarts;
         closeAccess();
+        m_image.setByte(4, 1, m_image.byte(4, 1) & ~kPermittedBit);
         return BuildReply(StatusOk);
     }
     const ParamSpec* p = FindParam(r.second, modelLetter());
@@ -178,8 +201,9 @@ QByteArray ClassicDevice::writeReply(const ClassicRequest& r)
         m_openPassword = p->byte;
         return BuildReply(StatusOk);
     }
-    const bool allowed = p->store == ParStore::PasswordChange ? (m_level == 4 || m_openPassword == p->byte)
-                                                               : m_level >= p->level;
+    const bool allowed = IsCoefficient(p->word)               ? calibrationPermitted()
+                         : p->store == ParStore::PasswordChange ? (m_level == 4 || m_openPassword == p->byte)
+                                                                : m_level >= p->level;
     if (!allowed)
         return BuildReply(StatusNoAccess);
     return BuildReply(storeParam(*p, value));

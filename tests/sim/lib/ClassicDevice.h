@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <array>
+#include <optional>
 
 #include "sim/lib/ClassicImage.h"
 #include "sim/lib/ClassicParams.h"
@@ -54,9 +55,24 @@ public:
     CurrentValues current;
     quint8 restartGuard = 0xA5;   // restart needs this byte and its complement
 
+    // Calibration.  The permission frame 80 03 02 <word lo> <word hi>
+    // <check> is answered 00 FF when the word is taken (any word unless
+    // `calibrationWord` names one; none while `refuseCalibration`), 08 F7
+    // otherwise.  A word taken sets bit 0x01 of byte 4.1, which the watch
+    // frame 40 04 04 B7 reads back, until a restart.  The coefficients
+    // 145..152 (K-300, codes 0xC1..0xC8 of the 1.02 line) and 157..184
+    // (codes 0xD0..0xEB) take writes only while that bit or bit 0x02 (the
+    // device allows calibration by itself) is set, at any access level.
+    std::optional<quint16> calibrationWord;
+    bool refuseCalibration = false;
+    bool calibrationPermitted() const;
+    // Clears bit 0x02: writes wait for the permission frame.
+    void lockCalibration();
+
 private:
     QByteArray commandReply(const ClassicRequest& r);
     QByteArray writeReply(const ClassicRequest& r);
+    QByteArray calibrationPermitReply(const ClassicRequest& r);
     QByteArray paramValue(const ParamSpec& p) const;
     quint8 storeParam(const ParamSpec& p, const QByteArray& value);
     char modelLetter() const;

@@ -58,6 +58,15 @@ Cut TakeRequest(const QByteArray& buf, NcRequest* r, int* used)
         *used = len;
         return Cut::Done;
     }
+    if (b0 == 0x00 && (buf.size() < 2 || quint8(buf[1]) == 0x11)) {   // calibration permission page
+        if (buf.size() < 4)
+            return Cut::Wait;
+        if (EndsWithInvertedCrc(buf.left(4))) {
+            r->kind = NcKind::CalPermit;
+            *used = 4;
+            return Cut::Done;
+        }
+    }
     // A parameter frame: [address] [function] ...
     if (buf.size() < 2)
         return Cut::Wait;
@@ -247,6 +256,8 @@ QByteArray NewCorrDevice::answer(const NcRequest& r)
     }
     case NcKind::Stream:
         return m_image.streamBlocks(r.page, qBound(0, r.count, MaxStreamPages));
+    case NcKind::CalPermit:
+        return answerCalibration(r);
     default:
         break;
     }
@@ -256,8 +267,12 @@ QByteArray NewCorrDevice::answer(const NcRequest& r)
         return answerRead(r);
     if (r.kind == NcKind::Write)
         return answerWrite(r);
+    // A personality with Modbus of its own (the telemechanics unit) answers
+    // before the calibration registers, which share its functions.
     if (m_otherModbus)
         return m_otherModbus(r);
+    if (r.function == 0x04 || r.function == 0x0F)
+        return answerCalibration(r);
     return Exception(r.address, r.function, ExcFunction);
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "sim/lib/NewCorrImage.h"
@@ -20,6 +21,7 @@ enum class NcKind {
     Read,          // function 3
     Write,         // function 16
     OtherModbus,   // any other function with a good CRC
+    CalPermit,     // calibration permission page request 00 11
 };
 
 struct NcRequest {
@@ -101,6 +103,21 @@ public:
     bool valveMoving() const;
     void setValveTravelWord(quint32 w) { m_valveTravel = w; }
 
+    // Calibration permission (NewCorrCalib.cpp).  Function 4 reading 32
+    // input registers from 0x0020 answers the serial, `calibrationValue`
+    // (the value the permission word is made from) and NULs; function 15
+    // writing 16 coils from 0x0300 with the permission word (2 bytes, low
+    // first) is acknowledged and grants the permission when the word is
+    // taken (any word unless `calibrationWord` names one).  The permission
+    // page request 00 11 + complemented CRC answers 256 bytes, bit 0 of byte
+    // 32 the permission, and their complemented CRC; with
+    // `refuseCalibrationPage` the 4-byte refusal 00 11 + complemented CRC.
+    quint32 calibrationValue = 0x2E5A17C3;
+    std::optional<quint16> calibrationWord;
+    bool refuseCalibrationPage = false;
+    bool calibrationPermitted() const { return m_calPermitted; }
+    void setCalibrationPermitted(bool on) { m_calPermitted = on; }
+
     std::map<quint16, NcRegister>& registers() { return m_registers; }
     void setRegister(quint16 reg, const NcRegister& r) { m_registers[reg] = r; }
     // A register's value as a 32-bit number (0 when absent); the running
@@ -119,6 +136,7 @@ public:
 private:
     QByteArray answerRead(const NcRequest& r);
     QByteArray answerWrite(const NcRequest& r);
+    QByteArray answerCalibration(const NcRequest& r);
     // Exception code of a write whose value does not fit the register, 0 when it fits.
     int checkValue(quint16 reg, const NcRegister& r, const QByteArray& value) const;
     void store(quint16 reg, NcRegister& r, const QByteArray& value);
@@ -143,6 +161,7 @@ private:
     qint64 m_valveSinceMs = 0;
     int m_valveDelayMs = 6000;
     quint32 m_valveTravel = 30;
+    bool m_calPermitted = false;
 };
 
 // The registers the simulated device starts with: one for every register

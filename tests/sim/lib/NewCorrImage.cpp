@@ -6,6 +6,7 @@
 
 #include "common/Win1251.h"
 #include "sim/lib/ClassicImage.h"
+#include "sim/lib/NewCorrArchive.h"
 
 namespace sim {
 
@@ -112,44 +113,6 @@ std::optional<NewCorrImage> NewCorrImage::readPrb(const QString& path, QString* 
 }
 
 namespace {
-
-// A page of an archive area: the head, then the records at their slots.
-class AreaWriter {
-public:
-    AreaWriter(NewCorrImage& img, int entry) : m_img(img), m_area(AreaEntry(entry)) {}
-
-    // Record number `index` of the area's ring, `fields` from record byte 2.
-    void put(int index, const QByteArray& fields)
-    {
-        const int slot = index % m_area.records;
-        const int n = m_area.firstPage + slot / m_area.perPage;
-        QByteArray data = m_img.written(n) ? m_img.page(n).left(PageData) : PageHead(n) + QByteArray(PageData - RecordsStart, '\0');
-        QByteArray rec = fields.leftJustified(m_area.recordSize - 2, '\0', true);
-        rec.prepend(QByteArray(2, '\0'));
-        PutLe(rec, 0, ScannerCrc16(rec.mid(2)), 2);
-        const int at = RecordsStart + (slot % m_area.perPage) * m_area.recordSize;
-        data.replace(at, m_area.recordSize, rec);
-        m_img.setPageData(n, data);
-    }
-
-private:
-    NewCorrImage& m_img;
-    const nc::Area& m_area;
-};
-
-// Fields 0-5 of an hourly, daily or monthly record: number, time, and four
-// volume counters in thousandths.
-QByteArray VolumeRecord(int number, const QDateTime& t, quint32 work, quint32 std)
-{
-    QByteArray r(24, '\0');
-    PutLe(r, 0, quint16(number), 2);
-    PutLe(r, 2, DeviceSeconds(t), 4);
-    PutLe(r, 6, work, 4);
-    PutLe(r, 10, std, 4);
-    PutLe(r, 14, work / 10, 4);
-    PutLe(r, 18, std / 10, 4);
-    return r;
-}
 
 void PutText(QByteArray& b, int at, const QString& text, int size)
 {
@@ -296,31 +259,31 @@ NewCorrImage BuildNewCorrImage(const NewCorrImageOptions& o, NewCorrExpectation*
     const int hours = qMax(0, o.days) * 24;
     const int days = qMax(0, o.days);
     const QDateTime hour0 = o.until.addSecs(-3600LL * hours);
-    AreaWriter hourly(img, 1), daily(img, 2);
     quint32 work = 1'000'000, std = 1'100'000;
     for (int i = 0; i < hours; ++i) {
         work += 1500 + 37 * (i % 7);
         std += 1650 + 41 * (i % 5);
-        hourly.put(i, VolumeRecord(i + 1, hour0.addSecs(3600LL * (i + 1)), work, std));
+        const QDateTime t = hour0.addSecs(3600LL * (i + 1));
+        PutNcVolumeRecord(img, ncarea::Hourly, i, quint16(i + 1), t, work, std);
         if ((i + 1) % 24 == 0)
-            daily.put(i / 24, VolumeRecord(i / 24 + 1, hour0.addSecs(3600LL * (i + 1)), work, std));
+            PutNcVolumeRecord(img, ncarea::Daily, i / 24, quint16(i / 24 + 1), t, work, std);
     }
 
-    // Page 4: clock (parameters 0-5), write pointers in records (91-100),
-    // newest record times by area entry (102-111).
+    // Page 4: the clock (parameters 0-5); the pointers and newest times of
+    // the two rings follow.
     QByteArray p4 = PageHead(4) + QByteArray(PageData - RecordsStart, '\0');
     const QDateTime& c = o.until;
     const int clock[] = {c.time().second(), c.time().minute(), c.time().hour(), c.date().day(), c.date().month(),
                          c.date().year() % 100};
     for (int i = 0; i < 6; ++i)
         p4[12 + i] = char(clock[i]);
-    PutLe(p4, 364 + 2 * (97 - 91), quint16(hours % AreaEntry(1).records), 2);
-    PutLe(p4, 364 + 2 * (91 - 91), quint16(days % AreaEntry(2).records), 2);
-    if (hours > 0) {
-        PutLe(p4, 388 + 4 * 0, DeviceSeconds(o.until), 4);
-        PutLe(p4, 388 + 4 * 1, DeviceSeconds(hour0.addSecs(3600LL * 24 * days)), 4);
-    }
     img.setPageData(4, p4);
+    if (hours > 0) {
+        SetNcWritePointer(img, ncarea::Hourly, quint16((hours - 1) % AreaEntry(ncarea::Hourly).records));
+        SetNcNewestTime(img, ncarea::Hourly, DeviceSeconds(o.until));
+        SetNcWritePointer(img, ncarea::Daily, quint16((days - 1) % AreaEntry(ncarea::Daily).records));
+        SetNcNewestTime(img, ncarea::Daily, DeviceSeconds(hour0.addSecs(3600LL * 24 * days)));
+    }
 
     QByteArray state = PageHead(StatePage) + QByteArray(PageData - RecordsStart, '\0');
     state.replace(12, 8, "STATE OK");

@@ -1,5 +1,7 @@
 #include "sim/lib/NewCorrSim.h"
 
+#include "sim/lib/NewCorrStream.h"
+
 namespace sim {
 
 using namespace nc;
@@ -45,13 +47,8 @@ QByteArray NewCorrSim::spoiled(const NcRequest& r, QByteArray reply, QStringList
             return NoDataPage();
         }
     }
-    const bool isParam = r.kind == NcKind::Read || r.kind == NcKind::Write || r.kind == NcKind::OtherModbus;
-    if (isParam && !reply.isEmpty()) {
-        if (const FaultRule* f = m_faults.take(Fault::ModbusError, r.raw)) {
-            *notes << FaultName(Fault::ModbusError);
-            return Exception(r.address, r.function, f->value >= 0 ? f->value : ExcAddress);
-        }
-    }
+    if (r.kind == NcKind::Stream)
+        return SpoilStream(m_faults, r, m_device.image(), reply, notes);
     const bool page = reply.size() == PageSize && reply != NoDataPage();
     if (page && r.kind == NcKind::Page) {
         if (const int e = RecordEntryOf(r.page)) {
@@ -101,7 +98,14 @@ void NewCorrSim::onReceived(const QByteArray& bytes)
         QStringList notes;
         NcRequest asked = r;
         asked.address = isParam ? m_device.address() : r.address;   // a wrong-address rule answered it
-        QByteArray reply = spoiled(r, m_device.answer(asked), &notes);
+        // A refused parameter frame leaves the device as it was.
+        QByteArray reply;
+        if (const FaultRule* f = isParam ? m_faults.take(Fault::ModbusError, r.raw) : nullptr) {
+            notes << FaultName(Fault::ModbusError);
+            reply = Exception(asked.address, r.function, f->value >= 0 ? f->value : ExcAddress);
+        } else {
+            reply = spoiled(r, m_device.answer(asked), &notes);
+        }
         if (isParam && asked.address != r.address && !reply.isEmpty())
             reply = WithPlainCrc(char(r.address) + reply.mid(1, reply.size() - 3));
         if (reply.isEmpty()) {

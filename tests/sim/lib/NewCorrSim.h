@@ -74,7 +74,9 @@
 //   The device's time runs on NewCorrDevice::setTimeSource in a test.
 // - the built image (BuildNewCorrImage): passport with serial 4321 and the
 //   configuration word 0x0011 (a plain corrector, "СОРН-1.01НВЧ"), pages 1-4
-//   (page 4 with the clock and the hourly and daily write pointers), --days
+//   (page 4 with the clock and the hourly and daily write pointers on the
+//   newest records; NewCorrArchive.h adds records, alarm flags and alarm
+//   pages, on device().image() while it runs), --days
 //   days of hourly records and one daily record a day, each record with its
 //   own CRC, the state page and page 2333; with --device the passport names
 //   the telemechanics unit (configuration word 0x0070, software text
@@ -86,7 +88,9 @@
 // N bytes: chunked=4 starts a no-data page with FF FF FF FF), refuse,
 // no-data, bad-record (record VALUE of an archive page with a bad record
 // CRC, page trailer good), flip-byte, wrong-address and exception (parameter
-// frames).
+// frames); a stream's blocks: stream-order (last first), stream-bad-head=I,
+// stream-outside=I (a good block of the page after the range in place of
+// block I) and stream-repeat=I (NewCorrStream.h).
 
 #include <QElapsedTimer>
 #include <QObject>

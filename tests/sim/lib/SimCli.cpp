@@ -44,6 +44,12 @@ ClassicDataOptions DataOptions(const SimOptions& o)
 ClassicSim* NewClassic(const SimOptions& o, const std::vector<FaultRule>& faults, QObject* parent)
 {
     auto* s = new ClassicSim(BuildClassicImage(DataOptions(o)), parent);
+    ClassicDevice& d = s->device();
+    if (o.calibrationWord)
+        d.calibrationWord = quint16(*o.calibrationWord);
+    d.refuseCalibration = o.calibrationRefuse;
+    if (o.calibrationLocked)
+        d.lockCalibration();
     for (const FaultRule& f : faults)
         s->addFault(f);
     return s;
@@ -167,6 +173,9 @@ NewCorrSim* NewNewCorr(const SimOptions& o, const std::vector<FaultRule>& faults
     d.setValveDelayMs(o.valveDelayS * 1000);
     d.setValveStuck(o.valveStuck);
     d.setValveOpen(o.valveOpen);
+    if (o.calibrationWord)
+        d.calibrationWord = quint16(*o.calibrationWord);
+    d.refuseCalibrationPage = o.calibrationRefuse;
     for (const FaultRule& f : faults)
         s->addFault(f);
     return s;
@@ -410,6 +419,8 @@ QString SimUsage()
     QTextStream s(&u);
     s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--address N]\n"
          "                [--serial N] [--ident TEXT] [--zones N] [--fault NAME[=VALUE][:TIMES]]...\n"
+         "       sorn-sim classic|newcorr ... [--calibration-word N] [--calibration-refuse]\n"
+         "                [--calibration-locked]\n"
          "       sorn-sim modem --port COMn [--program-folder DIR] [--bridge classic|newer|echo|none]\n"
          "                [--days N] [--address N] [--serial N] [--number NUMBER=RESULT]...\n"
          "                [--dial-delay MS] [--fault NAME[=VALUE][:TIMES]]...\n"
@@ -469,6 +480,14 @@ QString SimUsage()
          "                         (default 6)\n"
          "  --valve-stuck          newer corrector: the valve never moves\n"
          "  --valve-open           newer corrector: the valve stands open at the start (default closed)\n"
+         "  --calibration-word N   the calibration permission word the corrector takes (default: any);\n"
+         "                         classic: the frame 80 03 02 <word> answered 00, the watch frame\n"
+         "                         40 04 04 B7 then reads bit 0 of byte 4.1 set; newer: the coil write\n"
+         "                         01 0F 03 00 00 10 02 <word> grants it, the page request 00 11 shows it\n"
+         "  --calibration-refuse   classic: every permission word refused (08); newer: the permission\n"
+         "                         page refused with the 4-byte refusal\n"
+         "  --calibration-locked   classic: calibration not allowed by the corrector itself (bit 0x02 of\n"
+         "                         byte 4.1 clear): coefficient writes wait for the permission\n"
          "  --type N               module: its type code, echo byte 14 and the task records' type (default 1)\n"
          "  --unlock F,L,A,B,W,S,M module: the unlock check's numbers (the K line of Work/TixVar.000,\n"
          "                         which is read at each unlock when this is not given)\n"
@@ -573,6 +592,14 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             o.valveStuck = newCorrOnly = true;
         } else if (a == "--valve-open") {
             o.valveOpen = newCorrOnly = true;
+        } else if (TakeValue(args, i, "--calibration-word", &v)) {
+            if (!number(v, 0, 0xFFFF, &n))
+                return fail(QStringLiteral("bad permission word \"%1\" (0..65535)").arg(v));
+            o.calibrationWord = int(n);
+        } else if (a == "--calibration-refuse") {
+            o.calibrationRefuse = true;
+        } else if (a == "--calibration-locked") {
+            o.calibrationLocked = true;
         } else if (TakeValue(args, i, "--save-image", &v)) {
             o.saveImage = v;
             newCorrOnly = true;

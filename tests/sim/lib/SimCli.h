@@ -59,6 +59,12 @@ struct SimOptions {
     int valveDelayS = 6;
     bool valveStuck = false;
     bool valveOpen = false;
+    // Calibration permission (classic and newer corrector): the permission
+    // word the device takes (unset: any), the device refusing every one, and
+    // a classic corrector that does not allow calibration by itself.
+    std::optional<int> calibrationWord;
+    bool calibrationRefuse = false;
+    bool calibrationLocked = false;
     // The module: its type code, the unlock check's numbers in place of
     // Work/TixVar.000, whether it sits behind a modem, the day of its task
     // archive (invalid: today) and the server states of its records.

@@ -34,6 +34,10 @@ const FaultInfo kFaults[] = {
     {Fault::BadSum, "bad-sum", "a transfer-unit block's 32-bit sum wrong, check byte good"},
     {Fault::NoTag, "no-tag", "module: the permission table read without \"CSD_GPRS\""},
     {Fault::ShortPayload, "short", "short=N: module: the payload cut to N bytes, length and CRC good (20)"},
+    {Fault::StreamOrder, "stream-order", "newer corrector: a stream's blocks last first"},
+    {Fault::StreamBadHead, "stream-bad-head", "stream-bad-head=I: newer corrector: block I of a stream with a bad head (0)"},
+    {Fault::StreamOutside, "stream-outside", "stream-outside=I: newer corrector: block I of a stream names the page after the range (0)"},
+    {Fault::StreamRepeat, "stream-repeat", "stream-repeat=I: newer corrector: block I of a stream sent twice (0)"},
 };
 
 }  // namespace

@@ -34,6 +34,11 @@ enum class Fault {
     BadSum,        // a transfer-unit block's own 32-bit sum wrong, check byte good
     NoTag,         // module: the permission table read without its tag
     ShortPayload,  // module: the payload cut to VALUE bytes (default 20), length and CRC good
+    // Newer corrector's stream of blocks (block VALUE counts from 0, default 0):
+    StreamOrder,   // the blocks come last first
+    StreamBadHead, // block VALUE's bytes 2-3 neither the page's complement nor a short block's trailer
+    StreamOutside, // block VALUE replaced by a good full block of the page after the requested range
+    StreamRepeat,  // block VALUE sent twice in a row
 };
 
 struct FaultRule {

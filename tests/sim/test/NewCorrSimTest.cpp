@@ -148,9 +148,10 @@ TEST_F(SornTest, NewCorrImagePageFileHoldsEveryPageAtItsPlace)
     EXPECT_EQ(good, 48);
     EXPECT_EQ(nc::FromDeviceSeconds(lastTime), o.until);
     EXPECT_EQ(page(20), nc::BlankPage(20)) << "48 records fill pages 8-19 only";
-    // Page 4: the clock from byte 12 and the hourly write pointer at 376.
+    // Page 4: the clock from byte 12 and the hourly write pointer at 364,
+    // on the newest record.
     EXPECT_EQ(page(4).mid(12, 6).toHex(' '), "00 00 09 0f 03 18");
-    EXPECT_EQ(page(4).mid(376, 2).toHex(' '), "30 00");
+    EXPECT_EQ(page(4).mid(364, 2).toHex(' '), "2f 00");
     EXPECT_EQ(expect.hourlyRecords, 48);
 
     // Read back, the file serves the same pages.
