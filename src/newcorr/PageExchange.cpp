@@ -9,6 +9,7 @@
 #include "link/SerialPort.h"
 #include "newcorr/DebugLog.h"
 #include "newcorr/NcState.h"
+#include "newcorr/NcStream.h"
 #include "newcorr/ParamExchange.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
@@ -120,8 +121,9 @@ bool CheckNcReply()
         return checkAndFinish(finishLineReply);
     case NcReq::Modbus:
         return CheckParamReply();
+    case NcReq::Stream:
+        return CheckStreamAnswer();
     default:
-        // Stream and calibration answers have their own checks.
         return false;
     }
 }
