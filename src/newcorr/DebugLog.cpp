@@ -53,6 +53,8 @@ void AddDebugLine(int kind, const QString& text)
     case 2: colour = Qt::red; break;
     case 4: colour = QColor(0xFF, 0, 0xFF); break;
     case 5: colour = QColor(0xC0, 0xDC, 0xC0); break;
+    case 7: colour = QColor(0x80, 0, 0x80); break;
+    case 8: colour = Qt::blue; break;
     default: return;
     }
     write(text, colour);

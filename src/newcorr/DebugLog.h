@@ -16,7 +16,8 @@ QTextEdit* DebugLogEdit();
 
 // Whether lines are written now (callers skip building the long ones).
 bool DebugLogOn();
-// Kinds 0 maroon, 1 green, 2 red, 4 fuchsia, 5 money green; others write nothing.
+// Kinds 0 maroon, 1 green, 2 red, 4 fuchsia, 5 money green, 7 purple, 8 blue;
+// others write nothing.
 void AddDebugLine(int kind, const QString& text);
 // A red time stamp, then the frame: kinds 0, 1, 2 one line in black, green
 // or red; kind 3 (pages, while NewCDebugLog) a head line and 16 bytes a line.

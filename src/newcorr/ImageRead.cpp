@@ -179,12 +179,26 @@ void headSteps(int& step, const HeadLine& line)
 const HeadLine kQvuLine{qvuRequest, qvuGaveUp, QvuStep::PortError, QvuStep::PortError};
 const HeadLine kCorrLine{corrRequest, NewCorrRepeatsExhausted, CorrStep::ExchangeError, CorrStep::PortError};
 
-bool modulePauseWanted()
+} // namespace
+
+bool ModulePauseWanted()
 {
     const ProgramState& st = St();
     return st.SettingsSaved && st.ModRepeat < kModulePauseBelow && !st.TmParSaved;
 }
-} // namespace
+
+void ModulePauseStep(int& step, const ModulePauseSteps& steps, int resumeStep)
+{
+    if (step == steps.pause) {
+        St().ModStep = 0;
+        LaunchWindow(QStringLiteral("ShowSetQNS"), kModulePauseKind);
+        step = St().TmParSaved ? steps.error : steps.wait;
+    } else if (St().TmParSaved) {
+        step = steps.error;
+    } else if (St().ModRepeat > kModuleResume) {
+        step = resumeStep;
+    }
+}
 
 void ShowEditionRefusal()
 {
@@ -290,7 +304,7 @@ void ReadCorrImageStep()
 {
     NewCorLineState& s = nc();
     int& step = s.NcStep;
-    if (step != CorrStep::ModulePause && step != CorrStep::ModuleWait && modulePauseWanted()) {
+    if (step != CorrStep::ModulePause && step != CorrStep::ModuleWait && ModulePauseWanted()) {
         ImgRead().NcStepSaved = step;
         step = CorrStep::ModulePause;
     }
@@ -356,15 +370,8 @@ void ReadCorrImageStep()
         ShowEditionRefusal();
         break;
     case CorrStep::ModulePause:
-        St().ModStep = 0;
-        LaunchWindow(QStringLiteral("ShowSetQNS"), kModulePauseKind);
-        step = St().TmParSaved ? int(CorrStep::PortError) : int(CorrStep::ModuleWait);
-        break;
     case CorrStep::ModuleWait:
-        if (St().TmParSaved)
-            step = CorrStep::PortError;
-        else if (St().ModRepeat > kModuleResume)
-            step = ImgRead().NcStepSaved;
+        ModulePauseStep(step, {CorrStep::ModulePause, CorrStep::ModuleWait, CorrStep::PortError}, ImgRead().NcStepSaved);
         break;
     default:
         break;

@@ -31,5 +31,14 @@ struct ImageReadHooks {
 };
 ImageReadHooks& ImgReadHook();
 
+// The communication module's pause of a corrector-line read: while the
+// module link asks for it the read hands the line to the module dialog and
+// goes on at `resumeStep` once the module is back.
+bool ModulePauseWanted();
+struct ModulePauseSteps {
+    int pause, wait, error;
+};
+void ModulePauseStep(int& step, const ModulePauseSteps& steps, int resumeStep);
+
 // The edition refusal: "ПО "<program file>" не поддерживает работу с устройством!".
 void ShowEditionRefusal();

@@ -95,9 +95,12 @@ void putPosition(QByteArray& r, int at, const KindPosition& pos)
 }
 
 // A position of the file, its page and slot checked against the kind's area.
+// Time, page and slot of a position; the device's has the record number
+// between its time and its page.
 KindPosition takePosition(const QByteArray& r, int at, int k)
 {
-    KindPosition pos{BytesToUInt32(r, at), BytesToWord(r, at + 4), 0, BytesToWord(r, at + 6)};
+    const int pageAt = at == LqField::DevTime ? int(LqField::DevPage) : at + 4;
+    KindPosition pos{BytesToUInt32(r, at), BytesToWord(r, pageAt), 0, BytesToWord(r, pageAt + 2)};
     const int a = AreaOfKind(k);
     if (a < 0)
         return {pos.time, 0, 0, 0};

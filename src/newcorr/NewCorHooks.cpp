@@ -8,7 +8,10 @@
 #include "newcorr/DebugLog.h"
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcDecoders.h"
+#include "newcorr/NcSelective.h"
 #include "newcorr/NcState.h"
+#include "newcorr/NcStream.h"
+#include "newcorr/RsNewCLogic.h"
 #include "newcorr/PageDecode.h"
 #include "newcorr/PageExchange.h"
 #include "newcorr/PageFields.h"
@@ -22,12 +25,19 @@
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 
+#include <QTimer>
+
 
 void RegisterNewCorHooks()
 {
     RxHandlers& rx = RxHandler();
     rx.CheckNcReply = [] { return CheckNcReply(); };
     rx.NewCorLog = [](const QString& line) { AddDebugRxLine(line); };
+    rx.AppendStreamBytes = [](const QByteArray& bytes) { AppendStreamBytes(bytes); };
+    rx.StreamLength = [] { return int(NcStream().StreamBuf.size()); };
+    // The developer panel's stream test box is never shown, so it stays unticked.
+    rx.StreamDebugData = [] { return RsNC().NewCStreamDebug; };
+    rx.StartDebStreamTimer = [] { ContrStreamDataTimer().start(); };
 
     NewCorHooks& h = NcHook();
     h.NewCorTxLog = [](const QString& line) { AddDebugTxLine(line); };
@@ -66,6 +76,7 @@ void RegisterNewCorHooks()
 
     RegisterPageDecoders();
     RegisterParamExchange();
+    RegisterSelectiveRead();
 
     // The read state learns of each record what the record decoder knows:
     // its time stamp, the daily status word, and the rows the grids hold.

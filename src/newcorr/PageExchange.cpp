@@ -10,6 +10,7 @@
 #include "link/SerialPort.h"
 #include "newcorr/DebugLog.h"
 #include "newcorr/NcState.h"
+#include "newcorr/NcStream.h"
 #include "newcorr/ParamExchange.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
@@ -123,8 +124,9 @@ bool CheckNcReply()
         return CheckParamReply();
     case NcReq::Framed:
         return CheckCalPermitReply();
+    case NcReq::Stream:
+        return CheckStreamAnswer();
     default:
-        // Stream answers have their own check.
         return false;
     }
 }

@@ -24,6 +24,7 @@
 #include "newcorr/DebugLog.h"
 #include "newcorr/ImageRead.h"
 #include "newcorr/LastQuiz.h"
+#include "newcorr/NcSelective.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageFile.h"
 #include "newcorr/PrbFile.h"
@@ -1071,4 +1072,8 @@ void RegisterRsNewCHooks()
     cs.copyToNewCorParamWindow = [] { CopyParamsToEditFields(); };
     // The parameter write closes the window after an accepted password entry.
     ParamExchHook().closeExchangeWindow = PasswordAccepted;
+    DirectAccessBoxHook() = [] {
+        const TfRS_NewC* w = RsNewCWindow();
+        return w ? w->chDirectAccess->isChecked() : LoadDirectAccessFlag();
+    };
 }

@@ -4,11 +4,13 @@
 #include "classic/CorrectState.h"
 #include "common/StrUtil.h"
 #include "common/TextFile.h"
+#include "link/LinkPort.h"
 #include "link/LinkReady.h"
 #include "link/NewCorLine.h"
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageFile.h"
+#include "newcorr/Passport.h"
 #include "newcorr/ParamExchange.h"
 #include "newcorr/ReadPositions.h"
 #include "newcorr/WrRdEEp.h"
@@ -165,6 +167,11 @@ bool StartSelectiveRead()
 {
     if (!CheckLinkReady())
         return false;
+    ClearDeviceKindFlags();
+    UpdateModemFlag();
+    // A direct line is opened by the read itself with the device's settings.
+    if (!St().ModemUsed)
+        CloseLinkPort();
     NcLine().ExchDone = false;
     CloseReadFiles();
     NcQuizState& q = Quiz();

@@ -13,7 +13,9 @@
 #include "newcorr/ImageRead.h"
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcDecoders.h"
+#include "newcorr/NcSelective.h"
 #include "newcorr/NcState.h"
+#include "newcorr/NcStream.h"
 #include "newcorr/PageFile.h"
 #include "newcorr/ReadPositions.h"
 #include "platform/ModalRunner.h"
@@ -206,6 +208,7 @@ TfWrRdEEp::TfWrRdEEp(QWidget* parent) : QDialog(parent)
     // The step machines stop this window's progress line when they end.
     m_prevStopBar = NcDecoder().StopProgressTimer;
     NcDecoder().StopProgressTimer = [this] { tBar->stop(); };
+    SelReadHook().StartDirectAccessWatch = [this] { StartDirectAccessWatch(); };
     lStop->setText(SetQnsText(SetQnsRow::StopHint));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -217,6 +220,7 @@ TfWrRdEEp::~TfWrRdEEp()
 {
     formClose();
     NcDecoder().StopProgressTimer = m_prevStopBar;
+    SelReadHook().StartDirectAccessWatch = nullptr;
 }
 
 void TfWrRdEEp::tInitTimer()
@@ -378,6 +382,8 @@ void TfWrRdEEp::formClose()
     m_closed = true;
     for (QTimer* t : {tInit, tStart, tBar, tLoop, tStop, tprStartDirectAccessRS})
         t->stop();
+    ContrStreamDataTimer().stop();
+    ResetStreamBuffers();
     St().EEpWinOpen = false;
     NcQuizState& q = Quiz();
     if (CorrWin().text(QStringLiteral("StaticText1")).size() > 5) {

@@ -7,12 +7,14 @@
 #include "link/SerialPort.h"
 #include "classic/CorrView.h"
 #include "newcorr/ImageRead.h"
+#include "newcorr/LastQuiz.h"
 #include "newcorr/ReadPositions.h"
 #include "newcorr/NcState.h"
 #include "newcorr/PageExchange.h"
 #include "newcorr/WrRdEEp.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
+#include "sim/lib/NewCorrSim.h"
 #include "sim/lib/ScannerPeers.h"
 #include "support/Fit.h"
 
@@ -110,17 +112,57 @@ TEST_F(ReadWindow, F10StopsATransferUnitReadAtItsNextPass)
     EXPECT_LE(asked.size(), stoppedAt + 1) << "nothing is asked after the stop";
 }
 
-TEST_F(ReadWindow, SelectiveModeWithoutItsReadSaysTheWindowIsNotAvailable)
+// The selective read of a device over the corrector line: the head pages,
+// then the selected kinds; a kind the device has no data of is committed as
+// such, and the window closes on its own at the end.
+TEST_F(ReadWindow, SelectiveModeReadsTheSelectionAndClosesWithItsResult)
 {
-    int shown = 0;
-    SetModalRunner([&](QDialog&) {
-        ++shown;
-        return int(QDialog::Rejected);
+    St().LanguageIndex = 3;
+    St().Edition = 0;
+    St().IsNewCor = true;
+    NcDelays() = {.wakeUpWait = 0, .beforeOpen = 0, .afterOpen = 0, .afterClose = 0};
+    LinkSettings& cfg = LinkCfg();
+    cfg.pRSV_nRS = QStringLiteral("COM1");
+    cfg.pRSV_Tout = QStringLiteral("300");
+    cfg.pRSV_Repeat = QStringLiteral("3");
+    cfg.cbModem_MB = false;
+    sim::NewCorrSim device;
+    ASSERT_TRUE(device.start());
+    QDir().mkpath(folder.path("Ports"));
+    ASSERT_TRUE(QFile::link(device.portPath(), folder.path("Ports/COM1")));
+    QList<int> asked;
+    QObject::connect(&device, &sim::NewCorrSim::exchanged, [&](const QByteArray& req, const QByteArray&, const QStringList&) {
+        if (req.size() == 4)
+            asked << (((quint8(req[0]) & 0x7F) << 8) | quint8(req[1]));
     });
+    int shown = 0;
+    QString caption;
+    SetModalRunner([&](QDialog& d) {
+        auto* w = qobject_cast<TfWrRdEEp*>(&d);
+        if (!w)
+            return int(QDialog::Rejected);
+        ++shown;
+        QObject::connect(w, &QDialog::finished, [&, w] { caption = w->lSelectArc->text(); });
+        return w->exec();
+    });
+    Quiz() = {};
+    Quiz().SelKind = 1;
+    Quiz().SelReadText = QStringLiteral("00001000000000");   // monthly: none written
     Launch(QStringLiteral("ShowWrRdEEp"), 5);
-    EXPECT_EQ(shown, 0);
-    ASSERT_EQ(msgs.boxes.size(), 1u);
-    EXPECT_TRUE(msgs.boxes[0].text.contains(LauncherCaption("ShowWrRdEEp")));
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('\n').toStdString();
+    EXPECT_EQ(asked, (QList<int>{0, 1, 2, 3, 4}));
+    QFile lq(LastQuizPathForSerial(QStringLiteral("4321")));
+    ASSERT_TRUE(lq.open(QIODevice::ReadOnly));
+    const QByteArray lastPoll = lq.readAll();
+    ASSERT_EQ(lastPoll.size(), 14 * 528);
+    EXPECT_EQ(int(lastPoll.at(4 * 528 + 15)), int(QuizCode::NoData));
+    EXPECT_FALSE(St().EEpWinOpen);
+    EXPECT_FALSE(Nc().PrbFileOpen);
+    CloseCorrPort();
+    NcDelays() = {};
+    Quiz() = {};
 }
 
 TEST_F(ReadWindow, EveryModeFitsInTheThreeLanguages)
