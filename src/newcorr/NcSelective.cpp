@@ -287,6 +287,7 @@ void headSteps(int& step)
         step = SelStep::HeadEic;
         break;
     case SelStep::HeadEic:
+        St().TmFromMenu = true;
         CallHook(NcDecoder().HideEic);
         showFilePage(2);
         CallHook(ImgReadHook().ShowRegimeLine, 0);

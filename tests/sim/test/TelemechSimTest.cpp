@@ -344,8 +344,8 @@ TEST_F(TelemechSimTest, ARefusedCommandIsNotCarriedOut)
     EXPECT_EQ(ask(Hex("01 0F 05 00 00 01 01 01 EF 02"), 5).toHex(' '), "01 8f 01 85 f0");
     EXPECT_EQ(ask(Hex("01 0F 03 00 00 20 04 00 00 00 00 D0 78"), 5).toHex(' '), "01 8f 01 85 f0");
     EXPECT_TRUE(held() == before);
-    ASSERT_EQ(tm().coilWrites().size(), 2u);
-    EXPECT_EQ(tm().coilWrites()[1].exception, 1);
+    EXPECT_EQ(tm().zeroings(), 0);
+    EXPECT_EQ(tm().erasures(), 0);
     EXPECT_EQ(ask(Hex("01 04 04 00 00 50 F1 06"), 165).size(), 165);
     EXPECT_EQ(ask(Hex("01 0F 04 00 00 20 04 00 00 00 00 F6 48"), 8).toHex(' '), "01 0f 04 00 00 20 55 23");
     EXPECT_EQ(tm().resets(), 1);
