@@ -31,6 +31,8 @@
 #include "database/TableWriters.h"
 #include "database/DbState.h"
 #include "link/LinkPort.h"
+#include "telemech/HhsDgf.h"
+#include "telemech/SostYTM.h"
 
 #include <QAction>
 
@@ -111,6 +113,8 @@ void InstallCorrectorHooks()
     RegisterLptDumpHooks();
     RegisterQvu16Hooks();
     SetLauncher(QStringLiteral("ShowVersRS"), [](const QVariant& mode) { ShowVersRS(std::uint8_t(mode.toInt())); });
+    SetLauncher(QStringLiteral("ShowSostYTM"), [](const QVariant&) { ShowSostYTM(MainOwner()); });
+    SetLauncher(QStringLiteral("ShowHhs_DGF"), [](const QVariant&) { ShowHhs_DGF(MainOwner()); });
 
     DbHooks& d = DbHook();
     d.ShownCorrectorNumber = [] { return shownText("StaticText1"); };

@@ -4,6 +4,7 @@
 #include "reports/AlarmWord.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportTexts.h"
+#include "shell/LegendMemo.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 
@@ -35,21 +36,6 @@ QTimer* initTimer(QObject* owner, const char* name, int ms)
     return t;
 }
 
-// A borderless memo with the window's colour.
-QPlainTextEdit* memo(QWidget* parent, const char* name, const QFont& font)
-{
-    auto* m = new QPlainTextEdit(parent);
-    m->setObjectName(QLatin1String(name));
-    m->setReadOnly(true);
-    m->setFrameShape(QFrame::NoFrame);
-    m->setFont(font);
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m->setBackgroundRole(QPalette::Window);
-    m->viewport()->setBackgroundRole(QPalette::Window);
-    return m;
-}
-
 } // namespace
 
 THhs_cr::THhs_cr(QWidget* parent)
@@ -69,9 +55,9 @@ THhs_cr::THhs_cr(QWidget* parent)
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setFont(fixed);
-    Memo3 = memo(this, "Memo3", fixed);
-    Memo5 = memo(this, "Memo5", fixed);
-    Memo4 = memo(this, "Memo4", fixed);
+    Memo3 = LegendMemo(this, "Memo3", fixed);
+    Memo5 = LegendMemo(this, "Memo5", fixed);
+    Memo4 = LegendMemo(this, "Memo4", fixed);
     QStringList shorts, masks;
     for (int n = 1; n <= AlarmCodeCount; ++n) {
         shorts << QString::fromUtf8(AlarmCodeWindowShorts[std::size_t(n - 1)]);

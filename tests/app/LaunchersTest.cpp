@@ -34,13 +34,13 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(names.size(), 84);
 
-    Launch(QStringLiteral("ShowHhs_DGF"));
+    Launch(QStringLiteral("ShowSost_YMC"));
     Launch(QStringLiteral("NoSuchWindow"));
     ASSERT_EQ(msgs.boxes.size(), 2u);
-    EXPECT_EQ(msgs.boxes[0].text, "Це вікно ще не входить до програми: \"НЕШТАТНІ СИТУАЦІЇ\"");
+    EXPECT_EQ(msgs.boxes[0].text, "Це вікно ще не входить до програми: \"ПОМИЛКИ\"");
     EXPECT_EQ(msgs.boxes[1].text, "Це вікно ще не входить до програми");
     EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Warning);
-    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowHhs_DGF")));
+    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowSost_YMC")));
     EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowAboutForm")));
 }
 
@@ -55,8 +55,8 @@ TEST_F(Launchers, NotAvailableNamesTheWindowByItsCaptionInTheLanguage)
              Case{1, "ShowChargBDModal", "Це вікно ще не входить до програми: \"БД: диспетчер опитування\""},
              Case{2, "ShowChargBDModal", "Это окно ещё не входит в программу: \"БД: диспетчер опроса\""},
              Case{3, "ShowChargBDModal", "This window is not part of the program yet: \"DB: polling dispatcher\""},
-             Case{2, "ShowHhs_DGF", "Это окно ещё не входит в программу: \"НЕШТАТНЫЕ СИТУАЦИИ\""},
-             Case{3, "ShowHhs_DGF", "This window is not part of the program yet: \"ABNORMAL SITUATIONS\""},
+             Case{2, "ShowSost_YMC", "Это окно ещё не входит в программу: \"ОШИБКИ\""},
+             Case{3, "ShowSost_YMC", "This window is not part of the program yet: \"ERRORS\""},
          }) {
         SCOPED_TRACE(c.name);
         St().LanguageIndex = std::uint8_t(c.lang);
@@ -91,13 +91,13 @@ TEST_F(Launchers, EveryLauncherHasItsCaptionInThreeLanguages)
 TEST_F(Launchers, AWindowJoinsUnderItsNameAndGetsItsValue)
 {
     QVariant got;
-    const Launcher before = SetLauncher(QStringLiteral("ShowHhs_DGF"), [&](const QVariant& v) { got = v; });
+    const Launcher before = SetLauncher(QStringLiteral("ShowSost_YMC"), [&](const QVariant& v) { got = v; });
     EXPECT_FALSE(before);
-    Launch(QStringLiteral("ShowHhs_DGF"), 4);
+    Launch(QStringLiteral("ShowSost_YMC"), 4);
     EXPECT_EQ(got.toInt(), 4);
     EXPECT_TRUE(msgs.boxes.empty());
-    SetLauncher(QStringLiteral("ShowHhs_DGF"), nullptr);
-    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowHhs_DGF")));
+    SetLauncher(QStringLiteral("ShowSost_YMC"), nullptr);
+    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowSost_YMC")));
 }
 
 TEST_F(Launchers, ModulePollingWindowOpensModallyWithItsKind)
