@@ -312,7 +312,7 @@ void InstallAppHooks()
     SetLauncher(QStringLiteral("ChoosePrbFile"), [](const QVariant&) {
         ChoosePrbFile(Correct() ? static_cast<QWidget*>(Correct()) : MainOwner());
     });
-    RegisterTelemechHooks();
+    RegisterTelemechHooks(SetLauncher);
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.
     NcDecoder().DecodeTmParamPage = [decode = NcDecoder().DecodeTmParamPage] {
