@@ -256,6 +256,8 @@ QByteArray NewCorrDevice::answer(const NcRequest& r)
         return answerRead(r);
     if (r.kind == NcKind::Write)
         return answerWrite(r);
+    if (m_otherModbus)
+        return m_otherModbus(r);
     return Exception(r.address, r.function, ExcFunction);
 }
 

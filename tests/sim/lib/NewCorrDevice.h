@@ -112,6 +112,9 @@ public:
     // The reply; empty when the device keeps silent (a parameter frame for
     // another address).
     QByteArray answer(const NcRequest& r);
+    // Answers the other Modbus functions for the device's address (a
+    // telemechanics unit's side); without it they are refused with 01.
+    void setOtherModbus(std::function<QByteArray(const NcRequest&)> answer) { m_otherModbus = std::move(answer); }
 
 private:
     QByteArray answerRead(const NcRequest& r);
@@ -127,6 +130,7 @@ private:
     int m_level = 0;
     bool m_streamMode = false;
     std::map<quint16, NcRegister> m_registers;
+    std::function<QByteArray(const NcRequest&)> m_otherModbus;
 
     std::function<qint64()> m_now;
     QElapsedTimer m_started;

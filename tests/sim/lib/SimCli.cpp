@@ -16,6 +16,7 @@
 #include "sim/lib/ScannerPeers.h"
 #include "sim/lib/ModuleSim.h"
 #include "sim/lib/Qvu16Sim.h"
+#include "sim/lib/TelemechSim.h"
 
 namespace sim {
 
@@ -127,13 +128,17 @@ std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& ou
             data = TmImageOptions(TmVariant::G);
         else if (o.device == "tm-tmas")
             data = TmImageOptions(TmVariant::Tmas);
+        else if (o.kind == "telemech")
+            data = TelemechImageOptions(o.edition, o.variant == "tmas" ? TmVariant::Tmas : TmVariant::G);
         data.serial = o.serial;
         data.days = o.days;
         if (o.config)
             data.config0 = quint16(*o.config);
         img = BuildNewCorrImage(data);
         out << "image: built";
-        if (data.tm)
+        if (data.tm && o.kind == "telemech" && o.edition != 8)
+            out << ", household device of edition " << o.edition << ", software \"" << data.software << "\"";
+        else if (data.tm)
             out << ", telemechanics unit " << (data.tm->variant == TmVariant::Tmas ? "TMAS (8" : "G (6")
                 << " analog sensors), software \"" << data.software << "\"";
         out << ", serial " << QString::number(o.serial).rightJustified(6, '0') << ", configuration word "
@@ -154,7 +159,7 @@ NewCorrSim* NewNewCorr(const SimOptions& o, const std::vector<FaultRule>& faults
     const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
     if (!img)
         return nullptr;
-    auto* s = new NewCorrSim(*img, parent);
+    auto* s = o.kind == "telemech" ? new TelemechSim(*img, o.edition, parent) : new NewCorrSim(*img, parent);
     NewCorrDevice& d = s->device();
     d.setAddress(o.address);
     d.setAccessLevel(o.passwordLevel);
@@ -260,6 +265,19 @@ std::optional<QString> StartNewCorr(const SimOptions& o, QObject* owner, QTextSt
         << (o.valveStuck ? QStringLiteral("never moves")
                          : QStringLiteral("reaches a commanded state after %1 s").arg(o.valveDelayS))
         << "\n";
+    return s->portPath();
+}
+
+std::optional<QString> StartTelemech(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    NewCorrSim* s = NewNewCorr(o, o.faults, owner, out, error);
+    if (!s || !s->start(error))
+        return std::nullopt;
+    LogExchanges(s, owner, out);
+    out << (o.edition == 8 ? "telemechanics unit" : "household device") << " of edition " << o.edition << ": address " << o.address << ", serial "
+        << s->device().serial() << "; pages and parameter frames as the newer corrector\n"
+        << "function 4: the 36 measured values from register 0300 (72 registers), the six counters from 0400;\n"
+        << "function 15: coil 0500 zeroes the pressure sensor, 0300 erases the counters, 0400 clears the state\n";
     return s->portPath();
 }
 
@@ -377,6 +395,8 @@ const std::vector<SimKind>& SimKinds()
          StartNewCorr},
         {QStringLiteral("newcorr-unit"), QStringLiteral("transfer unit holding a newer corrector's image"),
          StartNewCorrUnit},
+        {QStringLiteral("telemech"),
+         QStringLiteral("telemechanics unit (newer corrector's pages, Modbus values, counters, coils)"), StartTelemech},
         {QStringLiteral("module"), QStringLiteral("GSM communication module (iQNS frames with CRC-16)"), StartModule},
         {QStringLiteral("qvu16"), QStringLiteral("serial transfer unit, zones of corrector images (115200 baud)"),
          StartQvu16},
@@ -399,6 +419,9 @@ QString SimUsage()
          "                [--image FILE.prb] [--save-image FILE.prb]\n"
          "                [--password-level N] [--password N] [--valve-delay S] [--valve-stuck]\n"
          "                [--valve-open] [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
+         "       sorn-sim telemech --port COMn [--program-folder DIR] [--variant g|tmas] [--edition N]\n"
+         "                [--address N] [--serial N] [--password-level N] [--password N]\n"
+         "                [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
          "       sorn-sim module --port COMn [--program-folder DIR] [--serial N] [--ident TEXT] [--type N]\n"
          "                [--unlock F,L,A,B,W,S,M] [--behind-modem] [--task-date DD.MM.YYYY]\n"
          "                [--task-servers S1,S2] [--fault NAME[=VALUE][:TIMES][@CODE]]...\n\n"
@@ -434,6 +457,9 @@ QString SimUsage()
          "  --device UNIT          newer corrector: build a telemechanics unit of edition 8 in its place,\n"
          "                         tm-g (G, 6 analog sensors) or tm-tmas (TMAS, 8 sensors with\n"
          "                         pre-thresholds), configuration word 0070 unless --config gives one\n"
+         "  --variant g|tmas       telemech: the unit of edition 8, G (6 analog sensors, default) or TMAS\n"
+         "                         (8 sensors with pre-thresholds)\n"
+         "  --edition N            telemech: 8 (default), or 4, 5, 6 the household devices\n"
          "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
          "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n"
          "  --password-level N     newer corrector: the access level it starts with, 0, 1, 3 or 4\n"
@@ -477,6 +503,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     bool newCorrOnly = false;
     bool zonesGiven = false;
     bool moduleOnly = false;
+    bool telemechOnly = false;
     std::vector<std::pair<size_t, int>> atFaults;   // fault, the number after its @
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -517,6 +544,16 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
                 return fail(QStringLiteral("bad device \"%1\" (tm-g, tm-tmas)").arg(v));
             o.device = v;
             newCorrOnly = true;
+        } else if (TakeValue(args, i, "--variant", &v)) {
+            if (v != "g" && v != "tmas")
+                return fail(QStringLiteral("bad variant \"%1\" (g, tmas)").arg(v));
+            o.variant = v;
+            telemechOnly = true;
+        } else if (TakeValue(args, i, "--edition", &v)) {
+            if (!number(v, 4, 8, &n) || !TelemechEdition(int(n)))
+                return fail(QStringLiteral("bad edition \"%1\" (4, 5, 6, 8)").arg(v));
+            o.edition = int(n);
+            telemechOnly = true;
         } else if (TakeValue(args, i, "--password-level", &v)) {
             if (!number(v, 0, 4, &n) || n == 2)
                 return fail(QStringLiteral("bad access level \"%1\" (0, 1, 3, 4)").arg(v));
@@ -648,8 +685,9 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
     for (const auto& [index, code] : atFaults) {
-        if (o.kind == "newcorr") {
-            o.faults[index].when = NewCorrSim::ForRegister(quint16(code));
+        if (o.kind == "newcorr" || o.kind == "telemech") {
+            o.faults[index].when = o.kind == "telemech" ? TelemechSim::ForRegister(quint16(code))
+                                                        : NewCorrSim::ForRegister(quint16(code));
         } else {
             if (code > 255)
                 return fail(QStringLiteral("bad command code in fault \"%1\" (0..255)").arg(code));
@@ -660,7 +698,15 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     if (moduleOnly && o.kind != "module")
         return fail(QStringLiteral("--type, --unlock, --behind-modem, --task-date, --task-servers and faults @CODE "
                                    "are the module's (faults @REGISTER the newer corrector's)"));
-    if (newCorrOnly && !o.kind.startsWith("newcorr") && !(o.kind == "modem" && o.bridge == "newer"))
+    if (telemechOnly && o.kind != "telemech")
+        return fail(QStringLiteral("--variant and --edition are the telemechanics unit's"));
+    if (o.kind == "telemech" && o.variant == "tmas" && o.edition != 8)
+        return fail(QStringLiteral("--variant tmas is a unit of edition 8"));
+    if (o.kind == "telemech" && !o.device.isEmpty())
+        return fail(QStringLiteral("--device builds a unit for the newer corrector; telemech takes --variant "
+                                   "and --edition"));
+    if (newCorrOnly && !o.kind.startsWith("newcorr") && o.kind != "telemech" &&
+        !(o.kind == "modem" && o.bridge == "newer"))
         return fail(QStringLiteral("--config, --device, --image, --save-image, --password-level, --password, "
                                    "--valve-delay, --valve-stuck and --valve-open are the newer corrector's"));
     if (!o.device.isEmpty() && !o.image.isEmpty())

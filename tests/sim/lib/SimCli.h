@@ -47,6 +47,10 @@ struct SimOptions {
     // (0x0011 for the corrector, 0x0070 for a telemechanics unit).
     std::optional<int> config;
     QString device;   // empty: a corrector; "tm-g" or "tm-tmas": a telemechanics unit
+    // The telemechanics unit (kind "telemech"): its edition, 8 or the
+    // household 4, 5, 6, and in edition 8 its variant, "g" or "tmas".
+    int edition = 8;
+    QString variant = QStringLiteral("g");
     // Its parameter side: the access level it starts with, the number its
     // five passwords hold, the valve's travel time, a valve that never
     // moves, a valve standing open at the start.
