@@ -22,6 +22,7 @@
 #include "telemech/TmCommands.h"
 #include "telemech/TmMeasure.h"
 #include "telemech/TmSheet.h"
+#include "sim/lib/TelemechSim.h"
 
 #include <QDir>
 #include <QFile>
@@ -390,6 +391,119 @@ TEST_F(CurMetTest, TheWindowFitsAndReadsInEachLanguage)
             open(kind);
             EXPECT_TRUE(run.closedByItself);
         }
+}
+
+// The same window against the telemechanics unit of the simulator.
+class CurMetSimTest : public CurMetTest {
+protected:
+    void SetUp() override
+    {
+        CurMetTest::SetUp();
+        QString error;
+        ASSERT_TRUE(unit.start(&error)) << error.toStdString();
+        QFile::remove(folder.path("Ports/COM1"));
+        ASSERT_TRUE(QFile::link(unit.portPath(), folder.path("Ports/COM1")));
+        QObject::connect(&unit, &sim::NewCorrSim::exchanged, &unit,
+                         [this](const QByteArray& request, const QByteArray&, const QStringList&) { asked << request; });
+        for (int kind = 1; kind <= 6; ++kind)
+            unit.tm().setCounter(kind, held[kind - 1]);
+    }
+
+    sim::TelemechSim unit{8, sim::TmVariant::G};
+    QList<QByteArray> asked;
+    const std::uint32_t held[6] = {1523, 874, 36552, 20976, 4000000000u, 736120};
+};
+
+QList<QByteArray> counterFrames()
+{
+    QList<QByteArray> frames;
+    for (const char* r : CounterRequests)
+        frames << HexBytes(r);
+    return frames;
+}
+
+TEST_F(CurMetSimTest, TheCountersShowAsTheUnitHoldsThem)
+{
+    open(TmCmd::Counters);
+    EXPECT_TRUE(run.closedByItself);
+    EXPECT_EQ(asked, counterFrames());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(CorrWin().text(QString::fromLatin1(CounterFields[i])), QString::number(held[i])) << CounterFields[i];
+    EXPECT_TRUE(routingCleared());
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+}
+
+TEST_F(CurMetSimTest, AStopKeyAfterTheThirdCounterSendsNothingMore)
+{
+    // The third counter's answer is late enough for the user to stop first.
+    unit.addFault({.fault = sim::Fault::Late, .value = 2000, .when = sim::TelemechSim::ForRegister(0x0418)});
+    onShown = [this](TfCurMet_TM& w) {
+        ASSERT_TRUE(WaitUntil([this] { return asked.size() == 3; }, 5000));
+        QTest::keyClick(&w, Qt::Key_Space);
+    };
+    open(TmCmd::Counters);
+    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(routingCleared());
+    QTest::qWait(2500);
+    EXPECT_EQ(asked, counterFrames().mid(0, 3));
+    EXPECT_EQ(CorrWin().text(QStringLiteral("leVh_2")), QStringLiteral("874"));
+    EXPECT_NE(CorrWin().text(QStringLiteral("leVd_1")), QStringLiteral("36552"));
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+}
+
+TEST_F(CurMetSimTest, TheUnitsOwnValuesAndStatesShow)
+{
+    TmSensorConfig& c = TmConfig();
+    for (int n = 1; n <= 8; ++n)
+        c.TmSensorKinds[std::size_t(n)] = n <= 2 ? 1 : 0;
+    unit.tm().setSensorValue(1, 0.75f);
+    unit.tm().setSensorValue(2, 2.5f);
+    unit.tm().setStates(0x00000003u, 0x80000001u);
+    open(TmCmd::CurrentValues);
+    EXPECT_TRUE(run.closedByItself);
+    EXPECT_EQ(asked, QList<QByteArray>{ValuesRequest});
+    const TmGrid& sensors = TmWin().sgMetSens_TM;
+    EXPECT_EQ(sensors.cell(1, 2), "0.75");
+    EXPECT_EQ(sensors.cell(2, 2), "2.5");
+    EXPECT_EQ(sensors.cell(3, 2), U("-\"\"-"));
+    const QStringList values = {"3.6", "3.3", "24.5", "12.1", "87.5", "00000003", "80000001"};
+    for (int row = 1; row <= 7; ++row)
+        EXPECT_EQ(TmWin().sgParMetTM.cell(row, 2), values[row - 1]) << "parameter row " << row;
+    EXPECT_EQ(St().TmStateCurrent, 0x00000003u);
+    EXPECT_EQ(St().TmStatePrevious, 0x80000001u);
+}
+
+TEST_F(CurMetSimTest, ErasedVolumesReadAsZeroAndAResetClearsTheStates)
+{
+    St().TmCmdKind = TmCmd::EraseVolumes;
+    St().RxToTmErase = true;
+    SendEraseVolumes();
+    EXPECT_TRUE(run.closedByItself);
+    EXPECT_EQ(unit.tm().erasures(), 1);
+    run = {};
+    open(TmCmd::Counters);
+    for (const char* f : CounterFields)
+        EXPECT_EQ(CorrWin().text(QString::fromLatin1(f)), QStringLiteral("0")) << f;
+
+    St().TmCmdKind = TmCmd::ResetState;
+    St().RxToTmCtrl = true;
+    SendResetState();
+    EXPECT_EQ(unit.tm().resets(), 1);
+    EXPECT_EQ(unit.tm().stateCurrent(), 0u);
+    EXPECT_EQ(msgs.texts(), (QStringList{U("Сброс всех объемов - OK!"), U("Сброс состояния - OK!")}));
+}
+
+TEST_F(CurMetSimTest, ARefusedZeroingSaysSo)
+{
+    unit.addFault({.fault = sim::Fault::ModbusError, .value = 1, .when = sim::TelemechSim::ForRegister(0x0500)});
+    St().TmCmdKind = TmCmd::ZeroPressure;
+    St().RxToTmZeroP = true;
+    SendZeroPressure();
+    EXPECT_TRUE(run.closedByItself);
+    EXPECT_EQ(unit.tm().zeroings(), 0);
+    ASSERT_EQ(msgs.boxes.size(), 1u);
+    EXPECT_EQ(msgs.boxes[0].text, U("Сброс нуля датчика давления - Err допуск!"));
+    EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Error);
 }
 
 } // namespace
