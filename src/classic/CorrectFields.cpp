@@ -286,6 +286,7 @@ const CorrField kFields[] = {
     {"leVh_2", TV, K::Labeled, "V за час 2", "pV"},
     {"leVd_2", TV, K::Labeled, "V за сутки 2", "pV"},
     {"leVsum_2", TV, K::Labeled, "V суммарный 2", "pV"},
+    {"bRdCurV", TV, K::Button, "ЧТЕНИЕ", nullptr, false},
     {"bMeasur", TM, K::Button, "Замер", nullptr, false},
     {"bStopM", TM, K::Button, "Останов модема", nullptr, false},
     {"bEraseSost", TM, K::Button, "Сброс состояния", nullptr, false},
@@ -299,6 +300,7 @@ const CorrField kFields[] = {
     {"bSostTap", TK, K::Button, "Cостояние клапана", "pNo_Klapan"},
     {"bUpTap_On", TK, K::Button, "Открыть", "pNo_Klapan"},
     {"bUpTap_Off", TK, K::Button, "Закрыть", "pNo_Klapan"},
+    {"bStopMod", TK, K::Button, "Останов модема", "pNo_Klapan"},
 };
 } // namespace
 

@@ -63,6 +63,7 @@ void setSheetCaptions()
         {"bZeroErP", R::BtnZeroP}, {"bEraseAllV", R::BtnEraseV}, {"lZeroErP", R::MetZeroReset},
         {"lEraseAllV", R::EraseAllVolumes}, {"lValve", R::CapValve}, {"bSostTap", R::BtnValveState},
         {"bUpTap_On", R::BtnValveOpen}, {"bUpTap_Off", R::BtnValveClose},
+        {"bRdCurV", R::BtnReadVolumes}, {"bStopMod", R::BtnModemStop},
     };
     for (const auto& t : texts)
         v.setText(s(t.field), TmText(t.row));

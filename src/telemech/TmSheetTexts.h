@@ -46,6 +46,7 @@
     T(BtnResetState, "Скидання стану", "Сброс состояния", "Reset state") \
     T(BtnZeroP, "Старт скид. 0", "Старт сброс 0", "Start reset 0") \
     T(BtnEraseV, "Старт скид. V", "Старт сброс V", "Start reset V") \
+    T(BtnReadVolumes, "ЧИТАННЯ", "ЧТЕНИЕ", "READ") \
     /* captions of the sheet's fields */ \
     T(CapOrganisation, "Організація", "Организация", "Organisation") \
     T(CapInputCode, "Код вводу", "Код ввода", "Input code") \

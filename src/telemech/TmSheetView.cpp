@@ -10,10 +10,12 @@
 #include "newcorr/UpTapSteps.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "telemech/TmCommands.h"
 #include "telemech/TmSheet.h"
 #include "telemech/TmView.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QPointer>
@@ -98,9 +100,46 @@ void onClick(TCorrect* window, const char* name, const std::function<void()>& fn
         QObject::connect(b, &QAbstractButton::clicked, window, fn);
 }
 
-// The commands run in the current-measurement window; until it is built its
-// launcher says so.
 void measurementWindow() { LaunchWindow(QStringLiteral("ShowCurMet_TM")); }
+
+void modemStop()
+{
+    if (!ParamsAreRead()) {
+        ErrorBox(CorrText(CorrWindowRow::MsgReadParamsFirst));
+        return;
+    }
+    StopModuleModem();
+}
+
+// The coil commands: the frame is sent at once, the measurement window that
+// waits for its echo is opened by the sending.
+struct CoilButton {
+    const char* name;
+    std::uint8_t kind;
+    bool ProgramState::*route;
+    void (*send)();
+    bool needsPassword;
+};
+const CoilButton kCoilButtons[] = {
+    {"bZeroErP", 3, &ProgramState::RxToTmZeroP, SendZeroPressure, true},
+    {"bEraseAllV", 4, &ProgramState::RxToTmErase, SendEraseVolumes, true},
+    {"bEraseSost", 5, &ProgramState::RxToTmCtrl, SendResetState, false},
+};
+
+// A release of the mouse anywhere over a grid, its titles included.
+class ReleaseFilter : public QObject {
+public:
+    ReleaseFilter(QObject* parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            m_fn();
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
 
 void connectCommands(TCorrect* window)
 {
@@ -109,17 +148,26 @@ void connectCommands(TCorrect* window)
         if (QWidget* b = window->widget(QStringLiteral("bEraseSost")))
             b->setEnabled(true);
         St().RxToTmCur = false;
+        St().TmCmdKind = 1;
         measurementWindow();
     });
-    for (const char* name : {"bEraseSost", "bZeroErP", "bEraseAllV"})
-        onClick(window, name, measurementWindow);
-    onClick(window, "bStopM", [] {
-        if (!ParamsAreRead()) {
-            ErrorBox(CorrText(CorrWindowRow::MsgReadParamsFirst));
-            return;
-        }
-        StopModuleModem();
+    onClick(window, "bRdCurV", [] {
+        St().RxToTmArc = false;
+        St().TmCmdKind = 2;
+        measurementWindow();
     });
+    for (const CoilButton& c : kCoilButtons)
+        onClick(window, c.name, [&c] {
+            if (c.needsPassword && !CheckPasswordEntered())
+                return;
+            ProgramState& st = St();
+            st.TmCmdDone = false;
+            st.TmCmdKind = c.kind;
+            st.*c.route = true;
+            c.send();
+        });
+    onClick(window, "bStopM", modemStop);
+    onClick(window, "bStopMod", modemStop);
     onClick(window, "bSostTap", [] {
         if (!CheckValveConfigured())
             return;
@@ -171,6 +219,12 @@ void AttachTmSheetView(TCorrect* window)
         else
             host->layout()->addWidget(t);
         a.tables.emplace_back(&p, t);
+    }
+    if (QTableWidget* t = TmGridTable(window, "sgParMetTM")) {
+        auto* filter = new ReleaseFilter(t, [] { LaunchWindow(QStringLiteral("ShowSostYTM")); });
+        QAbstractItemView* parts[] = {t, t->horizontalHeader(), t->verticalHeader()};
+        for (QAbstractItemView* part : parts)
+            part->viewport()->installEventFilter(filter);
     }
     connectCommands(window);
     TmWin().listener = refreshAll;

@@ -121,6 +121,8 @@ void SetupTmView()
 
     const bool volumes = f.TmHasVolume1 || f.TmHasVolume2;
     v.setVisible(s("pV"), volumes);
+    // The counters are read only from here: the button goes with the fields it fills.
+    v.setVisible(s("bRdCurV"), volumes);
     if (volumes) {
         ShowVolumeFields1(false);
         ShowVolumeFields2(false);

@@ -103,8 +103,11 @@ TEST_F(TmWindowTest, MeasurementCommandsSayTheirWindowIsNotThereYet)
     QTest::mouseClick(part<QPushButton>("bMeasur"), Qt::LeftButton);
     EXPECT_TRUE(reset->isEnabled());
     window->TabN_TM->setCurrentIndex(6);
+    // The zero reset wants a password first.
     QTest::mouseClick(part<QPushButton>("bZeroErP"), Qt::LeftButton);
-    EXPECT_EQ(launched, (QStringList{"ShowCurMet_TM", "ShowCurMet_TM"}));
+    EXPECT_EQ(launched, (QStringList{"ShowCurMet_TM"}));
+    ASSERT_EQ(msgs.texts(), QStringList{U("Необходимо набрать пароль!")});
+    msgs.boxes.clear();
     // The modem stop before the parameters were read only reminds to read them.
     window->TabN_TM->setCurrentIndex(5);
     QTest::mouseClick(part<QPushButton>("bStopM"), Qt::LeftButton);
