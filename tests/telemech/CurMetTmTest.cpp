@@ -4,6 +4,7 @@
 // the stop keys, the line's silence, and the window's look.
 
 #include "TmFixture.h"
+#include "TmMeasureLine.h"
 #include "TmModbusPeer.h"
 
 #include "classic/CorrView.h"
@@ -45,57 +46,19 @@ const char* const CounterRequests[] = {
 };
 const char* const CounterFields[] = {"leVh_1", "leVh_2", "leVd_1", "leVd_2", "leVsum_1", "leVsum_2"};
 
-struct WindowRun {
-    bool opened = false;
-    bool closedByItself = false;
-};
-
 class CurMetTest : public TmTest {
 protected:
     void SetUp() override
     {
         TmTest::SetUp();
-        ProgramState& st = St();
-        st.Edition = 8;
-        st.IsNewCor = true;   // the window showing the unit set it
-        st.DispModemCall = true;
-        NcLine() = {};
-        NcDelays() = {.wakeUpWait = 0, .beforeOpen = 0, .afterOpen = 0, .afterClose = 0};
-        LinkSettings& cfg = LinkCfg();
-        cfg.pRSV_nRS = QStringLiteral("COM1");
-        cfg.pRSV_Tout = QStringLiteral("300");
-        cfg.pRSV_Repeat = QStringLiteral("3");
-        cfg.cbModem_MB = true;   // no wake-up burst before the repeats
-        cfg.eTM_WaitWrNewP = QStringLiteral("0");
-        SetSendDelay(true);
+        line = std::make_unique<TmMeasureLine>();
         ASSERT_TRUE(pty.isOpen());
         pty.linkAs(folder.path(), 1);
-        RegisterTelemechHooks([this](const QString& name, std::function<void(const QVariant&)> l) {
-            launchers[name] = std::move(l);
-        });
-        CorrHook().launch = [this](const QString& name, const QVariant& v) {
-            launched << name;
-            if (launchers.count(name))
-                launchers[name](v);
-        };
-        m_prevRunner = SetModalRunner([this](QDialog& d) {
-            run.opened = true;
-            d.show();
-            if (onShown)
-                onShown(static_cast<TfCurMet_TM&>(d));
-            run.closedByItself = WaitUntil([&d] { return !d.isVisible(); }, 15000);
-            return d.result();
-        });
     }
     void TearDown() override
     {
-        SetModalRunner(m_prevRunner);
         peer.reset();
-        for (SerialComponent* c : {&XComm_SpCab(), &BComPort_Corr()})
-            c->close();
-        NcDelays() = {};
-        NewCorrReplyTimer().stop();
-        RxHandler() = RxHandlers{};
+        line.reset();
         TmTest::TearDown();
     }
 
@@ -114,13 +77,7 @@ protected:
 
     PtyPair pty;
     std::unique_ptr<TmModbusPeer> peer;
-    std::map<QString, std::function<void(const QVariant&)>> launchers;
-    QStringList launched;
-    WindowRun run;
-    std::function<void(TfCurMet_TM&)> onShown;
-
-private:
-    ModalRunner m_prevRunner;
+    std::unique_ptr<TmMeasureLine> line;
 };
 
 // 36 values: the sensors' singles, the unit's own values, the two state words.
@@ -149,7 +106,7 @@ TEST_F(CurMetTest, TheMeasurementFillsTheSensorAndParameterRows)
     answer([&](const QByteArray&, int) { return ReadReply(valuesPayload(set)); });
     open(TmCmd::CurrentValues);
 
-    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(line->run.closedByItself);
     EXPECT_EQ(requests(), QList<QByteArray>{ValuesRequest});
     const TmGrid& sensors = TmWin().sgMetSens_TM;
     const QStringList shownSensors = {"1.25", "0", "12.3457", "-0.5", "100", "0", U("-\"\"-"), "0"};
@@ -191,7 +148,7 @@ TEST_F(CurMetTest, TheSixCountersAreReadOneAfterTheOtherIntoTheirFields)
     };
     open(TmCmd::Counters);
 
-    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(line->run.closedByItself);
     QList<QByteArray> expected;
     for (const char* r : CounterRequests)
         expected << HexBytes(r);
@@ -218,7 +175,7 @@ TEST_F(CurMetTest, AStopDuringTheCountersClosesTheWindowAndSendsNothingMore)
     for (const auto& s : stops) {
         SCOPED_TRACE(s.how);
         TfCurMet_TM* window = nullptr;
-        onShown = [&](TfCurMet_TM& w) { window = &w; };
+        line->onShown = [&](TfCurMet_TM& w) { window = &w; };
         // The third request stays unanswered; the user stops while it waits.
         answer([](const QByteArray& request, int nth) {
             return nth == 2 ? QByteArray() : ReadReply(Le32(5).leftJustified(2 * std::uint8_t(request.at(5)), '\0'));
@@ -227,9 +184,9 @@ TEST_F(CurMetTest, AStopDuringTheCountersClosesTheWindowAndSendsNothingMore)
             if (nth == 2)
                 QTimer::singleShot(0, [&] { s.stop(*window); });
         };
-        run = {};
+        line->run = {};
         open(TmCmd::Counters);
-        ASSERT_TRUE(run.closedByItself);
+        ASSERT_TRUE(line->run.closedByItself);
         EXPECT_TRUE(routingCleared());
         // Longer than the line's repeats would take.
         QTest::qWait(1200);
@@ -256,7 +213,7 @@ TEST_F(CurMetTest, ASilentUnitGetsTheRepeatsOneWarningAndTheWindowClosesByItself
         SCOPED_TRACE(c.what);
         answer([](const QByteArray&, int) { return QByteArray(); });
         msgs.boxes.clear();
-        run = {};
+        line->run = {};
         St().TmCmdKind = c.kind;
         if (c.send) {
             St().TmCmdDone = false;
@@ -265,8 +222,8 @@ TEST_F(CurMetTest, ASilentUnitGetsTheRepeatsOneWarningAndTheWindowClosesByItself
         } else {
             ShowCurMet_TM();
         }
-        ASSERT_TRUE(run.opened);
-        EXPECT_TRUE(run.closedByItself);
+        ASSERT_TRUE(line->run.opened);
+        EXPECT_TRUE(line->run.closedByItself);
         EXPECT_EQ(requests(), QList<QByteArray>(3, c.frame));
         ASSERT_EQ(msgs.boxes.size(), 1u);
         EXPECT_EQ(msgs.boxes[0].text, U("нет ответа от корректора!!!"));
@@ -306,20 +263,20 @@ TEST_F(CurMetTest, ACoilCommandEndsInOneMessageOfItsOutcome)
         answer([refuse, refused](const QByteArray& request, int) { return refuse ? refused : Sealed(request.left(6)); });
         QString caption;
         QLabel* lNumPar = nullptr;
-        onShown = [&](TfCurMet_TM& w) {
+        line->onShown = [&](TfCurMet_TM& w) {
             lNumPar = w.lNumPar;
             WaitUntil([&w] { return !w.Label1->text().isEmpty(); }, 2000);
             caption = w.windowTitle();
         };
         msgs.boxes.clear();
-        run = {};
-        launched.clear();
+        line->run = {};
+        line->launched.clear();
         St().TmCmdKind = c.kind;
         St().TmCmdDone = false;
         *c.route = true;
         c.send();
-        EXPECT_EQ(launched, QStringList{QStringLiteral("ShowCurMet_TM")});
-        EXPECT_TRUE(run.closedByItself);
+        EXPECT_EQ(line->launched, QStringList{QStringLiteral("ShowCurMet_TM")});
+        EXPECT_TRUE(line->run.closedByItself);
         EXPECT_EQ(requests(), QList<QByteArray>{HexBytes(c.frame)});
         EXPECT_EQ(caption, U(c.caption));
         ASSERT_EQ(msgs.boxes.size(), 1u);
@@ -361,14 +318,14 @@ TEST_F(CurMetTest, NothingIsSentWhileThePortIsMissing)
     St().TmCmdKind = TmCmd::ResetState;
     St().RxToTmCtrl = true;
     SendResetState();
-    EXPECT_FALSE(run.opened);
+    EXPECT_FALSE(line->run.opened);
     ASSERT_EQ(msgs.boxes.size(), 1u);
     EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Error);
     EXPECT_TRUE(routingCleared());
 
     msgs.boxes.clear();
     open(TmCmd::CurrentValues);
-    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(line->run.closedByItself);
     EXPECT_EQ(msgs.boxes.size(), 1u);
     QTest::qWait(100);
     EXPECT_TRUE(requests().isEmpty());
@@ -381,15 +338,15 @@ TEST_F(CurMetTest, TheWindowFitsAndReadsInEachLanguage)
         for (int lang = 1; lang <= 3; ++lang) {
             SCOPED_TRACE("kind " + std::to_string(kind) + " language " + std::to_string(lang));
             St().LanguageIndex = std::uint8_t(lang);
-            onShown = [&](TfCurMet_TM& w) {
+            line->onShown = [&](TfCurMet_TM& w) {
                 ASSERT_TRUE(WaitUntil([&w] { return !w.Label1->text().isEmpty(); }, 2000));
                 EXPECT_EQ(FitProblems(&w), QStringList{});
                 SaveShot(&w, QStringLiteral("CurMet_TM_%1_%2").arg(kind).arg(lang));
                 QTest::keyClick(&w, Qt::Key_F10);
             };
-            run = {};
+            line->run = {};
             open(kind);
-            EXPECT_TRUE(run.closedByItself);
+            EXPECT_TRUE(line->run.closedByItself);
         }
 }
 
@@ -425,7 +382,7 @@ QList<QByteArray> counterFrames()
 TEST_F(CurMetSimTest, TheCountersShowAsTheUnitHoldsThem)
 {
     open(TmCmd::Counters);
-    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(line->run.closedByItself);
     EXPECT_EQ(asked, counterFrames());
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(CorrWin().text(QString::fromLatin1(CounterFields[i])), QString::number(held[i])) << CounterFields[i];
@@ -437,12 +394,12 @@ TEST_F(CurMetSimTest, AStopKeyAfterTheThirdCounterSendsNothingMore)
 {
     // The third counter's answer is late enough for the user to stop first.
     unit.addFault({.fault = sim::Fault::Late, .value = 2000, .when = sim::TelemechSim::ForRegister(0x0418)});
-    onShown = [this](TfCurMet_TM& w) {
+    line->onShown = [this](TfCurMet_TM& w) {
         ASSERT_TRUE(WaitUntil([this] { return asked.size() == 3; }, 5000));
         QTest::keyClick(&w, Qt::Key_Space);
     };
     open(TmCmd::Counters);
-    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(line->run.closedByItself);
     EXPECT_TRUE(routingCleared());
     QTest::qWait(2500);
     EXPECT_EQ(asked, counterFrames().mid(0, 3));
@@ -460,7 +417,7 @@ TEST_F(CurMetSimTest, TheUnitsOwnValuesAndStatesShow)
     unit.tm().setSensorValue(2, 2.5f);
     unit.tm().setStates(0x00000003u, 0x80000001u);
     open(TmCmd::CurrentValues);
-    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(line->run.closedByItself);
     EXPECT_EQ(asked, QList<QByteArray>{ValuesRequest});
     const TmGrid& sensors = TmWin().sgMetSens_TM;
     EXPECT_EQ(sensors.cell(1, 2), "0.75");
@@ -478,9 +435,9 @@ TEST_F(CurMetSimTest, ErasedVolumesReadAsZeroAndAResetClearsTheStates)
     St().TmCmdKind = TmCmd::EraseVolumes;
     St().RxToTmErase = true;
     SendEraseVolumes();
-    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(line->run.closedByItself);
     EXPECT_EQ(unit.tm().erasures(), 1);
-    run = {};
+    line->run = {};
     open(TmCmd::Counters);
     for (const char* f : CounterFields)
         EXPECT_EQ(CorrWin().text(QString::fromLatin1(f)), QStringLiteral("0")) << f;
@@ -499,7 +456,7 @@ TEST_F(CurMetSimTest, ARefusedZeroingSaysSo)
     St().TmCmdKind = TmCmd::ZeroPressure;
     St().RxToTmZeroP = true;
     SendZeroPressure();
-    EXPECT_TRUE(run.closedByItself);
+    EXPECT_TRUE(line->run.closedByItself);
     EXPECT_EQ(unit.tm().zeroings(), 0);
     ASSERT_EQ(msgs.boxes.size(), 1u);
     EXPECT_EQ(msgs.boxes[0].text, U("Сброс нуля датчика давления - Err допуск!"));
