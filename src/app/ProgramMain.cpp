@@ -317,7 +317,7 @@ void InstallAppHooks()
     SetLauncher(QStringLiteral("ShowWrPP_DGF"), [](const QVariant&) { ShowWrPP_DGF(MainOwner()); });
     SetLauncher(QStringLiteral("ShowWrAutoDGF"), [](const QVariant&) { ShowWrAutoDGF(); });
     SetLauncher(QStringLiteral("ShowListParDGF"), [](const QVariant&) { ShowListParDGF(); });
-    RegisterTelemechHooks();
+    RegisterTelemechHooks(SetLauncher);
     // The sensor alarms of the reports name the sensors the last parameter
     // page of a telemechanics unit gave.
     NcDecoder().DecodeTmParamPage = [decode = NcDecoder().DecodeTmParamPage] {

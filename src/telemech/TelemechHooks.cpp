@@ -5,14 +5,17 @@
 #include "classic/CorrectHooks.h"
 #include "newcorr/NcDecoders.h"
 #include "newcorr/RecordDecode.h"
+#include "link/ReceiveDispatch.h"
 #include "shell/ShellHooks.h"
+#include "telemech/CurMetTm.h"
 #include "telemech/TmDecode.h"
+#include "telemech/TmMeasure.h"
 #include "telemech/TmServices.h"
 #include "telemech/TmSheetView.h"
 #include "telemech/TmTables.h"
 #include "telemech/TmView.h"
 
-void RegisterTelemechHooks()
+void RegisterTelemechHooks(const TmLauncherSetter& setLauncher)
 {
     // page decoding and layout
     NcDecoder().DecodeTmParamPage = [] { DecodeTmParamPage(); };
@@ -38,4 +41,11 @@ void RegisterTelemechHooks()
 
     // tables and service functions
     ClassicSeam().detectPageFileDevice = [](const QString& deviceName) { DetectPageFileDevice(deviceName); };
+
+    // Modbus reads and commands of a unit and their window
+    RxHandler().CheckCoilReply = CheckCoilReply;
+    RxHandler().CheckCounterReply = CheckCounterReply;
+    RxHandler().CheckCurrentValuesReply = CheckCurrentValuesReply;
+    if (setLauncher)
+        setLauncher(QStringLiteral("ShowCurMet_TM"), [](const QVariant&) { ShowCurMet_TM(); });
 }

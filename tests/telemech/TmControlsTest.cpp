@@ -45,19 +45,6 @@ protected:
         window->show();
     }
 
-    // Presses a button of the notebook on the page that holds it.
-    void press(const char* name)
-    {
-        auto* b = part<QPushButton>(name);
-        ASSERT_TRUE(b) << name;
-        for (int page = 0; page < window->TabN_TM->count(); ++page)
-            if (window->TabN_TM->widget(page)->isAncestorOf(b))
-                window->TabN_TM->setCurrentIndex(page);
-        ASSERT_TRUE(b->isVisible()) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-
     QStringList launched;
 };
 
@@ -74,15 +61,17 @@ TEST_F(TmControlsTest, EachCommandSetsItsKindAndRouting)
         bool opensWindow;        // the measurement window opened by the button
     };
     // The read commands clear their routing (their window sets it with the
-    // request); the coil commands set theirs before sending.
+    // request); the coil commands set theirs before sending, and with no
+    // port on this line the refused send takes it back, so that no later
+    // reply is routed to a command that never went out.
     const Case cases[] = {
         {"bMeasur", 0, 1, &ProgramState::RxToTmCur, true, false, false, true},
         {"bRdCurV", 0, 2, &ProgramState::RxToTmArc, true, false, false, true},
         {"bZeroErP", 0, 0, &ProgramState::RxToTmZeroP, false, false, false, false},
-        {"bZeroErP", 1, 3, &ProgramState::RxToTmZeroP, false, true, true, false},
+        {"bZeroErP", 1, 3, &ProgramState::RxToTmZeroP, false, false, true, false},
         {"bEraseAllV", 0, 0, &ProgramState::RxToTmErase, false, false, false, false},
-        {"bEraseAllV", 3, 4, &ProgramState::RxToTmErase, false, true, true, false},
-        {"bEraseSost", 0, 5, &ProgramState::RxToTmCtrl, false, true, true, false},
+        {"bEraseAllV", 3, 4, &ProgramState::RxToTmErase, false, false, true, false},
+        {"bEraseSost", 0, 5, &ProgramState::RxToTmCtrl, false, false, true, false},
     };
     press("bMeasur");   // the state reset waits for it
     for (const Case& c : cases) {

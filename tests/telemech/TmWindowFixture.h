@@ -15,7 +15,10 @@
 #include "telemech/TelemechHooks.h"
 #include "telemech/TmSheetView.h"
 
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <memory>
 
 class TmWindowTest : public TmTest {
@@ -45,6 +48,19 @@ protected:
         decode(page, 8, tmas);
         HidePageFileParts(8);
     }
+    // Presses a button of the notebook on the page that holds it.
+    void press(const char* name)
+    {
+        auto* b = part<QPushButton>(name);
+        ASSERT_TRUE(b) << name;
+        for (int page = 0; page < window->TabN_TM->count(); ++page)
+            if (window->TabN_TM->widget(page)->isAncestorOf(b))
+                window->TabN_TM->setCurrentIndex(page);
+        ASSERT_TRUE(b->isVisible()) << name;
+        ASSERT_TRUE(b->isEnabled()) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
     QTableWidget* table(const char* name) const { return TmGridTable(window.get(), name); }
     template <typename W>
     W* part(const char* name) const
