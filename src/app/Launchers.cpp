@@ -6,6 +6,7 @@
 #include "app/Forms.h"
 #include "app/TixaWindow.h"
 #include "classic/CorrectForm.h"
+#include "classic/MetK300Form.h"
 #include "classic/ParolCrForm.h"
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
@@ -218,6 +219,7 @@ std::map<QString, Launcher>& registry()
         // Over the window it is opened from (the module window, the newer-corrector window).
         r[QStringLiteral("ShowDiagFlags")] = [](const QVariant&) { ShowDiagFlags(); };
         r[QStringLiteral("ShowParolCr")] = [](const QVariant&) { ShowParolCr(MainOwner()); };
+        r[QStringLiteral("ShowMet_K300")] = [](const QVariant&) { ShowMet_K300(MainOwner()); };
         r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };
         r[QStringLiteral("ShowPrPar")] = [](const QVariant&) { ShowPrPar(MainOwner()); };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };
