@@ -7,6 +7,7 @@
 #include "app/TixaWindow.h"
 #include "classic/CorrectForm.h"
 #include "classic/FzlForm.h"
+#include "classic/MetK300Form.h"
 #include "classic/ParolCrForm.h"
 #include "classic/PrParForm.h"
 #include "classic/SelectiveWindow.h"
@@ -225,6 +226,7 @@ std::map<QString, Launcher>& registry()
             ShowEditFZL(FzlWindowOpen() ? static_cast<QWidget*>(FzlWindowOpen()) : MainOwner());
         };
         r[QStringLiteral("ShowPassFZL")] = [](const QVariant&) { ShowPassFZL(MainOwner()); };
+        r[QStringLiteral("ShowMet_K300")] = [](const QVariant&) { ShowMet_K300(MainOwner()); };
         r[QStringLiteral("ShowSelecRd")] = [](const QVariant&) { ShowSelecRd(MainOwner()); };
         r[QStringLiteral("ShowPrPar")] = [](const QVariant&) { ShowPrPar(MainOwner()); };
         r[QStringLiteral("ShowPrint_ku")] = [](const QVariant&) { ShowPrint_ku(MainOwner()); };

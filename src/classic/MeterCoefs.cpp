@@ -3,7 +3,10 @@
 #include "classic/ParamChoices.h"
 #include "classic/ParamMemory.h"
 #include "common/NumConv.h"
+#include "common/StrUtil.h"
 #include "shell/ProgramState.h"
+
+#include <cmath>
 
 namespace {
 
@@ -56,3 +59,16 @@ QString K300CoefText(int c) { return coefText(St().ParWords102, c); }
 QString FzlCoefText(int k) { return coefText(St().ParWords, k); }
 
 QString K300SizeText() { return K300SizeListText(ParByte(5, 0)); }
+
+std::optional<float> CoefCellValue(const QString& text)
+{
+    const QString s = StripSpaces(text);
+    if (s.isEmpty() || !IsRealText(s))
+        return std::nullopt;
+    bool error = false;
+    const double v = StrToDoubleQuiet(s, &error);
+    const float f = float(v);
+    if (error || !std::isfinite(f))
+        return std::nullopt;
+    return f;
+}

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 
 // Element c (1..40) as a single real in general format with 6 significant
 // digits; a missing element reads 0, an index outside the table gives "".
@@ -14,6 +15,11 @@ QString K300CoefText(int c);
 QString FzlCoefText(int k);
 // The meter's nominal size from the first byte of parameter word 5.
 QString K300SizeText();
+
+// The value a coefficient cell holds, blanks removed; nothing when the text
+// is no number (empty, a comma for the point, letters, out of a single's
+// range), so that a write can be refused before anything is sent.
+std::optional<float> CoefCellValue(const QString& text);
 
 // Names of the constants 1..8, Russian, Ukrainian and English.
 extern const std::array<const char*, 8> K300CoefNamesRu;
