@@ -114,7 +114,7 @@ int PrintTable(const std::vector<RunFigures>& runs)
             std::string referenceText = "fixed";
             if (!c.referenceName.empty()) {
                 referenceText = c.referenceName;
-                const std::size_t colon = c.referenceName.find(':');
+                const std::size_t colon = c.referenceName.rfind(':');   // run names may hold colons themselves
                 if (colon == std::string::npos) {
                     reference = FigureOf(r, c.referenceName);
                 } else {

@@ -213,6 +213,7 @@ TEST_F(MeterCoefWindow, WriteSendsEveryCellToItsParameterAndEndsNormal)
 
 TEST_F(MeterCoefWindow, WriteTheCorrectorRefusesStopsAtTheFirstCoefficient)
 {
+    device().lockCalibration();   // neither allowed by the corrector nor permitted
     const quint32 before = device().image().word(145);
     TMet_K300 w;
     w.show();
