@@ -414,6 +414,7 @@ bool FzlDialogue::write()
         return false;
     }
     m_writeCells = cells;
+    m_writeNumber = CorrNumberBytes(CorrWin().text(QStringLiteral("StaticText1"))).value_or(QByteArray(2, '\0'));
     if (St().IsNewCor) {
         Tm_kVers.stop();
         WrStep = 0;
@@ -469,7 +470,7 @@ void FzlDialogue::writeClassicCoef()
     const FzlPlace p = FzlPlaceOf(k);
     const QString text = StripSpaces(m_writeCells.cell(p.point, p.column));
     const std::uint8_t code = CoefDeviceCode(n);
-    QByteArray data = CorrNumberBytes(CorrWin().text(QStringLiteral("StaticText1"))).value_or(QByteArray(2, '\0'));
+    QByteArray data = m_writeNumber;
     data += SingleToBytes(FzlCellValue(m_writeCells, k));
     CallHook(act.secondLine, IntToHexDigits(code, 2) + QStringLiteral(" / ") + text);
     SendWriteRequest({.kind = ReqKind::Write, .command = code, .data = data, .retries = St().Retries});

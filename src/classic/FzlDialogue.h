@@ -86,6 +86,7 @@ public:
 private:
     bool m_inRequest = false;   // a dictionary request's dialog is open: ticks wait
     FzlCells m_writeCells;      // the cells as they were checked when the write began
+    QByteArray m_writeNumber;   // the corrector number shown then: the read that starts the write clears it
     void stopAll();
     void restartWatch();
     void sendRaw(const QByteArray& frame);

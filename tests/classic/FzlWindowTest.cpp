@@ -16,6 +16,7 @@
 #include "support/Fit.h"
 
 #include <QLineEdit>
+#include <bit>
 #include <QMenu>
 #include <QTableWidget>
 
@@ -146,6 +147,25 @@ TEST_F(FzlTables, AWriteIsRefusedWholeBeforeAnythingGoesOnTheLine)
         EXPECT_FALSE(St().RxToFzl) << c.what;
         EXPECT_FALSE(opened.contains("fInitPort")) << c.what;
     }
+}
+
+TEST_F(FzlTables, AWriteWithThePermissionSettingStoresEveryCoefficientOnTheCorrector)
+{
+    openTables();
+    permitSetting();
+    for (int n = 153; n <= 156; ++n)
+        device().image().setWord(n, 0x12345678u);
+    setCell(1, 2, FzlColKq, QStringLiteral("1.02"));
+    fzl->N_Write->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return fzl->Label_Inf1->text() == "ЗАПИСЬ НОРМА"; }, 30000))
+        << fzl->Label_Inf1->text().toStdString() << " / " << msgs.texts().join('|').toStdString();
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('\n').toStdString();
+    // The cells as the tables held them: Qw and Kq of pair k in words 157 + 2(k-1) and 158 + 2(k-1).
+    EXPECT_EQ(device().image().word(157 + 2), std::bit_cast<quint32>(3.0f));
+    EXPECT_EQ(device().image().word(158 + 2), std::bit_cast<quint32>(1.02f));
+    for (int n = 153; n <= 156; ++n)
+        EXPECT_EQ(device().image().word(n), 0x12345678u) << n;
+    EXPECT_FALSE(St().RxToFzl);
 }
 
 TEST_F(FzlTables, TheEditorKeepsANumberAndConvertsKqAndPercent)
