@@ -698,17 +698,7 @@ void TfRS_NewC::TB_rdSelCorrClick()
         ErrorBox(RsText(RsTx::NoSelection));
         return;
     }
-    ClearDeviceKindFlags();
-    UpdateModemFlag();
-    if (!ModemLinkReady())
-        return;
-    if (!St().ModemUsed)
-        CloseLinkPort();
-    NcLine().ExchDone = false;
-    CloseReadFiles();
-    Quiz().SelKind = 1;
-    Quiz().SelReadText = BuildReadSelection(SelectionText());
-    startRead(EEpModes::Selective);
+    StartSelectiveRead();
 }
 
 void TfRS_NewC::TB_rdQVUClick()

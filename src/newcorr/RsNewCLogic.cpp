@@ -169,6 +169,8 @@ bool StartSelectiveRead()
         return false;
     ClearDeviceKindFlags();
     UpdateModemFlag();
+    if (!ModemLinkReady())
+        return false;
     // A direct line is opened by the read itself with the device's settings.
     if (!St().ModemUsed)
         CloseLinkPort();
