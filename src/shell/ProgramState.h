@@ -177,6 +177,26 @@ struct ProgramState {
     std::uint8_t TmCmdKind = 0, TmCounterKind = 0, TmStep = 0;
     bool TmCmdRefused = false;
     std::uint32_t TmStateCurrent = 0, TmStatePrevious = 0;
+    // Telemechanics parameter write: step of the G machine, of the TMAS
+    // machine, the row or position in work and the two end flags.
+    std::uint8_t GWriteStep = 0, TsWriteStep = 0;
+    int TmWritePos = 0;
+    bool GWriteDone = false, TsWriteDone = false;
+
+    // Modbus logging controller exchange: pending read item 1..17 and write
+    // item 0..8, the refusal of a write, status 0 none, 1 version error,
+    // 2 exchange error, 3 port error, 4 stopped; the stop key; reply time-out,
+    // sends allowed and time-outs counted; the sensor item 17 fetches.
+    std::uint8_t MbReadItem = 0, MbWriteItem = 0;
+    bool MbRefused = false;
+    std::uint8_t MbStatus = 0;
+    bool MbStopReq = false;
+    std::uint16_t MbTimeoutMs = 500;
+    std::uint8_t MbRetries = 6, MbTries = 0;
+    std::uint8_t MbSensorIndex = 0;
+    // Controller parameter write sequence and the controller archive file in use.
+    std::uint8_t ParWriteStep = 0, ParWriteItem = 0;
+    QString YmcFileName;
 
     // Classic reads and parameters that the dispatcher drives
     std::uint8_t ReadItem = 0;        // read task in progress, 1..27

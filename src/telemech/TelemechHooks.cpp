@@ -48,4 +48,10 @@ void RegisterTelemechHooks(const TmLauncherSetter& setLauncher)
     RxHandler().CheckCurrentValuesReply = CheckCurrentValuesReply;
     if (setLauncher)
         setLauncher(QStringLiteral("ShowCurMet_TM"), [](const QVariant&) { ShowCurMet_TM(); });
+
+    RegisterTmSetupHooks(setLauncher);
+    RegisterTmEditHooks(setLauncher);
+    RegisterTmWriteHooks(setLauncher);
+    RegisterControllerHooks(setLauncher);
+    RegisterControllerWindowHooks(setLauncher);
 }

@@ -1,0 +1,6 @@
+#include "telemech/TelemechHooks.h"
+
+void RegisterControllerHooks(const TmLauncherSetter& setLauncher)
+{
+    (void)setLauncher;
+}

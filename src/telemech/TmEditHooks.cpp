@@ -1,0 +1,6 @@
+#include "telemech/TelemechHooks.h"
+
+void RegisterTmEditHooks(const TmLauncherSetter& setLauncher)
+{
+    (void)setLauncher;
+}

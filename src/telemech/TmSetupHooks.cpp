@@ -1,0 +1,6 @@
+#include "telemech/TelemechHooks.h"
+
+void RegisterTmSetupHooks(const TmLauncherSetter& setLauncher)
+{
+    (void)setLauncher;
+}

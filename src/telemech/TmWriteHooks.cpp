@@ -1,0 +1,6 @@
+#include "telemech/TelemechHooks.h"
+
+void RegisterTmWriteHooks(const TmLauncherSetter& setLauncher)
+{
+    (void)setLauncher;
+}

@@ -1,0 +1,6 @@
+#include "telemech/TelemechHooks.h"
+
+void RegisterControllerWindowHooks(const TmLauncherSetter& setLauncher)
+{
+    (void)setLauncher;
+}
