@@ -158,7 +158,10 @@ TEST_F(StatWindowTest, DailyStatisticsFromTheWindowWithTheChosenColumns)
         auto* chooser = dynamic_cast<TfPutStat*>(&d);
         if (!chooser)
             return 0;
-        QTest::qWait(80);
+        // The list is filled by the window's start-up timer, which a busy
+        // machine can hold back well past its interval.
+        if (!QTest::qWaitFor([&] { return chooser->CheckListBox_PuStat->count() > 16; }, 10000))
+            return 0;
         for (int row : {1, 3, 4, 7, 11, 16})
             chooser->CheckListBox_PuStat->item(row)->setCheckState(Qt::Checked);
         QTest::mouseClick(chooser->BitBtn_Wr, Qt::LeftButton);
