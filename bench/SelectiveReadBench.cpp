@@ -1,9 +1,12 @@
 // A selective read of the hourly archive of a newer corrector that wrote 40
-// days of records since its last read, page by page against streams of up
-// to 50 pages (direct access over a modem line), against the newer-corrector
-// simulator on a pseudo-terminal.  The simulator answers at once; the line a
-// real read would run on is reckoned from what crossed it: 10 bits a byte at
-// 9600 baud and a 5 ms device turnaround per exchange.
+// days of records since its last read, through the modem simulator bridged
+// to the newer-corrector simulator at 9600 baud: page by page (a modem line
+// without direct access) against streams of up to 50 pages (direct access).
+// The modem hands the device's bytes over at the line's pace, so the run's
+// time is what the read takes on such a line; the line time is also
+// reckoned from what crossed it: 10 bits a byte at 9600 baud both ways and
+// a 5 ms device turnaround per exchange.  The smoke run reads 2 days
+// without the pace.
 //
 // Counters: requests (frames sent after the head pages), line_s (the
 // reckoned line time of those exchanges), pages (archive pages stored).
@@ -34,6 +37,7 @@
 #include "shell/LinkSettings.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "sim/lib/ModemSim.h"
 #include "sim/lib/NewCorrSim.h"
 
 namespace {
@@ -89,22 +93,31 @@ void BM_SelectiveRead(benchmark::State& state)
     NcDelays() = {.wakeUpWait = 0, .beforeOpen = 0, .afterOpen = 0, .afterClose = 0};
     LinkSettings& cfg = LinkCfg();
     cfg.pRSV_nRS = QStringLiteral("COM1");
-    cfg.pRSV_Tout = QStringLiteral("1000");
+    cfg.pRSV_Tout = QStringLiteral("3000");   // a paced page takes 0.55 s
     cfg.pRSV_Repeat = QStringLiteral("3");
-    cfg.cbModem_MB = stream;
+    cfg.cbModem_MB = true;
     cfg.eTM_WaitWrNewP = QStringLiteral("0");
-    St().ModemUsed = stream;
+    St().ModemUsed = true;
     SaveDirectAccessFlag(stream);
 
     sim::NewCorrImageOptions o;
     o.days = days;
     sim::NewCorrSim device(sim::BuildNewCorrImage(o));
-    if (!device.start()) {
+    sim::ModemSim modem;
+    modem.setDialDelay(0);
+    if (!modem.start()) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
+    sim::BridgeToNewCorr(modem, device);
     QDir().mkpath(dir.path() + QStringLiteral("/Ports"));
-    QFile::link(device.portPath(), dir.path() + QStringLiteral("/Ports/COM1"));
+    QFile::link(modem.portPath(), dir.path() + QStringLiteral("/Ports/COM1"));
+    if (!sim::DialFromLine(modem, "0441234567")) {
+        state.SkipWithError("the modem did not connect");
+        return;
+    }
+    St().ModemLinked = true;
+    St().DispModemCall = true;   // as the program's initialisation leaves it: no dispatcher modem
     qint64 bytes = 0;
     int exchanges = 0;
     QObject::connect(&device, &sim::NewCorrSim::exchanged,
@@ -124,6 +137,8 @@ void BM_SelectiveRead(benchmark::State& state)
     const QByteArray before = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     f.close();
     setHourlyPointer(device, days * 24 % 1536);
+    if (!bench::Smoke())
+        modem.line().setLinePace(kBaud);
 
     double line = 0;
     int requests = 0;
@@ -152,7 +167,7 @@ void BM_SelectiveRead(benchmark::State& state)
     NewCorrReplyTimer().stop();
     CloseReadFiles();
     CloseCorrPort();
-    device.stop();
+    modem.stop();
     NcDelays() = {};
     NcLine() = {};
     Nc() = {};

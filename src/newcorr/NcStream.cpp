@@ -23,6 +23,7 @@ NcStreamState& NcStream()
 
 namespace {
 constexpr int kControlMs = 500;
+constexpr int kDebStreamMs = 5;
 const QByteArray kStreamHead = QByteArray::fromHex("1EE1");
 const QByteArray kStopFrame = QByteArray::fromHex("1EE19669");
 const QByteArray kRequestHead = QByteArray::fromHex("1EE16996");
@@ -101,6 +102,15 @@ void logBlockTable()
                             QString::number(s.StreamBlockPage[std::size_t(i)]).rightJustified(5, u'0') +
                             QStringLiteral(" :: ") + QString::number(s.StreamBlockState[std::size_t(i)]));
     AddDebugLine(8, QStringLiteral("***"));
+}
+
+QTimer* streamTimer(const char* name, int ms, void (*tick)())
+{
+    auto* t = new QTimer;
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(ms);
+    QObject::connect(t, &QTimer::timeout, tick);
+    return t;
 }
 
 // After a stream the read position of the kind in work is the last page of
@@ -206,13 +216,7 @@ void ParseStreamBlocks(bool store)
 
 QTimer& ContrStreamDataTimer()
 {
-    static QTimer* t = nullptr;
-    if (!t) {
-        t = new QTimer;
-        t->setObjectName(QStringLiteral("tContrStreamData"));
-        t->setInterval(kControlMs);
-        QObject::connect(t, &QTimer::timeout, [] { ContrStreamDataTick(); });
-    }
+    static QTimer* t = streamTimer("tContrStreamData", kControlMs, ContrStreamDataTick);
     return *t;
 }
 
@@ -225,8 +229,12 @@ void StartStreamTransfer(std::uint16_t first, std::uint16_t count)
     const QByteArray frame = BuildStreamRequest(first, count);
     St().RxToNewCor = true;
     // Sent as a repeat: the blocks answer it, not a reply the line's timer waits for.
-    if (!RsNC().NewCStreamDebug)
+    if (RsNC().NewCStreamDebug) {
+        s.DebNextPage = first;
+        DebStreamDataTimer().start();
+    } else {
         SendCorrRequest(false, NcReq::Stream, frame);
+    }
     ContrStreamDataTimer().start();
 }
 
@@ -247,4 +255,29 @@ void ContrStreamDataTick()
     ParseStreamBlocks(true);
     advanceReadPosition();
     s.StreamDone = !s.StreamFailed && s.StreamStoredCount == s.StreamCount;
+}
+
+QTimer& DebStreamDataTimer()
+{
+    static QTimer* t = streamTimer("tDebStreamData", kDebStreamMs, DebStreamDataTick);
+    return *t;
+}
+
+void DebStreamDataTick()
+{
+    NcStreamState& s = ss();
+    DebStreamDataTimer().stop();
+    if (s.DebNextPage >= s.StreamEnd)
+        return;
+    SendCorrRequest(true, NcReq::Page, BuildPageRequest(s.DebNextPage));
+    s.DebNextPage += 1;
+}
+
+void StopStreamTest()
+{
+    DebStreamDataTimer().stop();
+    ContrStreamDataTimer().stop();
+    St().RxToNewCor = false;
+    St().StreamMode = false;
+    ParseStreamBlocks(true);
 }

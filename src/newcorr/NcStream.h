@@ -37,6 +37,7 @@ struct NcStreamState {
     std::uint16_t StreamLeadCount = 0;     // of those, the unbroken run from StreamStart
     bool StreamDone = false;
     bool StreamFailed = false;             // ended on a block that is not taken
+    std::uint16_t DebNextPage = 0;         // the stream test: the next page it asks for
 };
 NcStreamState& NcStream();
 
@@ -59,8 +60,17 @@ void ParseStreamBlocks(bool store);
 void StoreStreamPage(int page, const QByteArray& block);
 
 // Sends the request for `count` pages from `first` (a repeat: no reply timer)
-// and starts the control timer.
+// and starts the control timer.  With the developer panel's stream test on,
+// nothing is sent: its test timer asks for the run's pages one by one.
 void StartStreamTransfer(std::uint16_t first, std::uint16_t count);
 // tContrStreamData: 500 ms while a stream runs.
 QTimer& ContrStreamDataTimer();
 void ContrStreamDataTick();
+
+// The stream test: tDebStreamData (5 ms, once) asks for the next page of the
+// run as an ordinary page request; each whole reply restarts it.
+QTimer& DebStreamDataTimer();
+void DebStreamDataTick();
+// The developer panel's stop: the stream no longer takes bytes, and what
+// came is parsed into the open page file.
+void StopStreamTest();

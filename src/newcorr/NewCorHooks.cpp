@@ -37,7 +37,7 @@ void RegisterNewCorHooks()
     rx.StreamLength = [] { return int(NcStream().StreamBuf.size()); };
     // The developer panel's stream test box is never shown, so it stays unticked.
     rx.StreamDebugData = [] { return RsNC().NewCStreamDebug; };
-    rx.StartDebStreamTimer = [] { ContrStreamDataTimer().start(); };
+    rx.StartDebStreamTimer = [] { DebStreamDataTimer().start(); };
 
     NewCorHooks& h = NcHook();
     h.NewCorTxLog = [](const QString& line) { AddDebugTxLine(line); };

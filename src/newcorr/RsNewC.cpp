@@ -26,6 +26,7 @@
 #include "newcorr/LastQuiz.h"
 #include "newcorr/NcSelective.h"
 #include "newcorr/NcState.h"
+#include "newcorr/NcStream.h"
 #include "newcorr/PageFile.h"
 #include "newcorr/PrbFile.h"
 #include "newcorr/ParamExchange.h"
@@ -54,6 +55,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -437,8 +439,28 @@ QFrame* TfRS_NewC::buildWorkPanel()
     auto* debLay = new QHBoxLayout(pDeb);
     chWinDeb = named(new QCheckBox(pDeb), "chWinDeb");
     cbDebStreamData = named(new QCheckBox(pDeb), "cbDebStreamData");
+    connect(cbDebStreamData, &QCheckBox::toggled, this, [](bool on) {
+        RsNC().NewCStreamDebug = on;
+        // The test's page replies are checked whole before they join the stream, once each.
+        St().NewCStreamMode = on;
+    });
+    eStart = named(new QLineEdit(QStringLiteral("200"), pDeb), "eStart");
+    eNumBl = named(new QLineEdit(QStringLiteral("3"), pDeb), "eNumBl");
+    eStart->setValidator(new QIntValidator(0, kLastImagePage, eStart));
+    eNumBl->setValidator(new QIntValidator(1, kStreamMaxPages, eNumBl));
+    for (QLineEdit* e : {eStart, eNumBl})
+        e->setMaximumWidth(60);
+    sbStart = button(pDeb, "sbStart");
+    connect(sbStart, &QPushButton::clicked, this, &TfRS_NewC::sbStartClick);
+    sbStop = button(pDeb, "sbStop");
+    connect(sbStop, &QPushButton::clicked, this, &TfRS_NewC::sbStopClick);
     debLay->addWidget(chWinDeb);
     debLay->addWidget(cbDebStreamData);
+    debLay->addWidget(eStart);
+    debLay->addWidget(eNumBl);
+    debLay->addWidget(sbStart);
+    debLay->addWidget(sbStop);
+    debLay->addStretch(1);
     lay->addWidget(pDeb);
     pDeb->setVisible(false);
 
@@ -478,6 +500,8 @@ void TfRS_NewC::setCaptions()
     }
     lRepetPass->setText(RsText(RsTx::RepeatPassword));
     chDirectAccess->setText(RsText(RsTx::DirectAccess));
+    sbStart->setText(RsText(RsTx::StreamTestStart));
+    sbStop->setText(RsText(RsTx::StreamTestStop));
     saveBreak->setText(RsText(RsTx::SaveBreak));
     lBreak->setText(RsText(RsTx::BreakLabel));
     sbReport->setText(RsText(RsTx::ReportButton));
@@ -574,6 +598,7 @@ void TfRS_NewC::tInitTimer()
     pEdit_Win->setVisible(false);
     st.NewCDebugLog = chWinDeb->isChecked();
     RsNC().NewCStreamDebug = cbDebStreamData->isChecked();
+    st.NewCStreamMode = RsNC().NewCStreamDebug;
     st.IsNewCor = true;
     SetDebugLogEdit(RichEdit_Win);
     SetupReadSummaryGrid(*SG_ArcLG);
@@ -700,6 +725,22 @@ void TfRS_NewC::TB_rdSelCorrClick()
     }
     StartSelectiveRead();
 }
+
+void TfRS_NewC::sbStartClick()
+{
+    if (eStart->text().isEmpty() || eNumBl->text().isEmpty())
+        return;
+    if (!OpenCorrLine())
+        return;
+    if (RsNC().NewCStreamDebug) {
+        // The test pages come back as page replies: the line takes them as a stream.
+        St().StreamMode = true;
+        Quiz().StreamMode = true;
+    }
+    StartStreamTransfer(std::uint16_t(eStart->text().toUInt()), std::uint16_t(eNumBl->text().toUInt()));
+}
+
+void TfRS_NewC::sbStopClick() { StopStreamTest(); }
 
 void TfRS_NewC::TB_rdQVUClick()
 {
@@ -937,6 +978,7 @@ void TfRS_NewC::done(int r)
         st.NewCDebugLog = false;
         RsNewCState& s = RsNC();
         s.NewCStreamDebug = false;
+        st.NewCStreamMode = false;
         s.NewCListIndex = lbCorrQVU->currentRow();
         Nc().NewCIdentified = false;
         Quiz().SelReadText = SelectionText();

@@ -78,6 +78,9 @@ public:
     QFrame *pEdit_Win, *pDeb;
     QTextEdit* RichEdit_Win;
     QCheckBox *chWinDeb, *cbDebStreamData;
+    // The stream test: a run of eNumBl pages from page eStart.
+    QPushButton *sbStart, *sbStop;
+    QLineEdit *eStart, *eNumBl;
     QTimer *tInit, *tBlink, *tCloseWin;
 
     // The selection boxes by position of the selection text.
@@ -120,6 +123,8 @@ public:
     void TB_ExitClick();
     void saveBreakClick();
     void sbReportClick();
+    void sbStartClick();
+    void sbStopClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

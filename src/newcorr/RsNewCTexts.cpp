@@ -112,8 +112,10 @@ const char* const kRsTexts[] = {
     "Device data not read, continue?",
     "Зберегти \"Час до розриву з’єднання після опитування.\"",
     "Сохранить - \"Время до разрыва соединения после опроса\"", "Time before disconnection after polling",
+    "Пуск потоку", "Пуск потока", "Start stream",
+    "Стоп потоку", "Стоп потока", "Stop stream",
 };
-static_assert(std::size(kRsTexts) == 3 * (int(RsTx::SaveBreakQuestion) + 1), "one triple per text");
+static_assert(std::size(kRsTexts) == 3 * (int(RsTx::StreamTestStop) + 1), "one triple per text");
 } // namespace
 
 QString RsText(RsTx t) { return Tx(kRsTexts, 3 * int(t)); }

@@ -23,6 +23,8 @@ enum class RsTx {
     // Messages.
     EmptyPassword, ReadParamsFirst, InputError, NoSelection, BreakModemFirst, ModemStopped,
     GroupFromFile, DeviceNotRead, SaveBreakQuestion,
+    // The developer panel's stream test.
+    StreamTestStart, StreamTestStop,
 };
 
 QString RsText(RsTx t);

@@ -2,6 +2,7 @@
 // pseudo-terminal: which pages it asks for, by page or by stream, what lands
 // in the page file and what the last-poll file keeps.
 #include "NcFixture.h"
+#include "NcSimAsked.h"
 
 #include "common/Wait.h"
 #include "link/NewCorLine.h"
@@ -40,12 +41,6 @@ constexpr int kDailyFirst = 392, kAlarmDayFirst = 2192;
 const char kHourlyOnly[] = "00100000000000";
 const char kDailyOnly[] = "00010000000000";
 
-// What the device was asked, in order.
-struct Asked {
-    std::vector<int> pages;
-    std::vector<std::pair<int, int>> streams;   // first page, count
-    int stops = 0;
-};
 } // namespace
 
 class SelectiveSim : public NcLineTest {
@@ -83,15 +78,7 @@ protected:
         QDir().mkpath(folder.path("Ports"));
         QFile::remove(folder.path("Ports/COM1"));
         ASSERT_TRUE(QFile::link(device.portPath(), folder.path("Ports/COM1")));
-        QObject::connect(&device, &sim::NewCorrSim::exchanged, [this](const QByteArray& r, const QByteArray&, const QStringList&) {
-            const auto u = [&](int i) { return std::uint8_t(r.at(i)); };
-            if (r.size() == 4 && (u(0) & 0x80))
-                asked.pages.push_back(((u(0) & 0x7F) << 8) | u(1));
-            else if (r.startsWith(Hex("1EE19669")))
-                asked.stops += 1;
-            else if (r.size() == 12 && r.startsWith(Hex("1EE16996")))
-                asked.streams.emplace_back(u(4) | (u(5) << 8), u(6) | (u(7) << 8));
-        });
+        WatchAsked(device, asked);
     }
 
     // Page 4 of the device with the given pointers (records) and stamps.
@@ -149,7 +136,7 @@ protected:
         return r;
     }
 
-    Asked asked;
+    NcAsked asked;
 };
 
 TEST_F(SelectiveSim, AFreshHourlyReadWalksTheRingFromPastThePointerRoundToIt)

@@ -2,7 +2,7 @@
 // simulator: the parameter read button runs the read in the progress window,
 // and closing the window hands the device read to the database.
 
-#include "NcFixture.h"
+#include "RsNewCSimFixture.h"
 
 #include "classic/ClassicState.h"
 #include "classic/CorrView.h"
@@ -32,52 +32,6 @@
 #include <QToolButton>
 
 namespace {
-
-class RsNewCSim : public NcLineTest {
-protected:
-    void SetUp() override
-    {
-        NcLineTest::SetUp();
-        setLine(true, "300");
-        ImgRead() = {};
-        Quiz() = {};
-        RsNC() = {};
-        RegisterRsNewCHooks();
-        CorrHook().launch = [this](const QString& name, const QVariant& v) {
-            launched << name;
-            if (name == QLatin1String("ShowWrRdEEp"))
-                ShowWrRdEEp(std::uint8_t(v.toInt()));
-        };
-        CorrHook().startDbWrite = [this](std::uint8_t kind) { dbWrites.push_back(kind); };
-        // A read that never ends must not hold the test: the window gives up after a while.
-        SetModalRunner([](QDialog& d) {
-            QTimer::singleShot(30000, &d, [&d] { d.reject(); });
-            return d.exec();
-        });
-    }
-    void TearDown() override
-    {
-        ParamCmdDialog() = {};
-        ParCmd() = {};
-        CorrWin().clear();
-        Cls().ParRowTexts[99].clear();
-        SetModalRunner({});
-        CloseLastQuizFile();
-        Quiz() = {};
-        RsNC() = {};
-        NcLineTest::TearDown();
-    }
-    void startDevice(sim::NewCorrSim& device)
-    {
-        QString error;
-        ASSERT_TRUE(device.start(&error)) << error.toStdString();
-        QDir().mkpath(folder.path("Ports"));
-        ASSERT_TRUE(QFile::link(device.portPath(), folder.path("Ports/COM1")));
-    }
-
-    QStringList launched;
-    std::vector<std::uint8_t> dbWrites;
-};
 
 TEST_F(RsNewCSim, ParametersReadFromTheWindowReachTheDatabaseWhenItCloses)
 {

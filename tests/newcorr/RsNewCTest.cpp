@@ -70,6 +70,7 @@ protected:
         ModemHook() = {};
         SelectionBoxesHook() = nullptr;
         RsNC() = {};
+        DeviceLists() = {};
         NcTest::TearDown();
     }
 

@@ -14,6 +14,8 @@
 #include "telemech/SostYTM.h"
 #include "telemech/SostYTMRows.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -48,6 +50,9 @@ protected:
                 return int(QDialog::Rejected);
             w->show();
             EXPECT_TRUE(WaitUntil([w] { return !w->tInit->isActive(); }));
+            // The start sizes the columns; the relayout it asks for is only
+            // posted, and a busy machine may end the wait before it runs.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             wasOpen = w->isVisible();
             if (wasOpen)
                 look(*w);

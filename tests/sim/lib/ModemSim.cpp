@@ -1,6 +1,11 @@
 #include "sim/lib/ModemSim.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "sim/lib/ClassicSim.h"
 #include "sim/lib/NewCorrSim.h"
@@ -489,6 +494,36 @@ void Bridge(ModemSim& modem, Device& corrector)
     QObject::connect(&corrector, &Device::output, &modem, &ModemSim::fromPeer);
 }
 }  // namespace
+
+bool DialFromLine(ModemSim& modem, const QByteArray& number, int timeoutMs)
+{
+    const int fd = ::open(modem.portPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    termios t{};
+    if (tcgetattr(fd, &t) == 0) {
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+    const QByteArray command = "ATD" + number + '\r';
+    bool online = ::write(fd, command.constData(), size_t(command.size())) == command.size();
+    QByteArray answer;
+    QElapsedTimer waited;
+    waited.start();
+    while (online && !(modem.inCall() && answer.contains("CONNECT") && answer.endsWith("\r\n"))) {
+        if (waited.elapsed() > timeoutMs) {
+            online = false;
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        char buf[64];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0)
+            answer.append(buf, int(n));
+    }
+    ::close(fd);
+    return online;
+}
 
 void BridgeToClassic(ModemSim& modem, ClassicSim& corrector) { Bridge(modem, corrector); }
 void BridgeToNewCorr(ModemSim& modem, NewCorrSim& corrector) { Bridge(modem, corrector); }

@@ -157,6 +157,12 @@ private:
     int m_lossAfter = -1;
 };
 
+// Dials `number` on the modem's line from a descriptor of its own, as the
+// program's modem dialog would, and reads the answer off: the call is up
+// and the line quiet for the program that opens the port next.  False when
+// no CONNECT came within `timeoutMs`.
+bool DialFromLine(ModemSim& modem, const QByteArray& number, int timeoutMs = 5000);
+
 // The classic corrector as the far end of the modem's calls; it keeps its
 // own fault switches.
 void BridgeToClassic(ModemSim& modem, ClassicSim& corrector);
