@@ -72,7 +72,7 @@ constexpr int kStatesAt = 2 * (StatesReg - StatusReg);
 constexpr int kAlarmAt = 2 * (AlarmWordsReg - StatusReg);
 constexpr int kIndexTimeAt = 2 * (IndexTimeReg - IndexReg);
 
-} // namespace
+}  // namespace
 
 ControllerDevice::ControllerDevice(quint32 serial, int address)
     : m_serial(serial), m_address(address), m_status(72, '\0'), m_sensors(Sensors * 32, '\0'),
@@ -371,4 +371,4 @@ QByteArray ControllerDevice::writeCoils(const NcRequest& r, int* code)
     return WithPlainCrc(f.left(6));
 }
 
-} // namespace sim
+}  // namespace sim

@@ -42,7 +42,7 @@ constexpr int Sensors = 24;   // places with a state byte and measurements
 constexpr int Values = 8;     // measurements of one sensor
 constexpr int Intervals = 4;
 constexpr int Archives = 4; // operational, interventions, service, alarm
-} // namespace ctl
+}  // namespace ctl
 
 class ControllerDevice {
 public:
@@ -151,4 +151,4 @@ private:
     int m_resets = 0;
 };
 
-} // namespace sim
+}  // namespace sim

@@ -8,7 +8,7 @@ namespace sim {
 namespace {
 // Bytes of an unfinished frame older than this start no frame any more.
 constexpr int kFrameGapMs = 300;
-} // namespace
+}  // namespace
 
 ControllerSim::ControllerSim(QObject* parent) : PtyDevice(parent)
 {
@@ -74,4 +74,4 @@ void ControllerSim::take(const NcRequest& r)
     emit exchanged(r.raw, out->bytes, out->applied);
 }
 
-} // namespace sim
+}  // namespace sim

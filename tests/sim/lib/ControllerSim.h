@@ -90,4 +90,4 @@ private:
     QElapsedTimer m_lastByte;
 };
 
-} // namespace sim
+}  // namespace sim

@@ -310,7 +310,13 @@ std::optional<QString> StartController(const SimOptions& o, QObject* owner, QTex
         << "function 3 and 16: serial 0000, pool 0020, clock 0200, correction 0210, summer time 0220,\n"
         << "intervals 0230..0260, speed 0270, password 0730; function 4: version 0004, supply, alarm words\n"
         << "and states 0100..0123, sensors 0300 + 16 x place, archive indexes 0500..050F;\n"
-        << "function 15: coils 0400 x 32 clear the alarm words\n";
+        << "function 15: coils 0400 x 32 clear the alarm words\n"
+        << "sensor places (bus address/state):";
+    for (int p = 0; p < ctl::Sensors; ++p)
+        if (d.busAddress(p) != 0)
+            out << " " << p << " (" << d.busAddress(p) << "/" << QString::number(d.state(p), 16).rightJustified(2, '0')
+                << ")";
+    out << "\n";
     return s->portPath();
 }
 

@@ -419,4 +419,5 @@ TEST_F(SornTest, SornSimControllerServesTheSerialAndVersionAsked)
     EXPECT_TRUE(InterruptSornSim(p, &said)) << said.toStdString();
     EXPECT_TRUE(said.contains("01 04 00 04 00 15")) << said.toStdString();
     EXPECT_TRUE(said.contains("Modbus logging controller")) << said.toStdString();
+    EXPECT_TRUE(said.contains("(bus address/state): 0 (1/00) 1 (2/00) 2 (3/00) 4 (5/10)\n")) << said.toStdString();
 }

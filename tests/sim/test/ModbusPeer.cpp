@@ -18,7 +18,7 @@ template <class F> auto OffThread(F f)
     return done.get();
 }
 
-} // namespace
+}  // namespace
 
 ModbusPeer::ModbusPeer(const QString& path)
     : m_ctx(modbus_new_rtu(path.toLocal8Bit().constData(), 9600, 'N', 8, 1))
