@@ -1,0 +1,1 @@
+#include "telemech/TmDialog.h"
