@@ -7,6 +7,7 @@
 // controls below by their names.
 
 #include "telemech/TmEditRow.h"
+#include "telemech/TmSetupLogic.h"
 #include "telemech/TmSheet.h"
 
 #include <QDialog>
@@ -165,6 +166,24 @@ public:
     void cbTypeMeterChange();
     void sbMeterClick();
     void chSetTM_IBMClick();
+    // The modem stop countdown of the corrector window.
+    void showStopLabel(bool shown, const QString& text);
+
+    // Templates, settings and meter files.
+    bool SaveTmTemplate(const QString& path) const;
+    void LoadTmTemplate(const QString& path);
+    void SaveTmwTemplate();
+    void LoadTmwTemplate();
+    void SaveInitTm() const;
+    void LoadInitTm();
+    void LoadMeterTypes();
+    void ApplyMeterType(int index);
+    void ChooseMeterFile();
+    // Current-loop sensors of the six-sensor unit.
+    bool FindLoopSensors();
+    void ShowLoopRanges();
+    QString CheckLoopRanges() const;   // the kind name of the first bad slot, or empty
+    void EncodeLoopRanges();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -172,6 +191,18 @@ protected:
 
 private:
     void buildForm();
+    void setCaptions();
+    void setGridTitles();
+    void normaliseGrids();
+    void showClockFields();
+    void gridClick(TmStringGrid* grid, int row);
+    void limitLength(QLineEdit* field);
+    void failWrite(const QString& pending);
+    QStringList templateScalars() const;
+    void applyTemplateScalars(const QStringList& values);
+
+    TmHouseholdSensor m_household{1, 0};
+    std::vector<TmLoopSlot> m_loopSlots;
     QHash<const QWidget*, QLabel*> m_labels;
     std::array<QLineEdit*, 8> m_curSens{};
     bool m_closed = false;

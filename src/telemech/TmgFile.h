@@ -14,6 +14,12 @@ class QWidget;
 inline constexpr char TmgFolderRel[] = "Current/";
 inline constexpr char TmgExtension[] = ".tmg";
 
+// The templates' folder Current/, made when missing; the file a template
+// save writes: the chosen name cut before the first dot of its file name
+// ("a.b" and "a.b.c" both give "a"), with the extension.
+QString TmTemplateFolder();
+QString TmTemplateTarget(const QString& chosen, const QString& extension);
+
 // What a template holds: the eleven values in the order of TmTemplateFields
 // and the sensor grid, whose data cells (rows 1.., columns 1..) it stores.
 struct TmgValues {
