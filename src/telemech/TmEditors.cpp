@@ -7,6 +7,7 @@
 #include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "telemech/TmDialog.h"
 #include "telemech/TmEditRow.h"
 #include "telemech/TmSheetTexts.h"
 #include "telemech/TmTables.h"
@@ -237,10 +238,19 @@ void TfParTM_TS::bWrParClick()
             return;
         }
     }
+    // The clicked row of the dialog's grid takes the typed values; the
+    // others keep theirs.
+    TfTM* dialog = TmDialogWindow();
+    const int gridRow = dialog ? dialog->SG_AnS_TS->currentRow() : -1;
+    int column = 4;
     for (const auto& [edit, value] : fields) {
         const QString text = edit->text().trimmed();
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             *value = text;
+            if (gridRow >= 1)
+                dialog->SG_AnS_TS->setCell(gridRow, column, text);
+        }
+        ++column;
     }
     accept();
 }
@@ -373,6 +383,7 @@ void TfPar_TM::bWrParClick()
     row.Min = leMin->text();
     row.Max = lMax->text();
     row.Channel = lCanal->text();
+    StartTmEdit();
     accept();
 }
 

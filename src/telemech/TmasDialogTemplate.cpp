@@ -46,6 +46,7 @@ void SetTmasDialogGridHeaders()
         g->setCell(0, c, titles[c]);
     for (int r = 1; r < g->rowCount(); ++r)
         g->setCell(r, 0, QString::number(r));
+    g->fitToContents();
 }
 
 void SaveTmasDialogTemplate(TfTM& dialog) { SaveTmgTemplate(&dialog, dialogValues(dialog)); }

@@ -10,9 +10,14 @@
 #include "platform/ModalRunner.h"
 #include "shell/ProgramState.h"
 #include "support/Fit.h"
+#include "classic/CorrView.h"
+#include "common/TextFile.h"
+#include "support/Files.h"
 #include "telemech/TelemechHooks.h"
+#include "telemech/TmDialog.h"
 #include "telemech/TmEditRow.h"
 #include "telemech/TmEditors.h"
+#include "telemech/TmSheet.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,8 +25,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QFileInfo>
 #include <functional>
 #include <map>
+#include <memory>
 
 // Found by the look-up of the row type's own namespace.
 static bool operator==(const TmEditRowData& a, const TmEditRowData& b)
@@ -87,16 +94,22 @@ protected:
         TmTest::TearDown();
     }
 
+    // What the user does in the next editor that opens.
+    template <typename Editor>
+    void inEditor(std::function<void(Editor&)> f)
+    {
+        act = [f](QDialog& d) { f(static_cast<Editor&>(d)); };
+    }
     // The dialog's click on a row of the eight-sensor grid.
     void openTmas(std::function<void(TfParTM_TS&)> f)
     {
-        act = [f](QDialog& d) { f(static_cast<TfParTM_TS&>(d)); };
+        inEditor(f);
         LaunchWindow(QStringLiteral("ShowParTM_TS"));
     }
     // The dialog's click on the analog (1) or discrete (2) grid.
     void openRow(int mode, std::function<void(TfPar_TM&)> f)
     {
-        act = [f](QDialog& d) { f(static_cast<TfPar_TM&>(d)); };
+        inEditor(f);
         LaunchWindow(QStringLiteral("ShowPar_TM"), mode);
     }
 
@@ -403,6 +416,212 @@ TEST_F(TmEditorsTest, EditorsReadInEachLanguageAndFitTheScreen)
             });
         }
     }
+}
+
+// ---- from the sensor dialog -------------------------------------------------
+
+// An eight-sensor unit with two analog sensors (A and J) and their limits.
+TmPage tmasUnitPage()
+{
+    TmPage p;
+    p.analog("AJ000000" "12000000" "00000000").discrete("A0000000" "10000000" "00000000");
+    p.single(284, 0.1f).single(288, 0.9f);
+    return p;
+}
+
+// A six-sensor unit with a pressure and a temperature sensor and one
+// discrete sensor.
+TmPage sixSensorPage()
+{
+    TmPage p;
+    p.analog("DK000000" "12000000" "01000000").discrete("A0000000" "10000000" "00000000");
+    return p;
+}
+
+class TmEditorsFromDialogTest : public TmEditorsTest {
+protected:
+    void TearDown() override
+    {
+        dlg.reset();
+        TmEditorsTest::TearDown();
+    }
+    // The dialog after its start-up tick over the decoded unit.
+    TfTM* open(const TmPage& page, bool tmas)
+    {
+        decode(page, 8, tmas);
+        dlg = std::make_unique<TfTM>();
+        dlg->tInit->stop();
+        dlg->tInitTimer();
+        return dlg.get();
+    }
+    void clickRow(TmStringGrid* grid, int row)
+    {
+        grid->show();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 2)).center());
+    }
+    // What the dialog's edit timer does once it runs.
+    void runEditTimer()
+    {
+        if (dlg->tEdit->isActive()) {
+            dlg->tEdit->stop();
+            dlg->tEditTimer();
+        }
+    }
+
+    std::unique_ptr<TfTM> dlg;
+};
+
+TEST_F(TmEditorsFromDialogTest, TheTmasEditorChangesTheClickedRowOfTheDialogOnlyWhenEveryValueIsANumber)
+{
+    TfTM* d = open(tmasUnitPage(), true);
+    const QStringList before = d->SG_AnS_TS->toGrid().row(1);
+    const QStringList second = d->SG_AnS_TS->toGrid().row(2);
+    ASSERT_EQ(before.value(2), U("Pабс1"));
+
+    // A refused value changes no cell, not even the good one before it.
+    inEditor<TfParTM_TS>([](TfParTM_TS& w) {
+        QTest::keyClicks(w.leNewPmin, QStringLiteral("2.5"));
+        QTest::keyClicks(w.leNewPPmax, QStringLiteral("7,5"));
+        QTest::mouseClick(w.bWrPar, Qt::LeftButton);
+    });
+    clickRow(d->SG_AnS_TS, 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(msgs.texts(), QStringList{U("Ошибка ввод параметра - \"Пред-порог  max\"")});
+    EXPECT_EQ(d->SG_AnS_TS->toGrid().row(1), before);
+
+    // Typed values go into their columns; an empty field keeps its cell.
+    msgs.boxes.clear();
+    inEditor<TfParTM_TS>([](TfParTM_TS& w) {
+        QTest::keyClicks(w.leNewPmin, QStringLiteral("2.5"));
+        QTest::keyClicks(w.leNewPPmin, QStringLiteral("0.2"));
+        QTest::keyClicks(w.leNewPPmax, QStringLiteral("7.5"));
+        QTest::mouseClick(w.bWrPar, Qt::LeftButton);
+    });
+    clickRow(d->SG_AnS_TS, 1);
+    EXPECT_EQ(opened, 2);
+    QStringList after = before;
+    after[4] = QStringLiteral("2.5");
+    after[6] = QStringLiteral("0.2");
+    after[7] = QStringLiteral("7.5");
+    EXPECT_EQ(d->SG_AnS_TS->toGrid().row(1), after);
+    EXPECT_EQ(d->SG_AnS_TS->toGrid().row(2), second);
+    EXPECT_TRUE(msgs.boxes.empty());
+}
+
+TEST_F(TmEditorsFromDialogTest, TheRowEditorsResultComesBackIntoTheDialogsGrid)
+{
+    St().Edition = 8;
+    TfTM* d = open(sixSensorPage(), false);
+    const QStringList before = d->SG_AnS->toGrid().row(2);
+    ASSERT_EQ(before.value(2), U("T2"));
+
+    // Cancelled: the edit timer is not started and the row stays.
+    inEditor<TfPar_TM>([](TfPar_TM& w) {
+        w.leMin->setText(QStringLiteral("-40"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    clickRow(d->SG_AnS, 2);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(d->tEdit->isActive());
+    EXPECT_EQ(d->SG_AnS->toGrid().row(2), before);
+
+    // Written: the limits the unit lets change go back into the row.
+    inEditor<TfPar_TM>([](TfPar_TM& w) {
+        EXPECT_FALSE(w.cbNameS->isEnabled());
+        w.leMin->setText(QStringLiteral("-40"));
+        w.lMax->setText(QStringLiteral("60"));
+        QTest::mouseClick(w.bWrPar, Qt::LeftButton);
+    });
+    clickRow(d->SG_AnS, 2);
+    ASSERT_TRUE(d->tEdit->isActive());
+    runEditTimer();
+    QStringList after = before;
+    after[4] = QStringLiteral("-40");
+    after[5] = QStringLiteral("60");
+    EXPECT_EQ(d->SG_AnS->toGrid().row(2), after);
+
+    // "Отключить" leaves no sensor in the row.
+    inEditor<TfPar_TM>([](TfPar_TM& w) { QTest::mouseClick(w.bErase, Qt::LeftButton); });
+    clickRow(d->SG_AnS, 1);
+    runEditTimer();
+    const QStringList erased = d->SG_AnS->toGrid().row(1);
+    EXPECT_EQ(erased.value(1), QStringLiteral("0"));
+    EXPECT_EQ(erased.value(2), DittoMark);
+    EXPECT_EQ(d->SG_AnS->toGrid().row(2), after);
+    EXPECT_TRUE(msgs.boxes.empty());
+}
+
+TEST_F(TmEditorsFromDialogTest, TheTmasGridOfTheDialogIsTitledInEachLanguage)
+{
+    const struct {
+        int language;
+        QStringList titles;
+    } cases[] = {
+        {1, {"N", U("Код"), U("Тип датчика"), "Err", U("поріг min"), U("поріг max"), U("п.поріг min"),
+             U("п.поріг max"), U("канал")}},
+        {2, {"N", U("Код"), U("Тип датчика"), "Err", U("порог min"), U("порог max"), U("п.порог min"),
+             U("п.порог max"), U("канал")}},
+        {3, {"N", "The code", "Sensor type", "Err", "min", "max", "min", "max", "channel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language));
+        St().LanguageIndex = std::uint8_t(c.language);
+        TfTM* d = open(tmasUnitPage(), true);
+        const TmGrid g = d->SG_AnS_TS->toGrid();
+        EXPECT_EQ(g.row(0), c.titles);
+        for (int r = 1; r < g.rowCount(); ++r)
+            EXPECT_EQ(g.cell(r, 0), QString::number(r));
+        // Titles that come later (after an edit) are the same.
+        SetTmasDialogGridHeaders();
+        EXPECT_EQ(d->SG_AnS_TS->toGrid().row(0), c.titles);
+        dlg.reset();
+    }
+}
+
+TEST_F(TmEditorsFromDialogTest, TheTmasTemplateMenuSavesAndLoadsTheDialogsValuesAndLeavesTheCorrectorWindow)
+{
+    TfTM* d = open(tmasUnitPage(), true);
+    const TmGrid sheetGrid = TmWin().sgWin_An_TS;
+    const QString sheetDelta = CorrWin().text(QStringLiteral("leCurSens1"));
+    const QString sheetHour = CorrWin().text(QStringLiteral("meContTm_TM"));
+    d->meContTm->setText(QStringLiteral("11:00"));
+    d->cbCurArc->setCurrentIndex(4);
+    d->leCurSens1->setText(QStringLiteral("0.25"));
+    d->leCurSens8->setText(QStringLiteral("8.5"));
+    d->SG_AnS_TS->setCell(2, 5, QStringLiteral("9.75"));
+    const TmGrid edited = d->SG_AnS_TS->toGrid();
+
+    FileDialogAnswers answers;
+    answers.typed = QStringLiteral("a.b");
+    d->N3->trigger();
+    const QString saved = folder.path(QStringLiteral("Current/a.tmg"));
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    const QStringList lines = *ReadTextLines(saved);
+    ASSERT_EQ(lines.size(), 11 + 64);
+    EXPECT_EQ(lines[0], QStringLiteral("1$11:00"));
+    EXPECT_EQ(lines[2], U("1$интерв.зап.5мин."));
+    EXPECT_EQ(lines[3], QStringLiteral("1$0.25"));
+    EXPECT_EQ(lines[10], QStringLiteral("1$8.5"));
+    EXPECT_EQ(lines[11 + 8 + 4], QStringLiteral("2$9.75"));
+    // The corrector window still shows what the unit holds.
+    EXPECT_EQ(TmWin().sgWin_An_TS.row(2), sheetGrid.row(2));
+    EXPECT_EQ(CorrWin().text(QStringLiteral("leCurSens1")), sheetDelta);
+    EXPECT_EQ(CorrWin().text(QStringLiteral("meContTm_TM")), sheetHour);
+
+    // A fresh dialog takes the template's values; the corrector window keeps its own.
+    dlg.reset();
+    d = open(tmasUnitPage(), true);
+    answers.typed = saved;
+    d->N2->trigger();
+    EXPECT_EQ(d->meContTm->text(), QStringLiteral("11:00"));
+    EXPECT_EQ(d->cbCurArc->currentText(), U("интерв.зап.5мин."));
+    EXPECT_EQ(d->leCurSens1->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(d->leCurSens8->text(), QStringLiteral("8.5"));
+    for (int r = 1; r < 9; ++r)
+        EXPECT_EQ(d->SG_AnS_TS->toGrid().row(r), edited.row(r)) << r;
+    EXPECT_EQ(TmWin().sgWin_An_TS.row(2), sheetGrid.row(2));
+    EXPECT_EQ(CorrWin().text(QStringLiteral("leCurSens1")), sheetDelta);
+    EXPECT_TRUE(msgs.boxes.empty());
 }
 
 } // namespace
