@@ -9,12 +9,12 @@
 #include <QDialog>
 
 class QAction;
-class TfTM;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class TfTM;
 
 class TfParTM_TS : public QDialog {
     Q_OBJECT
