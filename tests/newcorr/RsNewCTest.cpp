@@ -544,6 +544,7 @@ TEST_F(RsNewCTest, WindowsStillToComeAreOpenedByTheirNames)
     Cls().ParRowTexts[99] = "123456";
     w->tbTM->click();
     EXPECT_EQ(launchedNames(), QStringList{"ShowTM"});
+    Cls().ParRowTexts[99].clear();
 }
 
 TEST_F(RsNewCTest, TheFileButtonHandsTheChosenPageFileToTheCorrectorWindow)

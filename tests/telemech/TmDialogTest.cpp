@@ -381,7 +381,9 @@ TEST_F(TmDialogTest, MeterTypesComeFromTheChosenCsvFile)
 
     d->show();
     FileDialogAnswers answers;
-    answers.typed = folder.path(QStringLiteral("DGF_CSV/other.csv"));
+    const QString other = folder.path(QStringLiteral("DGF_CSV/other.csv"));
+    WriteTextLines(other, {"1,x,G4,1,6,0.04,0.6,0.03"});
+    answers.typed = other;
     QTest::mouseClick(d->sbMeter, Qt::LeftButton);
     ASSERT_EQ(answers.startFolders.size(), 1);
     EXPECT_EQ(QDir(answers.startFolders[0]), QDir(folder.path(QStringLiteral("DGF_CSV"))));
@@ -504,4 +506,51 @@ TEST_F(TmDialogTest, FitsTheScreenInEveryLanguageAndEdition)
             EXPECT_EQ(FitProblems(d), QStringList{});
             SaveShot(d, QStringLiteral("TfTM_%1_%2").arg(QLatin1String(c.name)).arg(lang));
         }
+}
+
+TEST_F(TmDialogTest, MenuCommandsStopTheModemOpenTheWrittenParametersAndExit)
+{
+    decode(loopUnitPage(), 8);
+    TfTM* d = open();
+    QStringList modal;
+    SetModalRunner([&](QDialog& w) {
+        modal << QString::fromLatin1(w.metaObject()->className());
+        EXPECT_EQ(St().SetQnsMode, 4);
+        return 0;
+    });
+    d->N5->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(modal, QStringList{"TfSetQNS"});
+
+    d->SpeedButton1Click();
+    EXPECT_EQ(launchedNames(), QStringList{"ShowWinRd_TM"});
+
+    d->show();
+    d->mExit->trigger();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(St().TmWinOpen);
+}
+
+TEST_F(TmDialogTest, EightSensorTemplateCarriesTheDialogsValues)
+{
+    decode(tmasPage(), 8, true);
+    TfTM* d = open();
+    d->SG_AnS_TS->setCell(1, 6, QStringLiteral("0.25"));
+    d->leCurSens2->setText(QStringLiteral("0.75"));
+    d->meContTm->setText(QStringLiteral("06:00"));
+    FileDialogAnswers answers;
+    answers.typed = QStringLiteral("unit.x");
+    d->N3->trigger();
+    const QString saved = folder.path(QStringLiteral("Current/unit.tmg"));
+    ASSERT_TRUE(QFileInfo::exists(saved));
+
+    dlg.reset();
+    decode(tmasPage(), 8, true);
+    d = open();
+    EXPECT_EQ(d->SG_AnS_TS->cell(1, 6).trimmed(), QStringLiteral("0.1000"));
+    answers.typed = saved;
+    d->N2->trigger();
+    EXPECT_EQ(d->SG_AnS_TS->cell(1, 6), QStringLiteral("0.25"));
+    EXPECT_EQ(d->leCurSens2->text(), QStringLiteral("0.75"));
+    EXPECT_EQ(d->meContTm->text(), QStringLiteral("06:00"));
 }
