@@ -12,6 +12,7 @@
 #include "shell/ProgramState.h"
 #include "shell/StateTables.h"
 #include "telemech/TmDialogTexts.h"
+#include "telemech/TmEditors.h"
 #include "telemech/TmSetupLogic.h"
 #include "telemech/TmSheetTexts.h"
 #include "telemech/TmTables.h"
@@ -550,12 +551,7 @@ void TfTM::tInitTimer()
         }
         if (tmas) {
             SetTmasGridHeaders();
-            TmGrid g = SG_AnS_TS->toGrid();
-            const TmGrid& sheet = TmWin().sgWin_An_TS;
-            for (int c = 0; c < g.colCount(); ++c)
-                g.setCell(0, c, sheet.cell(0, c));
-            g.numberRows();
-            SG_AnS_TS->setFromGrid(g);
+            SetTmasDialogGridHeaders();
             setFixedWidth(1000);
         } else {
             if (FindLoopSensors()) {
@@ -723,13 +719,7 @@ void TfTM::SpeedButton1Click() { LaunchWindow(QStringLiteral("ShowWinRd_TM")); }
 void TfTM::N2Click()
 {
     if (tmasVariant()) {
-        LoadTmgTemplate(this);
-        SG_AnS_TS->copyData(TmWin().sgWin_An_TS);
-        setComboText(cbCurArc, ruText("leSetCurArc"));
-        for (int n = 1; n <= 8; ++n)
-            CurSens(n)->setText(ruText(TmCurSensFields[std::size_t(n - 1)]));
-        meContTm->setText(ruText("meContTm_TM"));
-        setComboText(cbWinterSum, ruText("cbWinterSum_TM"));
+        LoadTmasDialogTemplate(*this);
     } else {
         LoadTmwTemplate();
     }
@@ -738,18 +728,7 @@ void TfTM::N2Click()
 void TfTM::N3Click()
 {
     if (tmasVariant()) {
-        // The template is written from the sheet: it takes the dialog's values first.
-        TmGrid& g = TmWin().sgWin_An_TS;
-        for (int r = 1; r < g.rowCount(); ++r)
-            for (int c = 1; c < g.colCount(); ++c)
-                g.setCell(r, c, SG_AnS_TS->cell(r, c));
-        CorrWin().setText(QStringLiteral("meContTm_TM"), meContTm->text());
-        CorrWin().setText(QStringLiteral("cbWinterSum_TM"), cbWinterSum->currentText());
-        CorrWin().setText(QStringLiteral("leSetCurArc"), cbCurArc->currentText());
-        for (int n = 1; n <= 8; ++n)
-            CorrWin().setText(QLatin1String(TmCurSensFields[std::size_t(n - 1)]), CurSens(n)->text());
-        TmWin().changed();
-        SaveTmgTemplate(this);
+        SaveTmasDialogTemplate(*this);
     } else {
         SaveTmwTemplate();
     }

@@ -38,12 +38,17 @@ bool tmasModelName()
 
 } // namespace
 
+QStringList TmasGridTitles()
+{
+    using R = TmRow;
+    return TmTexts({R::HdrN, R::HdrCode, R::HdrSensorType, R::HdrErr, R::HdrThrMin, R::HdrThrMax, R::HdrPreMin,
+                    R::HdrPreMax, R::HdrChannel});
+}
+
 void SetTmasGridHeaders()
 {
     TmGrid& g = TmWin().sgWin_An_TS;
-    using R = TmRow;
-    g.setHeaders(TmTexts({R::HdrN, R::HdrCode, R::HdrSensorType, R::HdrErr, R::HdrThrMin, R::HdrThrMax,
-                          R::HdrPreMin, R::HdrPreMax, R::HdrChannel}));
+    g.setHeaders(TmasGridTitles());
     g.numberRows();
 }
 

@@ -5,12 +5,15 @@
 // 8 and the valve check of the valve commands.
 
 #include <QString>
+#include <QStringList>
 
 // Lays out the measurement panels from the sensor strings the window shows
 // (edition 8 only).
 void SetupTmView();
 // Titles (row 0) and row numbers (column 0) of the eight-sensor grid.
 void SetTmasGridHeaders();
+// The nine column titles of the eight-sensor grids in the interface language.
+QStringList TmasGridTitles();
 // The view flags from characters 1..8 of the analog string; all cleared first,
 // and left cleared for a string shorter than 8.
 void ScanAnalogLetters(const QString& text);

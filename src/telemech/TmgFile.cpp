@@ -34,26 +34,26 @@ QString TmTemplateTarget(const QString& chosen, const QString& extension)
     return SavedFileName(folder + name.section(u'.', 0, 0), extension);
 }
 
-bool WriteTmgFile(const QString& path)
+bool WriteTmgFile(const QString& path, const TmgValues& values)
 {
     QStringList lines;
-    for (const char* field : TmTemplateFields)
-        lines << kScalarTag + CorrWin().text(QLatin1String(field));
-    const TmGrid& grid = TmWin().sgWin_An_TS;
+    for (const QString& v : values.scalars)
+        lines << kScalarTag + v;
+    const TmGrid& grid = values.grid;
     for (int r = 1; r < grid.rowCount(); ++r)
         for (int c = 1; c < grid.colCount(); ++c)
             lines << kCellTag + grid.cell(r, c);
     return WriteTextLines(path, lines);
 }
 
-bool ReadTmgFile(const QString& path)
+bool ReadTmgFile(const QString& path, TmgValues& values)
 {
     if (!QFileInfo::exists(path))
         return true;
     const std::optional<QStringList> lines = ReadTextLines(path);
     if (!lines)
         return false;
-    TmGrid& grid = TmWin().sgWin_An_TS;
+    TmGrid& grid = values.grid;
     std::size_t scalar = 0;
     int row = 1, col = 1;
     for (const QString& raw : *lines) {
@@ -62,8 +62,8 @@ bool ReadTmgFile(const QString& path)
             continue;
         const QString value = CollapseSpaces(raw).mid(2);
         if (raw.at(0) == u'1') {
-            if (scalar < TmTemplateFields.size())
-                CorrWin().setText(QLatin1String(TmTemplateFields[scalar++]), value);
+            if (scalar < values.scalars.size())
+                values.scalars[scalar++] = value;
         } else if (raw.at(0) == u'2') {
             if (row >= grid.rowCount())
                 continue;
@@ -74,11 +74,45 @@ bool ReadTmgFile(const QString& path)
             }
         }
     }
-    TmWin().changed();
     return true;
 }
 
-void SaveTmgTemplate(QWidget* owner)
+TmgValues SheetTmgValues()
+{
+    TmgValues v;
+    for (std::size_t i = 0; i < TmTemplateFields.size(); ++i)
+        v.scalars[i] = CorrWin().text(QLatin1String(TmTemplateFields[i]));
+    v.grid = TmWin().sgWin_An_TS;
+    return v;
+}
+
+namespace {
+void putSheetValues(const TmgValues& v)
+{
+    for (std::size_t i = 0; i < TmTemplateFields.size(); ++i)
+        CorrWin().setText(QLatin1String(TmTemplateFields[i]), v.scalars[i]);
+    TmGrid& grid = TmWin().sgWin_An_TS;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        for (int c = 1; c < grid.colCount(); ++c)
+            grid.setCell(r, c, v.grid.cell(r, c));
+    TmWin().changed();
+}
+} // namespace
+
+bool WriteTmgFile(const QString& path) { return WriteTmgFile(path, SheetTmgValues()); }
+
+bool ReadTmgFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    TmgValues v = SheetTmgValues();
+    if (!ReadTmgFile(path, v))
+        return false;
+    putSheetValues(v);
+    return true;
+}
+
+void SaveTmgTemplate(QWidget* owner, const TmgValues& values)
 {
     const QString chosen = ChooseFile(owner, QStringLiteral("SaveD_TM_TS"), true, TmTemplateFolder(), kFilter, QString());
     if (chosen.isEmpty())
@@ -86,13 +120,27 @@ void SaveTmgTemplate(QWidget* owner)
     const QString target = TmTemplateTarget(chosen, QLatin1String(TmgExtension));
     if (QFileInfo::exists(target) && !ConfirmOverwrite(target))
         return;
-    if (!WriteTmgFile(target))
+    if (!WriteTmgFile(target, values))
         ErrorBox(fileError(NcMsg::FileCreateError, target));
 }
 
-void LoadTmgTemplate(QWidget* owner)
+bool LoadTmgTemplate(QWidget* owner, TmgValues& values)
 {
     const QString chosen = ChooseFile(owner, QStringLiteral("OpenD_TM_TS"), false, TmTemplateFolder(), kFilter, QString());
-    if (!chosen.isEmpty() && !ReadTmgFile(chosen))
+    if (chosen.isEmpty())
+        return false;
+    if (!ReadTmgFile(chosen, values)) {
         ErrorBox(fileError(NcMsg::FileOpenError, chosen));
+        return false;
+    }
+    return true;
+}
+
+void SaveTmgTemplate(QWidget* owner) { SaveTmgTemplate(owner, SheetTmgValues()); }
+
+void LoadTmgTemplate(QWidget* owner)
+{
+    TmgValues v = SheetTmgValues();
+    if (LoadTmgTemplate(owner, v))
+        putSheetValues(v);
 }

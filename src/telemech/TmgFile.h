@@ -4,7 +4,10 @@
 // the values of TmTemplateFields in their order, then one line "2$" per data
 // cell of the sheet's sensor grid sgWin_An_TS, row by row.
 
+#include "telemech/TmSheet.h"
+
 #include <QString>
+#include <array>
 
 class QWidget;
 
@@ -17,16 +20,31 @@ inline constexpr char TmgExtension[] = ".tmg";
 QString TmTemplateFolder();
 QString TmTemplateTarget(const QString& chosen, const QString& extension);
 
-// Writes the sheet's template values to the file, replacing it; false when
-// it cannot be written.
+// What a template holds: the eleven values in the order of TmTemplateFields
+// and the sensor grid, whose data cells (rows 1.., columns 1..) it stores.
+struct TmgValues {
+    std::array<QString, 11> scalars;
+    TmGrid grid{9, 9};
+};
+
+// Writes the values to the file, replacing it; false when it cannot be
+// written.
+bool WriteTmgFile(const QString& path, const TmgValues& values);
+// Puts the file's values in as they are, in the template order; values the
+// file does not hold stay as they were.  A missing file changes nothing;
+// false only when an existing file cannot be read.
+bool ReadTmgFile(const QString& path, TmgValues& values);
+
+// The same for the corrector window's sheet.
+TmgValues SheetTmgValues();
 bool WriteTmgFile(const QString& path);
-// Puts the file's values into the sheet as they are, in the template order;
-// values the file does not hold stay as they were.  A missing file changes
-// nothing; false only when an existing file cannot be read.
 bool ReadTmgFile(const QString& path);
 
-// The template dialogs of the sheet.  Saving writes <chosen name up to its
-// first dot>.tmg, asking before it replaces a file; a file that cannot be
-// written, or read when loading, is reported in a box.
+// The template dialogs.  Saving writes <chosen name up to its first
+// dot>.tmg, asking before it replaces a file; a file that cannot be written,
+// or read when loading, is reported in a box.  Loading answers whether it
+// read a file into the values.  Without values they work on the sheet.
+void SaveTmgTemplate(QWidget* owner, const TmgValues& values);
+bool LoadTmgTemplate(QWidget* owner, TmgValues& values);
 void SaveTmgTemplate(QWidget* owner = nullptr);
 void LoadTmgTemplate(QWidget* owner = nullptr);
