@@ -245,6 +245,10 @@ quint32 NewCorrDevice::registerValue(quint16 reg) const
 
 QByteArray NewCorrDevice::answer(const NcRequest& r)
 {
+    if (m_screen) {
+        if (std::optional<QByteArray> own = m_screen(r))
+            return *own;
+    }
     switch (r.kind) {
     case NcKind::Page:
         return m_image.reply(r.page);
@@ -265,8 +269,12 @@ QByteArray NewCorrDevice::answer(const NcRequest& r)
         return {};
     if (r.kind == NcKind::Read)
         return answerRead(r);
-    if (r.kind == NcKind::Write)
-        return answerWrite(r);
+    if (r.kind == NcKind::Write) {
+        const QByteArray reply = answerWrite(r);
+        if (m_written)
+            m_written(r, reply);
+        return reply;
+    }
     // A personality with Modbus of its own (the telemechanics unit) answers
     // before the calibration registers, which share its functions.
     if (m_otherModbus)
