@@ -295,10 +295,6 @@ void InstallAppHooks()
     // The exchange window of the newer devices, owned by the main window.
     RegisterRsNewCHooks();
     SetLauncher(QStringLiteral("ShowRS_NewC"), [](const QVariant&) { ShowRS_NewC(MainOwner()); });
-    RsNewCHook().MainDebugChecked = [] {
-        const TMenuCorr* main = Forms().MenuCorr;
-        return main && main->CheckBox_DebugCh->isChecked();
-    };
     Seams().clearDeviceReadState = ClearDeviceReadState;
     // The list of stored newer devices, the page-file opener and chooser.
     RegisterDeviceListHooks();

@@ -765,7 +765,8 @@ void TfRS_NewC::TB_WrPP_DGFClick()
 
 void TfRS_NewC::tbTMClick()
 {
-    if (!AskHook(RsNewCHook().MainDebugChecked, false)) {
+    // The dialog starts from the parameters read from the device.
+    if (!ParamsAreRead()) {
         ErrorBox(RsText(RsTx::ReadParamsFirst));
         return;
     }

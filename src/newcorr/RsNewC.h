@@ -30,8 +30,6 @@ struct RsNewCHooks {
     std::function<void()> LoadSelectedDeviceFile;
     // The row the search panel's filters find next; -1 none.
     std::function<int()> FindDeviceInList;
-    // The main window's debug box is ticked.
-    std::function<bool()> MainDebugChecked;
 };
 RsNewCHooks& RsNewCHook();
 

@@ -17,24 +17,22 @@ const QString kScalarTag = QStringLiteral("1$");
 const QString kCellTag = QStringLiteral("2$");
 const QString kFilter = QStringLiteral("Файл в формате (*.tmg) (*.tmg)");
 
-QString templateFolder()
+QString fileError(NcMsg msg, const QString& path) { return TrimTrailingSpaces(NcText(msg)) + u' ' + path; }
+} // namespace
+
+QString TmTemplateFolder()
 {
     const QString folder = ProgramPath(QLatin1String(TmgFolderRel));
     QDir().mkpath(folder);
     return folder;
 }
 
-// The chosen name cut before the first dot of its file name: "a.b" and
-// "a.b.c" both save as "a.tmg".
-QString templateTarget(const QString& chosen)
+QString TmTemplateTarget(const QString& chosen, const QString& extension)
 {
     const QString name = QFileInfo(chosen).fileName();
     const QString folder = chosen.left(chosen.size() - name.size());
-    return SavedFileName(folder + name.section(u'.', 0, 0), QLatin1String(TmgExtension));
+    return SavedFileName(folder + name.section(u'.', 0, 0), extension);
 }
-
-QString fileError(NcMsg msg, const QString& path) { return TrimTrailingSpaces(NcText(msg)) + u' ' + path; }
-} // namespace
 
 bool WriteTmgFile(const QString& path)
 {
@@ -82,10 +80,10 @@ bool ReadTmgFile(const QString& path)
 
 void SaveTmgTemplate(QWidget* owner)
 {
-    const QString chosen = ChooseFile(owner, QStringLiteral("SaveD_TM_TS"), true, templateFolder(), kFilter, QString());
+    const QString chosen = ChooseFile(owner, QStringLiteral("SaveD_TM_TS"), true, TmTemplateFolder(), kFilter, QString());
     if (chosen.isEmpty())
         return;
-    const QString target = templateTarget(chosen);
+    const QString target = TmTemplateTarget(chosen, QLatin1String(TmgExtension));
     if (QFileInfo::exists(target) && !ConfirmOverwrite(target))
         return;
     if (!WriteTmgFile(target))
@@ -94,7 +92,7 @@ void SaveTmgTemplate(QWidget* owner)
 
 void LoadTmgTemplate(QWidget* owner)
 {
-    const QString chosen = ChooseFile(owner, QStringLiteral("OpenD_TM_TS"), false, templateFolder(), kFilter, QString());
+    const QString chosen = ChooseFile(owner, QStringLiteral("OpenD_TM_TS"), false, TmTemplateFolder(), kFilter, QString());
     if (!chosen.isEmpty() && !ReadTmgFile(chosen))
         ErrorBox(fileError(NcMsg::FileOpenError, chosen));
 }

@@ -11,6 +11,12 @@ class QWidget;
 inline constexpr char TmgFolderRel[] = "Current/";
 inline constexpr char TmgExtension[] = ".tmg";
 
+// The templates' folder Current/, made when missing; the file a template
+// save writes: the chosen name cut before the first dot of its file name
+// ("a.b" and "a.b.c" both give "a"), with the extension.
+QString TmTemplateFolder();
+QString TmTemplateTarget(const QString& chosen, const QString& extension);
+
 // Writes the sheet's template values to the file, replacing it; false when
 // it cannot be written.
 bool WriteTmgFile(const QString& path);

@@ -534,12 +534,14 @@ TEST_F(RsNewCTest, WindowsStillToComeAreOpenedByTheirNames)
     w->tbModem->click();
     w->TB_EditPhone->click();
     EXPECT_EQ(launchedNames(), (QStringList{"ShowWrPP_DGF", "ShowDiagFlags", "ShowEditorAdrM"}));
-    // The telemetry editor is for the service staff only.
+    // The sensor dialog starts from the device's parameters: refused until they are read.
     launched.clear();
     msgs.boxes.clear();
+    Cls().ParRowTexts[99].clear();
     w->tbTM->click();
     EXPECT_EQ(msgs.texts(), QStringList{"Прочитайте \"ПАРАМЕТРЫ\" !!!"});
-    RsNewCHook().MainDebugChecked = [] { return true; };
+    EXPECT_TRUE(launchedNames().isEmpty());
+    Cls().ParRowTexts[99] = "123456";
     w->tbTM->click();
     EXPECT_EQ(launchedNames(), QStringList{"ShowTM"});
 }
