@@ -359,9 +359,11 @@ QString TmPositionWriter::positionText(int pos)
     switch (TmWritePositions[std::size_t(pos - 1)].source) {
     case S::AnalogString: return m_in.TmAnalogString;
     case S::DiscreteString: return m_in.TmDiscreteString;
-    case S::Organisation: return m_in.leManu;
-    case S::Address: return m_in.leBran;
-    case S::Eic: return m_in.leEIC;
+    // The texts go without the blanks that pad them in the page: the device
+    // takes 32 characters and the EIC field it is read from holds more.
+    case S::Organisation: return TrimTrailingSpaces(m_in.leManu);
+    case S::Address: return TrimTrailingSpaces(m_in.leBran);
+    case S::Eic: return TrimTrailingSpaces(m_in.leEIC);
     case S::ContractHour: return m_in.meContTm;
     case S::WinterSummer: return m_in.cbWinterSum;
     case S::Clock: return clockText();

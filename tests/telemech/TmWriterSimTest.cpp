@@ -20,6 +20,7 @@
 #include "sim/lib/TelemechSim.h"
 #include "support/Fit.h"
 #include "telemech/TelemechHooks.h"
+#include "telemech/TmDialog.h"
 #include "telemech/TmSheet.h"
 #include "telemech/TmWriter.h"
 #include "telemech/WinRdTm.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +42,15 @@
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
+
+struct WriteCase {
+    const char* name;
+    int edition;
+    sim::TmVariant variant;
+    std::function<void(sim::TmPage&)> page;
+    std::function<void(TfTM&)> change;
+    QList<int> codes;
+};
 
 class TmWriterSimTest : public TmTest {
 protected:
@@ -86,14 +97,11 @@ protected:
             QTimer::singleShot(30000, &d, [&d] { d.reject(); });
             return d.exec();
         });
-        TmWriterHook().values = [this] { return in; };
-        TmWriterHook().showWinError = [this](bool s) { winError = s; };
-        TmWriterHook().reloadDialog = [this] { ++reloads; };
     }
     void TearDown() override
     {
         SetModalRunner({});
-        TmWriterHook() = {};
+        dlg.reset();
         ParamCmdDialog() = {};
         ParCmd() = {};
         for (SerialComponent* c : {&XComm_SpCab(), &BComPort_Corr()})
@@ -104,11 +112,17 @@ protected:
         TmTest::TearDown();
     }
 
-    void startUnit(int edition, sim::TmVariant variant = sim::TmVariant::G)
+    // The unit of the edition (its page 1 changed by `page`) on COM1, read
+    // as the user reads it before opening the sensor dialog.
+    void startUnit(int edition, sim::TmVariant variant = sim::TmVariant::G,
+                   const std::function<void(sim::TmPage&)>& page = {})
     {
         St().Edition = std::uint8_t(edition);
         St().TmModel = variant == sim::TmVariant::Tmas;
-        unit = std::make_unique<sim::TelemechSim>(edition, variant);
+        sim::NewCorrImageOptions o = sim::TelemechImageOptions(edition, variant);
+        if (page)
+            page(*o.tm);
+        unit = std::make_unique<sim::TelemechSim>(sim::BuildNewCorrImage(o), edition);
         unit->device().setPasswords(2958);
         QString error;
         ASSERT_TRUE(unit->start(&error)) << error.toStdString();
@@ -117,37 +131,30 @@ protected:
         ASSERT_TRUE(QFile::link(unit->portPath(), folder.path("Ports/COM1")));
         QObject::connect(unit.get(), &sim::NewCorrSim::exchanged, unit.get(),
                          [this](const QByteArray& request, const QByteArray&, const QStringList&) { wire << request; });
-        // The user has read the device before opening the sensor dialog.
         ShowWrRdEEp(EEpModes::ProgParams);
         ASSERT_GE(CorrWin().text(QStringLiteral("StaticText1")).size(), 6);
-        takeSheet();
         wire.clear();
         launched.clear();
         shown.clear();
         msgs.boxes.clear();
+        unit->clearReceived();
     }
 
-    // The sensor dialog as it opens over the device just read.
-    void takeSheet()
+    // The sensor dialog over the device just read, after its start.
+    TfTM* openDialog()
     {
-        in = {};
-        in.meContTm = view("meContTm_TM");
-        in.cbWinterSum = view("cbWinterSum_TM");
-        in.meDataC = view("meDataC_TM");
-        in.meHour = view("meHour_TM");
-        in.chSetTM_IBM = true;
-        in.SG_AnS = TmWin().sgWin_An;
-        in.SG_AnS_TS = TmWin().sgWin_An_TS;
-        in.cbCurArc = view("leSetCurArc");
-        for (int n = 0; n < 8; ++n)
-            in.leCurSens[std::size_t(n)] = view(TmCurSensFields[std::size_t(n)]);
-        in.leSetPass_Adm = QStringLiteral("2958");
+        dlg = std::make_unique<TfTM>();
+        dlg->show();
+        EXPECT_TRUE(WaitUntil([this] { return !dlg->tInit->isActive(); }));
+        return dlg.get();
     }
 
+    // "Записать?" as the user chooses it; the writer runs modally under it
+    // and the dialog reloads afterwards.
     void write()
     {
-        ASSERT_TRUE(launchers.count(QStringLiteral("ShowWrAutoGRS")));
-        launchers[QStringLiteral("ShowWrAutoGRS")](0);
+        dlg->mSave->trigger();
+        WaitUntil([this] { return !dlg->tInit->isActive(); });
     }
 
     // The registers of the parameter writes on the wire, in order.
@@ -167,6 +174,16 @@ protected:
         return regs;
     }
 
+    // The boxes other than the dialog's question before a household write.
+    QStringList errors() const
+    {
+        QStringList e;
+        for (const MsgRecorder::Box& b : msgs.boxes)
+            if (b.icon != MsgIcon::Question)
+                e << b.text;
+        return e;
+    }
+
     static QStringList cells(const QTableWidget* t)
     {
         QStringList c;
@@ -175,38 +192,155 @@ protected:
         return c;
     }
 
+    void runCases(const std::vector<WriteCase>& cases);
+
     std::unique_ptr<sim::TelemechSim> unit;
     std::map<QString, std::function<void(const QVariant&)>> launchers;
     std::function<void(TfWrAutoGRS&)> onWriter;
     std::function<void(QDialog&)> onPageRead;
     QStringList launched, shown, written;
     QList<QByteArray> wire;
-    TmWriteValues in;
-    bool winError = false;
-    int reloads = 0;
+    std::unique_ptr<TfTM> dlg;
 };
 
-TEST_F(TmWriterSimTest, ASixSensorUnitTakesTheChangedParametersAndTheViewShowsThem)
+QString kinds(const char* letters, int width) { return QString::fromLatin1(letters).leftJustified(width, u'0'); }
+
+const QList<int> kHead = {46, 47, 45, 44, 82, 20, 22, 16};
+
+void TmWriterSimTest::runCases(const std::vector<WriteCase>& cases)
 {
-    startUnit(8);
-    in.meContTm = QStringLiteral("07:00");
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startUnit(c.edition, c.variant, c.page);
+        TfTM* d = openDialog();
+        if (c.change)
+            c.change(*d);
+        write();
+        const std::vector<int> got = unit->receivedCodes();
+        EXPECT_EQ(QList<int>(got.begin(), got.end()), c.codes);
+        EXPECT_EQ(errors(), QStringList{}) << errors().join(u'\n').toStdString();
+        EXPECT_EQ(launched, (QStringList{"ShowWrAutoGRS", "ShowWrRdEEp", "ShowWrRdEEp", "ShowWinRd_TM"}));
+        EXPECT_FALSE(d->lWinError->isVisible());
+        for (const sim::TmParamWrite& w : unit->received())
+            EXPECT_EQ(w.exception, 0) << w.code << " " << w.text.toStdString();
+        dlg.reset();
+    }
+}
+
+TEST_F(TmWriterSimTest, EachUnitReceivesItsChangedParametersInOrder)
+{
+    runCases({
+
+        {"six sensors, only the contract hour: the clock and the archive mode always go", 8, sim::TmVariant::G, {},
+         [](TfTM& d) { d.meContTm->setText(QStringLiteral("07:00")); }, {53, 20, 16, 137}},
+        {"two sensors: the limits and deltas of sensors 1 and 2 only", 8, sim::TmVariant::G,
+         [](sim::TmPage& p) { p.analog = QStringLiteral("AJ000000" "12000000" "00000000"); },
+         [](TfTM& d) {
+             for (int s = 1; s <= 3; ++s) {
+                 d.SG_AnS->setCell(s, 4, QStringLiteral("-5"));
+                 d.SG_AnS->setCell(s, 5, QStringLiteral("50"));
+                 d.CurSens(s)->setText(QStringLiteral("2.5"));
+             }
+         },
+         {53, 16, 83, 84, 85, 86, 137, 138, 139}},
+        {"a threshold with a decimal comma is not written", 8, sim::TmVariant::G, {},
+         [](TfTM& d) { d.SG_AnS->setCell(1, 4, QStringLiteral("1,5")); }, {53, 16, 137}},
+        {"eight sensors: sensor 1's four limits in their order", 8, sim::TmVariant::Tmas, {},
+         [](TfTM& d) {
+             for (int c = 4; c <= 7; ++c)
+                 d.SG_AnS_TS->setCell(1, c, QString::number(c + 0.5));
+         },
+         {53, 16, 83, 84, 146, 147, 137}},
+    });
+}
+
+TEST_F(TmWriterSimTest, EachHouseholdDeviceReceivesItsPositionsInOrder)
+{
+    runCases({
+        {"edition 5 with two sensors: positions 1..12, then 27..34", 5, sim::TmVariant::G,
+         [](sim::TmPage& p) { p.analog = kinds("BJ", 16) + kinds("", 16); }, {},
+         QList<int>{53} + kHead + QList<int>{83, 84, 85, 86, 67, 10, 9, 11, 12, 13, 14, 80}},
+        {"edition 6: positions 1..25 without the unconfigured sensors", 6, sim::TmVariant::G,
+         [](sim::TmPage& p) { p.analog = kinds("B0W", 16) + kinds("", 16); }, {},
+         QList<int>{53} + kHead + QList<int>{83, 84, 87, 88}},
+        {"edition 4 with eight sensors never writes the meter", 4, sim::TmVariant::G,
+         [](sim::TmPage& p) { p.analog = kinds("BJWBJWBJ", 16) + kinds("", 16); },
+         [](TfTM& d) {
+             // The hidden meter fields hold numbers, as a meter file brings them.
+             for (QLineEdit* f : {d.leKimpW, d.leQmaxW, d.leQminW, d.leQtrnW, d.leQtrsW, d.leMeterW})
+                 f->setText(QStringLiteral("1"));
+         },
+         // The dialog's grid has six sensor rows.
+         QList<int>{53} + kHead + QList<int>{83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94}},
+    });
+}
+
+TEST_F(TmWriterSimTest, AfterTheWriteTheDialogAndTheViewShowWhatTheUnitNowHolds)
+{
+    startUnit(8, sim::TmVariant::G, [](sim::TmPage& p) { p.analog = QStringLiteral("AJ000000" "12000000" "00000000"); });
+    TfTM* d = openDialog();
+    d->meContTm->setText(QStringLiteral("07:00"));
+    d->SG_AnS->setCell(2, 5, QStringLiteral("42.5"));
+    d->CurSens(1)->setText(QStringLiteral("0.75"));
+    d->cbCurArc->setCurrentIndex(4);
+    const QString mode = d->cbCurArc->currentText();
     write();
-    EXPECT_EQ(writtenRegisters(), registersOf({53, 20, 16, 137}));
-    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
-    EXPECT_EQ(launched, (QStringList{"ShowWrRdEEp", "ShowWrRdEEp", "ShowWinRd_TM"}));
-    EXPECT_EQ(shown.first(), QStringLiteral("fWrAutoGRS"));
-    EXPECT_EQ(shown.back(), QStringLiteral("fWinRd_TM"));
-    EXPECT_EQ(reloads, 1);
-    EXPECT_FALSE(winError);
-    EXPECT_EQ(unit->device().accessLevel(), 3);
+    ASSERT_EQ(shown.back(), QStringLiteral("fWinRd_TM"));
+    // The view: date and time, contract hour, switch, archive mode, deltas.
+    ASSERT_EQ(written.size(), 10);
+    EXPECT_EQ(written[1], QStringLiteral("07:00"));
+    EXPECT_EQ(written[3], mode);
+    EXPECT_EQ(written[4].trimmed(), QStringLiteral("0.7500"));
+    // The dialog has reloaded from the page read after the write.
+    EXPECT_EQ(d->meContTm->text(), QStringLiteral("07:00"));
+    EXPECT_EQ(d->SG_AnS->cell(2, 5).trimmed(), QStringLiteral("42.5000"));
+    EXPECT_EQ(d->leCurSens1->text().trimmed(), QStringLiteral("0.7500"));
+    EXPECT_EQ(d->cbCurArc->currentText(), mode);
+    EXPECT_EQ(TmWin().sgWin_An.cell(2, 5).trimmed(), QStringLiteral("42.5000"));
+}
+
+TEST_F(TmWriterSimTest, NothingIsSentWhenAGuardFails)
+{
+    const struct Case {
+        const char* name;
+        int edition;
+        std::function<void(TfTM&)> prepare;
+        QStringList launched;
+        std::size_t boxes;
+    } cases[] = {
+        {"a pulse factor that is no number is refused by the dialog", 5,
+         [](TfTM& d) { d.leKimpW->setText(QStringLiteral("x1")); }, {}, 1},
+        {"the link is not ready", 8, [this](TfTM&) { QFile::remove(folder.path("Ports/COM1")); },
+         {"ShowWrAutoGRS"}, 1},
+        {"the module cannot stop the modem", 8,
+         [this](TfTM&) {
+             St().SettingsSaved = true;
+             launchers[QStringLiteral("ShowSetQNS")] = [](const QVariant&) { St().TmParSaved = true; };
+         },
+         {"ShowWrAutoGRS", "ShowSetQNS"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startUnit(c.edition);
+        TfTM* d = openDialog();
+        d->meContTm->setText(QStringLiteral("07:00"));
+        c.prepare(*d);
+        write();
+        EXPECT_TRUE(unit->received().empty());
+        EXPECT_EQ(launched, c.launched);
+        EXPECT_EQ(std::size_t(errors().size()), c.boxes) << errors().join(u'\n').toStdString();
+        St().SettingsSaved = St().TmParSaved = false;
+        launchers.erase(QStringLiteral("ShowSetQNS"));
+        dlg.reset();
+    }
 }
 
 TEST_F(TmWriterSimTest, TheWriterWindowStopsOnF10AndItsExitButton)
 {
     startUnit(8);
+    openDialog();
     for (const int how : {0, 1}) {
         SCOPED_TRACE(how);
-        wire.clear();
         onWriter = [how](TfWrAutoGRS& w) {
             if (how == 0)
                 QTest::keyClick(&w, Qt::Key_F10);
@@ -214,7 +348,7 @@ TEST_F(TmWriterSimTest, TheWriterWindowStopsOnF10AndItsExitButton)
                 w.sbExit->click();
         };
         write();
-        EXPECT_TRUE(writtenRegisters().isEmpty());
+        EXPECT_TRUE(unit->received().empty());
         EXPECT_FALSE(launched.contains("ShowWinRd_TM"));
     }
 }
@@ -222,19 +356,20 @@ TEST_F(TmWriterSimTest, TheWriterWindowStopsOnF10AndItsExitButton)
 TEST_F(TmWriterSimTest, F10InThePageReadEndsTheWriteBeforeAnyValue)
 {
     startUnit(8);
-    in.meContTm = QStringLiteral("07:00");
-    onPageRead = [](QDialog& d) { QTest::keyClick(&d, Qt::Key_F10); };
+    TfTM* d = openDialog();
+    d->meContTm->setText(QStringLiteral("07:00"));
+    onPageRead = [](QDialog& w) { QTest::keyClick(&w, Qt::Key_F10); };
     write();
-    EXPECT_TRUE(writtenRegisters().isEmpty());
-    EXPECT_EQ(launched, QStringList{"ShowWrRdEEp"});
-    EXPECT_TRUE(winError);
-    EXPECT_EQ(reloads, 0);
+    EXPECT_TRUE(unit->received().empty());
+    EXPECT_EQ(launched, (QStringList{"ShowWrAutoGRS", "ShowWrRdEEp"}));
+    EXPECT_TRUE(d->lWinError->isVisible());
 }
 
 TEST_F(TmWriterSimTest, TheWriterWindowFitsInEachLanguage)
 {
     const char* captions[] = {"Запис параметрів", "Запись параметров", "Parameter write"};
     startUnit(8);
+    openDialog();
     for (int lang : {1, 2, 3}) {
         SCOPED_TRACE(lang);
         St().LanguageIndex = std::uint8_t(lang);

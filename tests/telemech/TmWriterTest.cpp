@@ -154,17 +154,6 @@ TmPage twoSensorUnit()
     return p;
 }
 
-TmPage tmasUnit()
-{
-    TmPage p;
-    p.analog("AB000000" "12000000" "00000000");
-    p.single(220, 0).single(224, 10).single(228, 0).single(232, 10);
-    p.single(284, 1).single(288, 9).single(292, 1).single(296, 9);
-    p.single(148, 0.5f).single(152, 0.5f);
-    p.setting(5, 9).setting(24, 1);
-    return p;
-}
-
 // A household page: 16 letters and 16 action digits per string.
 TmPage householdPage(const QByteArray& letters)
 {
@@ -200,7 +189,10 @@ void fillMeter(TmWriteValues& v)
 const QList<int> kHeadPositions = {46, 47, 45, 44, 82, 20, 22, 16};
 const QList<int> kMeterPositions = {67, 10, 9, 11, 12, 13, 14, 80};
 
-TEST_F(TmWriterTest, TheWriteOfEachDeviceSendsItsCodesInOrder)
+// The household positions over the sheet's grid of eight sensors: edition 5
+// jumps to the meter after its last sensor, edition 4 stops before it even
+// when its sensors would reach it.
+TEST_F(TmWriterTest, TheHouseholdPositionsStopWhereTheEditionSays)
 {
     const struct Case {
         const char* name;
@@ -210,31 +202,9 @@ TEST_F(TmWriterTest, TheWriteOfEachDeviceSendsItsCodesInOrder)
         std::function<void(TmWriteValues&)> change;
         QList<int> codes;
     } cases[] = {
-        {"six sensors, only the contract hour changed: the clock and the archive mode always go", 8, false,
-         twoSensorUnit, [](TmWriteValues& v) { v.meContTm = QStringLiteral("07:00"); }, {53, 20, 16, 137}},
-        {"six sensors, two configured: the third sensor's limits and delta stay", 8, false, twoSensorUnit,
-         [](TmWriteValues& v) {
-             for (int s = 1; s <= 3; ++s) {
-                 v.SG_AnS.setCell(s, 4, QStringLiteral("-5"));
-                 v.SG_AnS.setCell(s, 5, QStringLiteral("50"));
-                 v.leCurSens[std::size_t(s - 1)] = QStringLiteral("2.5");
-             }
-         },
-         {53, 16, 83, 84, 85, 86, 137, 138, 139}},
-        {"a threshold with a decimal comma is no number and is left", 8, false, twoSensorUnit,
-         [](TmWriteValues& v) { v.SG_AnS.setCell(1, 4, QStringLiteral("1,5")); }, {53, 16, 137}},
-        {"eight sensors: sensor 1's four limits in the table's order", 8, true, tmasUnit,
-         [](TmWriteValues& v) {
-             for (int c = 4; c <= 7; ++c)
-                 v.SG_AnS_TS.setCell(1, c, QString::number(c));
-         },
-         {53, 16, 83, 84, 146, 147, 137}},
         {"edition 5, two sensors: their thresholds, then the meter", 5, false,
          [] { return householdPage("AB"); }, fillMeter,
          QList<int>{53} + kHeadPositions + QList<int>{83, 84, 85, 86} + kMeterPositions},
-        {"edition 6: positions 1..25, the unconfigured sensors skipped", 6, false,
-         [] { return householdPage("A0C"); }, fillMeter,
-         QList<int>{53} + kHeadPositions + QList<int>{83, 84, 87, 88}},
         {"edition 4 with eight sensors stops before the meter", 4, false,
          [] { return householdPage("ABCDEFGH"); }, fillMeter,
          QList<int>{53} + kHeadPositions + QList<int>{83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98}},
