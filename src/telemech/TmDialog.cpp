@@ -245,6 +245,7 @@ void TfTM::buildForm()
     leSetPass_Adm->setMaxLength(4);
     lSerNum = label(this);
     auto* texts = new QGridLayout;
+    texts->setHorizontalSpacing(8);
     place(texts, leManu, 0, 0, 3);
     place(texts, leBran, 1, 0, 3);
     place(texts, lCodW_Ed, 2, 0);
@@ -253,6 +254,7 @@ void TfTM::buildForm()
     place(texts, leEIC, 3, 0, 2);
     place(texts, leSetPass_Adm, 3, 2);
     texts->addWidget(lSerNum, 4, 0, 1, 3);
+    texts->setRowStretch(5, 1);
     body->addLayout(texts, 0, 0);
 
     // Clock, strings and the household discrete sensor.
@@ -291,6 +293,7 @@ void TfTM::buildForm()
     cbDis_Sens->setEditable(true);
     clock->addWidget(lDis, 7, 0);
     clock->addWidget(cbDis_Sens, 7, 1);
+    clock->setRowStretch(8, 1);
     body->addLayout(clock, 0, 1);
 
     // Operational archive and recording deltas.
@@ -317,6 +320,7 @@ void TfTM::buildForm()
     leCurSens6 = m_curSens[5];
     leCurSens7 = m_curSens[6];
     leCurSens8 = m_curSens[7];
+    arc->setRowStretch(9, 1);
     pCurArc->setVisible(false);
     body->addWidget(pCurArc, 0, 2, 2, 1);
 
@@ -334,6 +338,7 @@ void TfTM::buildForm()
     place(loop, lSens_1_1, 1, 1);
     place(loop, lSens_2_0, 2, 0);
     place(loop, lSens_2_1, 2, 1);
+    loop->setRowStretch(3, 1);
     wrStrAn_G = label(pIsens);
     wrStrAn_G->setVisible(false);
     pIsens->setVisible(false);
@@ -369,6 +374,7 @@ void TfTM::buildForm()
     out->addWidget(lDel, 1, 0);
     out->addWidget(seDel, 1, 1);
     meter->addLayout(out, 3, 1);
+    meter->setRowStretch(4, 1);
     pMeterW->setVisible(false);
     body->addWidget(pMeterW, 0, 2, 2, 1);
 
@@ -518,8 +524,9 @@ void TfTM::tInitTimer()
         w->setVisible(!unitEdition);
         m_labels.value(w)->setVisible(!unitEdition);
     }
-    lNameMet->setVisible(!unitEdition && e != 6);
-    m_labels.value(lNameMet)->setVisible(!unitEdition && e != 6);
+    // The meter name is the third part of the EIC, which the units do not use.
+    lNameMet->setVisible(!unitEdition);
+    m_labels.value(lNameMet)->setVisible(!unitEdition);
     pParMeter->setVisible(!unitEdition && e != 6);
 
     // 3: the sensor strings.

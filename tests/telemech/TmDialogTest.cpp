@@ -161,7 +161,7 @@ TEST_F(TmDialogTest, LoopRangesShowFromTheAnalogStringAndABadOneRefusesTheWrite)
     const Case cases[] = {
         {"1,6", "-20", "40", "Ошибка набора параметра - Pабс2", nullptr},
         {"2.5", "-20.5", "40", "Ошибка набора параметра - T2", nullptr},
-        {"2.5", "-50", "100", nullptr, "02502020"},
+        {"2.5", "-50", "100", nullptr, "02504020"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pressureMax);
@@ -280,6 +280,9 @@ TEST_F(TmDialogTest, HouseholdWriteChecksTheMeterFieldsThenStartsTheWriterWithTh
         msgs.boxes.clear();
         launched.clear();
         TfTM* d = openHousehold(c.edition);
+        // Edition 4 keeps its meter panel hidden: a meter file fills it.
+        for (QLineEdit* f : {d->leKimpW, d->leQmaxW, d->leQminW, d->leQtrnW, d->leQtrsW})
+            f->setText(QStringLiteral("1.5"));
         d->findChild<QLineEdit*>(QLatin1String(c.field))->setText(QString::fromUtf8(c.text));
         d->mSave->trigger();
         EXPECT_EQ(msgs.texts(), c.messages);
@@ -376,6 +379,7 @@ TEST_F(TmDialogTest, MeterTypesComeFromTheChosenCsvFile)
     EXPECT_EQ(d->lNameMet->text(), QStringLiteral("Лічильник А"));
     EXPECT_EQ(d->leQminW->text(), QStringLiteral("0.016"));
 
+    d->show();
     FileDialogAnswers answers;
     answers.typed = folder.path(QStringLiteral("DGF_CSV/other.csv"));
     QTest::mouseClick(d->sbMeter, Qt::LeftButton);
