@@ -205,4 +205,6 @@ void InstallParamCmdDialog()
         if (g_shown && !g_shown->tCloseF->isActive())
             g_shown->tCloseF->start();
     };
+    // The step machines that write parameter after parameter go on from here.
+    h.closed = [] { St().TmReplyOk = true; };
 }

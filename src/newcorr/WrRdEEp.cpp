@@ -333,6 +333,8 @@ void TfWrRdEEp::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_F10 || e->key() == Qt::Key_Space) {
         NcLine().ExchDone = true;
         St().UserStop = true;
+        // A write machine waiting for this read must not go on.
+        St().StepError = true;
         return;
     }
     // Escape would close the window under a running read.

@@ -755,7 +755,8 @@ void TfTM::mSaveClick()
     };
 
     if (e == 8) {
-        if (FindLoopSensors()) {
+        // The eight-sensor unit has no current-loop ranges: its fields stay hidden.
+        if (!st.TmModel && FindLoopSensors()) {
             const QString bad = CheckLoopRanges();
             if (!bad.isEmpty()) {
                 ErrorBox(TmDlgText(TmDlg::ParamSetError) + bad);

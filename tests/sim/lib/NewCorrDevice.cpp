@@ -1,5 +1,7 @@
 #include "sim/lib/NewCorrDevice.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -88,11 +90,16 @@ Cut TakeRequest(const QByteArray& buf, NcRequest* r, int* used)
             return Cut::Wait;
         // The byte count announces serial and value, but a command without a
         // value carries the serial alone, and an 8-byte number may come with
-        // the count of a 4-byte one: the first length whose CRC holds ends
-        // the frame.
+        // the count of a 4-byte one: the first of these lengths whose CRC
+        // holds ends the frame.  No other length is tried: a frame whose CRC
+        // ends in a zero byte also "holds" one byte early.
         const int full = 9 + quint8(buf[6]);
         const int longest = full + 4;
-        for (int len = 13; len <= qMin(longest, int(buf.size())); ++len) {
+        std::array<int, 3> lengths = {13, full, longest};
+        std::sort(lengths.begin(), lengths.end());
+        for (int len : lengths) {
+            if (len > buf.size())
+                break;
             if (!EndsWithPlainCrc(buf.left(len)))
                 continue;
             r->kind = NcKind::Write;
@@ -245,6 +252,10 @@ quint32 NewCorrDevice::registerValue(quint16 reg) const
 
 QByteArray NewCorrDevice::answer(const NcRequest& r)
 {
+    if (m_screen) {
+        if (std::optional<QByteArray> own = m_screen(r))
+            return *own;
+    }
     switch (r.kind) {
     case NcKind::Page:
         return m_image.reply(r.page);
@@ -265,8 +276,12 @@ QByteArray NewCorrDevice::answer(const NcRequest& r)
         return {};
     if (r.kind == NcKind::Read)
         return answerRead(r);
-    if (r.kind == NcKind::Write)
-        return answerWrite(r);
+    if (r.kind == NcKind::Write) {
+        const QByteArray reply = answerWrite(r);
+        if (m_written)
+            m_written(r, reply);
+        return reply;
+    }
     // A personality with Modbus of its own (the telemechanics unit) answers
     // before the calibration registers, which share its functions.
     if (m_otherModbus)

@@ -132,6 +132,16 @@ public:
     // Answers the other Modbus functions for the device's address (a
     // telemechanics unit's side); without it they are refused with 01.
     void setOtherModbus(std::function<QByteArray(const NcRequest&)> answer) { m_otherModbus = std::move(answer); }
+    // A personality's own say over what reaches the device: `screen` sees
+    // every request first, and an answer it gives goes out in place of the
+    // device's (an empty one: the device keeps silent, nothing done);
+    // `written` hears each write for the device's address with the answer
+    // the device gave it.
+    void setScreen(std::function<std::optional<QByteArray>(const NcRequest&)> screen) { m_screen = std::move(screen); }
+    void setWritten(std::function<void(const NcRequest&, const QByteArray& reply)> written)
+    {
+        m_written = std::move(written);
+    }
 
 private:
     QByteArray answerRead(const NcRequest& r);
@@ -149,6 +159,8 @@ private:
     bool m_streamMode = false;
     std::map<quint16, NcRegister> m_registers;
     std::function<QByteArray(const NcRequest&)> m_otherModbus;
+    std::function<std::optional<QByteArray>(const NcRequest&)> m_screen;
+    std::function<void(const NcRequest&, const QByteArray&)> m_written;
 
     std::function<qint64()> m_now;
     QElapsedTimer m_started;

@@ -114,6 +114,7 @@ public:
     QString portPath() const { return m_line.slavePath(); }
 
     NewCorrDevice& device() { return m_device; }
+    const NewCorrDevice& device() const { return m_device; }
     PtyLine& line() { return m_line; }
     FaultSet& faults() { return m_faults; }
     void addFault(const FaultRule& rule) { m_faults.add(rule); }

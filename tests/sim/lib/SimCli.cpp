@@ -166,7 +166,16 @@ NewCorrSim* NewNewCorr(const SimOptions& o, const std::vector<FaultRule>& faults
     const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
     if (!img)
         return nullptr;
-    auto* s = o.kind == "telemech" ? new TelemechSim(*img, o.edition, parent) : new NewCorrSim(*img, parent);
+    NewCorrSim* s = nullptr;
+    if (o.kind == "telemech") {
+        auto* t = new TelemechSim(*img, o.edition, parent);
+        for (const auto& [code, exception] : o.refuseCodes)
+            t->refuseCode(code, exception);
+        t->silenceAfterWrites(o.silentAfterWrites);
+        s = t;
+    } else {
+        s = new NewCorrSim(*img, parent);
+    }
     NewCorrDevice& d = s->device();
     d.setAddress(o.address);
     d.setAccessLevel(o.passwordLevel);
@@ -287,7 +296,20 @@ std::optional<QString> StartTelemech(const SimOptions& o, QObject* owner, QTextS
     out << (o.edition == 8 ? "telemechanics unit" : "household device") << " of edition " << o.edition << ": address " << o.address << ", serial "
         << s->device().serial() << "; pages and parameter frames as the newer corrector\n"
         << "function 4: the 36 measured values from register 0300 (72 registers), the six counters from 0400;\n"
-        << "function 15: coil 0500 zeroes the pressure sensor, 0300 erases the counters, 0400 clears the state\n";
+        << "function 15: coil 0500 zeroes the pressure sensor, 0300 erases the counters, 0400 clears the state\n"
+        << "parameter writes by code (function 16) after the administrator's password (code 53, the number "
+        << o.password << ") change pages 1, 2 and 4\n";
+    for (const auto& [code, exception] : o.refuseCodes)
+        out << "writes of code " << code << " refused with exception " << exception << "\n";
+    if (o.silentAfterWrites >= 0)
+        out << "the line goes dead after " << o.silentAfterWrites << " write frames\n";
+    if (auto* t = qobject_cast<TelemechSim*>(s)) {
+        QObject::connect(t, &TelemechSim::paramWritten, owner, [&out](const TmParamWrite& w) {
+            out << Stamp() << "  code " << w.code << " \"" << w.text << "\" "
+                << (w.exception ? QStringLiteral("refused with %1").arg(w.exception) : QStringLiteral("kept")) << "\n";
+            out.flush();
+        });
+    }
     return s->portPath();
 }
 
@@ -464,6 +486,7 @@ QString SimUsage()
          "                [--valve-open] [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
          "       sorn-sim telemech --port COMn [--program-folder DIR] [--variant g|tmas] [--edition N]\n"
          "                [--address N] [--serial N] [--password-level N] [--password N]\n"
+         "                [--refuse-code CODE[=EXC]]... [--silent-after-writes N]\n"
          "                [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
          "       sorn-sim controller --port COMn [--program-folder DIR] [--serial N] [--ident TEXT]\n"
          "                [--address N] [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
@@ -506,6 +529,12 @@ QString SimUsage()
          "  --variant g|tmas       telemech: the unit of edition 8, G (6 analog sensors, default) or TMAS\n"
          "                         (8 sensors with pre-thresholds)\n"
          "  --edition N            telemech: 8 (default), or 4, 5, 6 the household devices\n"
+         "  --refuse-code CODE[=EXC]\n"
+         "                         telemech: writes of parameter CODE refused with exception EXC\n"
+         "                         (decimal, default 24 = 0x18), nothing kept; repeatable\n"
+         "  --silent-after-writes N\n"
+         "                         telemech: after N write frames (the password's counted) the unit\n"
+         "                         hears and answers nothing any more\n"
          "  --image FILE.prb       newer corrector: serve this page file in place of the built image\n"
          "  --save-image FILE.prb  newer corrector: also write the served image as a page file\n"
          "  --password-level N     newer corrector: the access level it starts with, 0, 1, 3 or 4\n"
@@ -608,6 +637,19 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             if (!number(v, 4, 8, &n) || !TelemechEdition(int(n)))
                 return fail(QStringLiteral("bad edition \"%1\" (4, 5, 6, 8)").arg(v));
             o.edition = int(n);
+            telemechOnly = true;
+        } else if (TakeValue(args, i, "--refuse-code", &v)) {
+            const QStringList parts = v.split('=');
+            qint64 exception = nc::ExcRange;
+            if (parts.size() > 2 || !number(parts[0], 1, 255, &n) ||
+                (parts.size() == 2 && !number(parts[1], 1, 255, &exception)))
+                return fail(QStringLiteral("bad refused code \"%1\" (CODE or CODE=EXCEPTION, 1..255)").arg(v));
+            o.refuseCodes.emplace_back(int(n), int(exception));
+            telemechOnly = true;
+        } else if (TakeValue(args, i, "--silent-after-writes", &v)) {
+            if (!number(v, 0, 100000, &n))
+                return fail(QStringLiteral("bad number of writes \"%1\" (0..100000)").arg(v));
+            o.silentAfterWrites = int(n);
             telemechOnly = true;
         } else if (TakeValue(args, i, "--password-level", &v)) {
             if (!number(v, 0, 4, &n) || n == 2)
@@ -762,7 +804,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return fail(QStringLiteral("--type, --unlock, --behind-modem, --task-date, --task-servers and faults @CODE "
                                    "are the module's (faults @REGISTER the newer corrector's)"));
     if (telemechOnly && o.kind != "telemech")
-        return fail(QStringLiteral("--variant and --edition are the telemechanics unit's"));
+        return fail(QStringLiteral("--variant, --edition, --refuse-code and --silent-after-writes are the "
+                                   "telemechanics unit's"));
     if (o.kind == "telemech" && o.variant == "tmas" && o.edition != 8)
         return fail(QStringLiteral("--variant tmas is a unit of edition 8"));
     if (o.kind == "telemech" && !o.device.isEmpty())

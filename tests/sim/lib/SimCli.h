@@ -51,6 +51,10 @@ struct SimOptions {
     // household 4, 5, 6, and in edition 8 its variant, "g" or "tmas".
     int edition = 8;
     QString variant = QStringLiteral("g");
+    // Its writer faults: codes whose writes it refuses (code, exception),
+    // and the write frames after which its line is dead (-1: never).
+    std::vector<std::pair<int, int>> refuseCodes;
+    int silentAfterWrites = -1;
     // Its parameter side: the access level it starts with, the number its
     // five passwords hold, the valve's travel time, a valve that never
     // moves, a valve standing open at the start.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "sim/lib/ClassicImage.h"
+#include "sim/lib/NewCorrParams.h"
+#include "common/Win1251.h"
 
 namespace sim {
 
@@ -256,6 +258,17 @@ TelemechSim::TelemechSim(int edition, TmVariant variant, QObject* parent)
 TelemechSim::TelemechSim(NewCorrImage image, int edition, QObject* parent)
     : NewCorrSim(std::move(image), parent), m_edition(edition), m_tm(device().image().page(1), edition)
 {
+    // The passport's software text tells the variant: "T" sixth for TMAS.
+    const QByteArray passport = device().image().page(0);
+    m_tmas = edition == 8 && passport.size() > 25 && passport[25] == 'T';
+    adoptPageParams();
+    device().setScreen([this](const NcRequest& r) { return screen(r); });
+    device().setWritten([this](const NcRequest& r, const QByteArray& reply) {
+        const bool taken = reply.size() >= 3 && quint8(reply[1]) == 0x10;
+        if (taken)
+            keep(r.reg, r.data.mid(4));
+        heard(r, taken ? 0 : reply.size() >= 3 ? quint8(reply[2]) : -1);
+    });
     device().setOtherModbus([this](const NcRequest& r) {
         // A refusal by the fault switch is decided before the unit acts on
         // the frame, so a refused command leaves it as it was.
@@ -273,5 +286,275 @@ std::function<bool(const QByteArray&)> TelemechSim::ForRegister(quint16 reg)
         return (fn == 0x03 || fn == 0x04 || fn == 0x0F || fn == 0x10) && Be16(request, 2) == reg;
     };
 }
+
+namespace {
+
+constexpr quint16 kClock = ncreg::Clock;
+constexpr quint16 kEic = 160;
+constexpr quint16 kDeltas = 1024;
+constexpr quint16 kCalibration = 1280;
+constexpr quint16 kThresholds = 2304;
+constexpr quint16 kPreThresholds = 2560;
+constexpr quint16 kArchiveMode = 880;
+constexpr int kAdministrator = 3;
+
+// Registers that the plain corrector reads with another meaning (its
+// first dictionary row) and their meaning in the unit.
+int OwnType(quint16 reg)
+{
+    if (reg == kArchiveMode)
+        return 23;
+    if ((reg >= kDeltas && reg < kDeltas + 8 * 16) || reg == kCalibration + 16)
+        return 4;
+    return 0;
+}
+
+QString ValueText(int type, const QByteArray& v)
+{
+    const quint32 word = v.size() >= 4 ? GetLe(v, 0, 4) : 0;
+    switch (type) {
+    case 4: {
+        float f = 0;
+        if (v.size() >= 4)
+            std::memcpy(&f, v.constData(), 4);
+        return QString::number(double(f), 'g', 7);
+    }
+    case 5: {
+        QByteArray t = v;
+        while (!t.isEmpty() && (t.endsWith(' ') || t.endsWith('\0')))
+            t.chop(1);
+        return FromCp1251(t);
+    }
+    case 8:
+        return v.isEmpty() ? QString() : QString::number(quint8(v[0]));
+    case 9:
+        return nc::FromDeviceSeconds(word).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    case 3:
+    case 15: {
+        qint64 n = 0;
+        for (int i = qMin(int(v.size()), 8) - 1; i >= 0; --i)
+            n = (n << 8) | quint8(v[i]);
+        if (type == 3)
+            return QString::number(n);
+        const QString sign = n < 0 ? QStringLiteral("-") : QString();
+        const quint64 a = quint64(n < 0 ? -n : n);
+        return sign + QString::number(a / 1000) + "." + QString::number(a % 1000).rightJustified(3, '0');
+    }
+    case 20:
+    case 21:
+        return {};
+    default:
+        return QString::number(word);
+    }
+}
+
+}  // namespace
+
+int TelemechSim::codeOf(quint16 reg) const
+{
+    if (reg == kArchiveMode)
+        return 137;
+    if (reg >= kDeltas && reg < kDeltas + 8 * 16 && reg % 16 == 0)
+        return 138 + (reg - kDeltas) / 16;
+    if (reg >= kCalibration && reg < kCalibration + 16 * 16 && reg % 16 == 0)
+        return 121 + (reg - kCalibration) / 16;
+    if (reg >= kPreThresholds && reg < kPreThresholds + 16 * 16 && reg % 16 == 0)
+        return (m_tmas ? 146 : 99) + (reg - kPreThresholds) / 16;
+    const NcParamRow* row = NcRowByRegister(reg);
+    return row ? row->code : 0;
+}
+
+quint16 TelemechSim::RegisterOf(int code)
+{
+    const NcParamRow* row = NcRowByCode(code);
+    return row ? row->reg : 0;
+}
+
+TelemechSim::Slot TelemechSim::slotOf(quint16 reg) const
+{
+    const auto step = [reg](quint16 from, int count, int* k) {
+        if (reg < from || reg >= from + 16 * count || (reg - from) % 16)
+            return false;
+        *k = (reg - from) / 16;
+        return true;
+    };
+    int k = 0;
+    if (step(kThresholds, 32, &k))
+        return {Slot::Single, 220 + 4 * k};
+    if (step(kDeltas, m_tmas ? 8 : 6, &k))
+        return {Slot::Single, (m_tmas ? 148 : 156) + 4 * k};
+    if (m_edition == 8 && step(kCalibration, 16, &k))
+        return {Slot::Single, 84 + 4 * k};
+    if (m_edition == 5) {
+        const std::pair<quint16, int> meter[] = {{656, 184}, {528, 188}, {544, 192}, {560, 196}, {576, 200}};
+        for (const auto& [r, at] : meter)
+            if (reg == r)
+                return {Slot::Single, at};
+        if (reg == 704)
+            return {Slot::Setting, 15 + 19};
+    }
+    switch (reg) {
+    case 768:
+        return {Slot::Setting, 15 + 5};
+    case 864:
+        return {Slot::SummerFlag, 15 + 11};
+    case kArchiveMode:
+        return {Slot::Setting, 15 + 24};
+    case 32:
+        return {Slot::Text, 396};
+    case 64:
+        return {Slot::Text, 428};
+    case 80:
+        return {Slot::Text, 460};
+    case 96:
+        return {Slot::Text, 492};
+    case 640:
+        return {Slot::Word, 392};
+    case kEic:
+        return {Slot::Eic, 12};
+    case kClock:
+        return {Slot::Clock, 12};
+    default:
+        return {};
+    }
+}
+
+QByteArray TelemechSim::paramPage() const { return device().image().page(1).left(PageData); }
+
+void TelemechSim::adoptPageParams()
+{
+    const QByteArray page = paramPage();
+    for (auto& [reg, r] : device().registers()) {
+        if (const int type = OwnType(reg))
+            r.type = type;
+        // The unit takes nothing without the administrator's password.
+        if (r.writable && r.opensLevel == 0)
+            r.writeLevel = qMax(r.writeLevel, kAdministrator);
+        const Slot s = slotOf(reg);
+        if (s.kind != Slot::None) {
+            r.writable = true;
+            r.writeLevel = kAdministrator;
+        }
+        if (page.size() < PageData)
+            continue;
+        switch (s.kind) {
+        case Slot::Single:
+        case Slot::Word:
+            r.value = page.mid(s.at, 4);
+            break;
+        case Slot::Setting:
+            r.value = page.mid(s.at, 1) + QByteArray(3, '\0');
+            break;
+        case Slot::SummerFlag:
+            r.value = QByteArray(1, char(quint8(page[s.at]) & 0x01)) + QByteArray(3, '\0');
+            break;
+        case Slot::Text:
+            r.value = page.mid(s.at, 32);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+std::optional<QByteArray> TelemechSim::screen(const NcRequest& r)
+{
+    if (m_silentAfter >= 0 && m_writesHeard >= m_silentAfter)
+        return QByteArray();
+    if (r.kind != NcKind::Write || r.address != device().address())
+        return std::nullopt;
+    const int code = codeOf(r.reg);
+    for (Refusal& f : m_refusals) {
+        if (f.code != code || f.times == 0)
+            continue;
+        if (f.times > 0)
+            --f.times;
+        heard(r, f.exception);
+        return Exception(r.address, r.function, f.exception);
+    }
+    return std::nullopt;
+}
+
+void TelemechSim::heard(const NcRequest& r, int exception)
+{
+    ++m_writesHeard;
+    const auto it = device().registers().find(r.reg);
+    const int type = it == device().registers().end() ? 1 : it->second.type;
+    TmParamWrite w;
+    w.code = codeOf(r.reg);
+    w.reg = r.reg;
+    w.value = r.data.mid(4);
+    w.text = ValueText(type, w.value);
+    w.exception = exception;
+    m_received.push_back(w);
+    emit paramWritten(w);
+}
+
+void TelemechSim::keep(quint16 reg, const QByteArray& value)
+{
+    const Slot s = slotOf(reg);
+    if (s.kind == Slot::None || value.isEmpty())
+        return;
+    NewCorrImage& img = device().image();
+    if (s.kind == Slot::Eic) {
+        QByteArray p2 = img.page(2).left(PageData);
+        if (p2.size() == PageData) {
+            p2.replace(s.at, 36, value.left(36).leftJustified(36, ' '));
+            img.setPageData(2, p2);
+        }
+        return;
+    }
+    if (s.kind == Slot::Clock) {
+        QByteArray p4 = img.page(4).left(PageData);
+        if (p4.size() == PageData && value.size() >= 4) {
+            const QDateTime t = nc::FromDeviceSeconds(GetLe(value, 0, 4));
+            const int clock[] = {t.time().second(), t.time().minute(), t.time().hour(),
+                                 t.date().day(),    t.date().month(),  t.date().year() % 100};
+            for (int i = 0; i < 6; ++i)
+                p4[s.at + i] = char(clock[i]);
+            img.setPageData(4, p4);
+        }
+        return;
+    }
+    QByteArray page = paramPage();
+    if (page.size() < PageData)
+        return;
+    switch (s.kind) {
+    case Slot::Single:
+    case Slot::Word:
+        page.replace(s.at, 4, value.left(4).leftJustified(4, '\0'));
+        break;
+    case Slot::Setting:
+        page[s.at] = value[0];
+        break;
+    case Slot::SummerFlag:
+        page[s.at] = char((quint8(page[s.at]) & ~0x01) | (quint8(value[0]) & 0x01));
+        break;
+    case Slot::Text:
+        page.replace(s.at, 32, value.left(32).leftJustified(32, ' '));
+        break;
+    default:
+        break;
+    }
+    img.setPageData(1, page);
+}
+
+std::vector<int> TelemechSim::receivedCodes() const
+{
+    std::vector<int> codes;
+    for (const TmParamWrite& w : m_received)
+        codes.push_back(w.code);
+    return codes;
+}
+
+QStringList TelemechSim::receivedTexts() const
+{
+    QStringList texts;
+    for (const TmParamWrite& w : m_received)
+        texts << w.text;
+    return texts;
+}
+
+void TelemechSim::refuseCode(int code, int exception, int times) { m_refusals.push_back({code, exception, times}); }
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 // Starting it:
 //   sorn-sim telemech --port COM1 [--program-folder DIR] [--variant g|tmas] [--edition N]
 //            [--serial N] [--address N] [--password-level N] [--password N]
+//            [--refuse-code CODE[=EXC]]... [--silent-after-writes N]
 //            [--fault NAME[=VALUE][:TIMES][@REGISTER]]...
 // makes <program folder>/Ports/COM1 point at it.  --edition 8 (default) is
 // the telemechanics unit, variant G (6 analog sensors, default) or TMAS (8
@@ -53,6 +54,40 @@
 // battery 3.6 V, indicator 3.3 V, processor 24.5 degrees, external source
 // 12.1 V, battery life 87.5 %, state 00000002 now and 00000003 before; the
 // counters 1523, 874, 36552, 20976, 1284467, 736120.
+// Parameter writes by code (function 16, the serial first, as the newer
+// corrector takes them; NewCorrSim.h) land in the unit's pages, so that a
+// page read after them shows the written values:
+//   code 20  768  contract hour          setting byte 5 (the value's first byte, 0..23)
+//   code 22  864  winter/summer 0 or 1   bit 0x01 of setting byte 11
+//   code 137 880  archive mode 0..6      setting byte 24
+//   codes 138.. 1024 + 16k  recording delta of sensor k + 1: TMAS at 148 + 4k
+//                 (sensors 1..8), the others at 156 + 4k (sensors 1..6)
+//   codes 121..136 1280 + 16k  calibration K, B of sensors 1..8 at 84 + 4k (edition 8)
+//   codes 83..110, 146..161 2304 + 16k  thresholds at 220 + 4k: min, max of
+//                 sensors 1..14; in TMAS codes 146.. name the pre-thresholds
+//                 min, max of sensors 1..8 from 284 (register 2560 on)
+//   code 46  32   analog sensor string at 396 (32 characters, as sent)
+//   code 47  96   discrete sensor string at 492
+//   code 45  64   organisation at 428;  code 44 80  address at 460
+//   code 14  640  unsigned 32-bit value at 392 (edition 5: meter number)
+//   code 82  160  EIC: page 2 from byte 12 (36 bytes, blank-padded)
+//   code 16  832  clock: seconds since 2000; the device's clock and page 4's
+//                 second, minute, hour, day, month, year at 12..17
+//   edition 5: code 67 656 pulse factor at 184, 10 528 Qmax at 188, 12 544
+//                 Qtrn at 192, 9 560 Qmin at 196, 13 576 Qtrs at 200, code 80
+//                 704 output divider in setting byte 19.
+// Each of them starts with the page's value, and every write of the unit
+// needs the administrator's level 3: the password (code 53, register 1840,
+// the number --password) first, else exception 15 and nothing kept.  A
+// register's own rules of the corrector still hold (serial 17, hour above 23
+// or a mode above 6 18, ...).  Every write frame heard is kept in order,
+// with its code, its value as text and its answer (received()), until
+// clearReceived().
+// The writer's failure switches: refuseCode(code) refuses the writes of
+// one code with an exception (default 18), nothing kept (--refuse-code
+// CODE[=EXC]); silenceAfterWrites(n) makes the line dead after n write
+// frames, the password's counted: nothing is heard or answered from then
+// on (--silent-after-writes N).
 // Fault switches (SimFaults.h) spoil these replies as the corrector's:
 // silent, late, slow, wrong-address, bad-check, truncated, garbage, extra,
 // chunked, flip-byte and exception=CODE (01 84 02 C2 C1 to the value read
@@ -60,8 +95,10 @@
 // 4, 15 and 16.
 
 #include <QByteArray>
+#include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "sim/lib/NewCorrSim.h"
@@ -152,6 +189,18 @@ private:
     int m_resets = 0;
 };
 
+// One parameter write by code as the unit heard it.
+struct TmParamWrite {
+    int code = 0;        // the unit's code of the register; 0: none
+    quint16 reg = 0;
+    QString text;        // the value: a single as a number ("0.35"), a text
+                         // without its trailing blanks, the clock as
+                         // "dd.MM.yyyy HH:mm", other numbers in decimal
+    QByteArray value;    // the value bytes after the serial
+    int exception = 0;   // 0: acknowledged; else the exception answered
+    bool operator==(const TmParamWrite&) const = default;
+};
+
 class TelemechSim : public NewCorrSim {
     Q_OBJECT
 public:
@@ -165,9 +214,51 @@ public:
     // that start at `reg`.
     static std::function<bool(const QByteArray&)> ForRegister(quint16 reg);
 
+    bool tmas() const { return m_tmas; }
+    // The unit's code of a register, 0 when none; and the register of a code.
+    int codeOf(quint16 reg) const;
+    static quint16 RegisterOf(int code);
+    // Page 1's 526 data bytes as they stand now.
+    QByteArray paramPage() const;
+
+    const std::vector<TmParamWrite>& received() const { return m_received; }
+    std::vector<int> receivedCodes() const;
+    QStringList receivedTexts() const;
+    void clearReceived() { m_received.clear(); }
+
+    // Writes of `code` are refused with `exception`, the next `times` of
+    // them (-1: every one); the unit keeps nothing of them.
+    void refuseCode(int code, int exception = nc::ExcRange, int times = -1);
+    // After `writes` write frames the line is dead (-1: never).
+    void silenceAfterWrites(int writes) { m_silentAfter = writes; }
+
+signals:
+    void paramWritten(const sim::TmParamWrite& w);
+
 private:
+    // Where a register's value sits in the unit's pages.
+    struct Slot {
+        enum Kind { None, Single, Setting, SummerFlag, Text, Word, Eic, Clock } kind = None;
+        int at = 0;
+    };
+    Slot slotOf(quint16 reg) const;
+    void adoptPageParams();
+    std::optional<QByteArray> screen(const NcRequest& r);
+    void heard(const NcRequest& r, int exception);
+    void keep(quint16 reg, const QByteArray& value);
+
+    struct Refusal {
+        int code;
+        int exception;
+        int times;
+    };
     int m_edition;
+    bool m_tmas = false;
     TelemechDevice m_tm;
+    std::vector<TmParamWrite> m_received;
+    std::vector<Refusal> m_refusals;
+    int m_silentAfter = -1;
+    int m_writesHeard = 0;
 };
 
 }  // namespace sim

@@ -81,6 +81,28 @@ QByteArray Word(quint32 v)
 
 // A few rows against the dictionary as the program's users know it: the
 // first match wins for the codes and registers that occur twice.
+// A write whose CRC ends in a zero byte: its first 16 bytes also end in a
+// CRC that holds, and the frame must still be taken whole.
+TEST(NcSplitterTest, AWriteIsTakenAtItsAnnouncedLength)
+{
+    const QByteArray frame = Crc("01 10 02 40 00 04 08 E1 10 00 00 CD CC 4C 3C");
+    ASSERT_EQ(frame.back(), '\0');
+    for (const int chunk : {1, 16, int(frame.size())}) {
+        SCOPED_TRACE(chunk);
+        NcSplitter s;
+        std::vector<NcRequest> got;
+        for (int at = 0; at < frame.size(); at += chunk) {
+            const NcSplitter::Result r = s.feed(frame.mid(at, chunk));
+            EXPECT_TRUE(r.dropped.isEmpty());
+            got.insert(got.end(), r.requests.begin(), r.requests.end());
+        }
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].raw, frame);
+        EXPECT_EQ(got[0].data.size(), 8);
+        EXPECT_TRUE(s.pending().isEmpty());
+    }
+}
+
 TEST(NcParamRows, RowsAndTheirFirstMatches)
 {
     ASSERT_EQ(NcParamRows().size(), 163u);
