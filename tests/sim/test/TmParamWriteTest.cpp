@@ -162,6 +162,7 @@ TEST_F(TmWrites, EachWriteLandsWhereItsPageKeepsIt)
         {5, TmVariant::G, 13, 0x0240, F32(0.02f), 1, 200, {}},                       // Qtrs
         {5, TmVariant::G, 14, 0x0280, Le32(1234567), 1, 392, {}},                    // meter number
         {5, TmVariant::G, 80, 0x02C0, Le32(4), 1, 34, Hex("04")},                    // divider, byte 19
+        {5, TmVariant::G, 11, 0x0250, Hex("4E61BC0001000000"), 4, 332, {}},          // meter, thousandths
         {6, TmVariant::G, 100, 0x0A10, F32(7.5f), 1, 288, {}},                       // max of sensor 9
     };
     for (const Case& c : cases) {
