@@ -291,6 +291,7 @@ namespace {
 
 constexpr quint16 kClock = ncreg::Clock;
 constexpr quint16 kEic = 160;
+constexpr quint16 kMeterReading = 592;
 constexpr quint16 kDeltas = 1024;
 constexpr quint16 kCalibration = 1280;
 constexpr quint16 kThresholds = 2304;
@@ -392,6 +393,8 @@ TelemechSim::Slot TelemechSim::slotOf(quint16 reg) const
                 return {Slot::Single, at};
         if (reg == 704)
             return {Slot::Setting, 15 + 19};
+        if (reg == kMeterReading)
+            return {Slot::Total, 332};
     }
     switch (reg) {
     case 768:
@@ -451,6 +454,9 @@ void TelemechSim::adoptPageParams()
         case Slot::Text:
             r.value = page.mid(s.at, 32);
             break;
+        case Slot::Total:
+            r.value = device().image().page(4).mid(s.at, 8).leftJustified(12, '\0');
+            break;
         default:
             break;
         }
@@ -501,6 +507,14 @@ void TelemechSim::keep(quint16 reg, const QByteArray& value)
         if (p2.size() == PageData) {
             p2.replace(s.at, 36, value.left(36).leftJustified(36, ' '));
             img.setPageData(2, p2);
+        }
+        return;
+    }
+    if (s.kind == Slot::Total) {
+        QByteArray p4 = img.page(4).left(PageData);
+        if (p4.size() == PageData && value.size() >= 8) {
+            p4.replace(s.at, 8, value.left(8));
+            img.setPageData(4, p4);
         }
         return;
     }

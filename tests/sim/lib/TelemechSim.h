@@ -75,19 +75,26 @@
 //                 second, minute, hour, day, month, year at 12..17
 //   edition 5: code 67 656 pulse factor at 184, 10 528 Qmax at 188, 12 544
 //                 Qtrn at 192, 9 560 Qmin at 196, 13 576 Qtrs at 200, code 80
-//                 704 output divider in setting byte 19.
+//                 704 output divider in setting byte 19; code 11 592 the meter
+//                 reading in thousandths: page 4's total, low word at 332,
+//                 high word at 336.
 // Each of them starts with the page's value, and every write of the unit
 // needs the administrator's level 3: the password (code 53, register 1840,
-// the number --password) first, else exception 15 and nothing kept.  A
-// register's own rules of the corrector still hold (serial 17, hour above 23
-// or a mode above 6 18, ...).  Every write frame heard is kept in order,
-// with its code, its value as text and its answer (received()), until
-// clearReceived().
-// The writer's failure switches: refuseCode(code) refuses the writes of
-// one code with an exception (default 18), nothing kept (--refuse-code
-// CODE[=EXC]); silenceAfterWrites(n) makes the line dead after n write
-// frames, the password's counted: nothing is heard or answered from then
-// on (--silent-after-writes N).
+// the number --password) first, else exception 0x15 and nothing kept.  A
+// register's own rules of the corrector still hold (0x17 another serial,
+// 0x18 an hour above 23, a mode above 6, a single that is no number...).
+// Every write frame heard is kept in order with its code (registers from
+// 2560 are codes 146.. in TMAS, 99.. otherwise), its value as text and its
+// answer, until clearReceived():
+//   sim::TelemechSim s(8, sim::TmVariant::G);
+//   ... the program writes ...
+//   EXPECT_EQ(s.receivedCodes(), (std::vector<int>{53, 20, 16, 137}));
+//   s.received()[1].text == "9", s.paramPage()[20] == 9
+// The writer's failure switches: refuseCode(code, exception = 0x18,
+// times = -1) refuses the writes of one code, nothing kept (--refuse-code
+// CODE[=EXC], decimal, default 24); silenceAfterWrites(n) makes the line
+// dead after n write frames, the password's counted: nothing more is heard
+// or answered, pages included (--silent-after-writes N).
 // Fault switches (SimFaults.h) spoil these replies as the corrector's:
 // silent, late, slow, wrong-address, bad-check, truncated, garbage, extra,
 // chunked, flip-byte and exception=CODE (01 84 02 C2 C1 to the value read
@@ -238,7 +245,7 @@ signals:
 private:
     // Where a register's value sits in the unit's pages.
     struct Slot {
-        enum Kind { None, Single, Setting, SummerFlag, Text, Word, Eic, Clock } kind = None;
+        enum Kind { None, Single, Setting, SummerFlag, Text, Word, Eic, Clock, Total } kind = None;
         int at = 0;
     };
     Slot slotOf(quint16 reg) const;

@@ -162,6 +162,7 @@ TEST_F(TmWrites, EachWriteLandsWhereItsPageKeepsIt)
         {5, TmVariant::G, 13, 0x0240, F32(0.02f), 1, 200, {}},                       // Qtrs
         {5, TmVariant::G, 14, 0x0280, Le32(1234567), 1, 392, {}},                    // meter number
         {5, TmVariant::G, 80, 0x02C0, Le32(4), 1, 34, Hex("04")},                    // divider, byte 19
+        {5, TmVariant::G, 11, 0x0250, Hex("4E61BC0001000000"), 4, 332, {}},          // meter, thousandths
         {6, TmVariant::G, 100, 0x0A10, F32(7.5f), 1, 288, {}},                       // max of sensor 9
     };
     for (const Case& c : cases) {
@@ -186,6 +187,44 @@ TEST_F(TmWrites, EachWriteLandsWhereItsPageKeepsIt)
         EXPECT_EQ(sim->received().back().exception, 0);
         EXPECT_EQ(TelemechSim::RegisterOf(c.code), c.reg);
     }
+}
+
+// A read by code answers what the page holds, before and after a write, so
+// that a read-back agrees with the page.
+TEST_F(TmWrites, ReadsByCodeAnswerWhatThePageHolds)
+{
+    make(8);
+    const QByteArray p = page(1);
+    const auto read = [this](quint16 reg, int quantity) {
+        const QByteArray frame = Hex("0103") + char(reg >> 8) + char(reg & 0xFF) + char(0) + char(quantity);
+        const QByteArray r = ask(WithPlainCrc(frame));
+        EXPECT_EQ(r.size(), 2 * quantity + 5) << reg;
+        EXPECT_EQ(H(r.mid(3, 4)), "e1 10 00 00") << "the serial first";
+        return H(r.mid(7, 2 * quantity - 4));
+    };
+    struct Case {
+        quint16 reg;
+        int quantity;
+        QByteArray value;
+    } cases[] = {
+        {0x0300, 4, p.mid(20, 1) + QByteArray(3, '\0')},   // contract hour
+        {0x0360, 4, Hex("01000000")},                      // summer time on
+        {0x0370, 4, p.mid(39, 1) + QByteArray(3, '\0')},   // archive mode
+        {0x0410, 4, p.mid(160, 4)},                        // delta of sensor 2
+        {0x0510, 4, p.mid(88, 4)},                         // B of sensor 1
+        {0x09B0, 4, p.mid(264, 4)},                        // max of sensor 6
+        {0x0020, 18, p.mid(396, 32)},                      // analog string
+        {0x0040, 18, p.mid(428, 32)},                      // organisation
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(read(c.reg, c.quantity), H(c.value)) << c.reg;
+
+    admin();
+    ask(Write(0x0370, Hex("04000000")));
+    ask(Write(0x0510, F32(0.125f)));
+    EXPECT_EQ(read(0x0370, 4), "04 00 00 00");
+    EXPECT_EQ(read(0x0510, 4), H(F32(0.125f)));
+    EXPECT_EQ(H(page(1).mid(88, 4)), H(F32(0.125f)));
 }
 
 // Values the unit cannot hold are refused and leave every page as it was.
