@@ -215,6 +215,17 @@ TEST_F(SornTmCWindowTest, EveryWayOfClosingTheWindowEndsTheProgram)
     }
 }
 
+TEST_F(SornTmCWindowTest, TheModemMenuOpensTheModuleFlagsOverTheWindow)
+{
+    QStringList opened;
+    other = [&](QDialog& dlg) {
+        opened << dlg.objectName();
+        return int(QDialog::Rejected);
+    };
+    openWindow([](TfSornTM_C& w) { w.MODEM1->trigger(); });
+    EXPECT_EQ(opened, QStringList{QStringLiteral("fDiagFlags")});
+}
+
 TEST_F(SornTmCWindowTest, EditionNineOpensTheControllerWindowInPlaceOfTheCorrectorWindow)
 {
     ASSERT_TRUE(CorrHook().showModbusController);
