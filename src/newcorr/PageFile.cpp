@@ -135,6 +135,8 @@ void layoutArchives()
 }
 } // namespace
 
+QFile& PageFileRec() { return pageFile(); }
+
 QByteArray MakeBlankPage(int n)
 {
     QByteArray data(kPageDataBytes, '\0');

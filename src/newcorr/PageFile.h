@@ -16,6 +16,10 @@ inline constexpr char LastQuizFolderRel[] = "LastQuiz/";
 // Blank page n: "NotInf  ", n as text, n and NOT n, NULs, plain CRC.
 QByteArray MakeBlankPage(int n);
 
+class QFile;
+// The one open-file slot: the page file, or the controller's archive file.
+QFile& PageFileRec();
+
 bool CreatePageFile();
 bool OpenPageFile(const QString& path);
 bool OpenOrCreatePageFile();
