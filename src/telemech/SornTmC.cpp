@@ -2,18 +2,26 @@
 
 #include "classic/CorrectHooks.h"
 #include "classic/PrPar.h"
+#include "common/NumConv.h"
+#include "platform/FileChooser.h"
 #include "link/DiagFlagsForm.h"
 #include "link/ModuleWindows.h"
 #include "platform/ModalRunner.h"
 #include "shell/ProgramState.h"
 #include "shell/Messages.h"
 #include "shell/ShellHooks.h"
+#include "telemech/ControllerView.h"
+#include "telemech/MbEngine.h"
+#include "telemech/PParYmc.h"
 #include "telemech/SornTmCTexts.h"
 #include "telemech/TmCommands.h"
 #include "telemech/TmMeasure.h"
 #include "telemech/TmSheetTexts.h"
+#include "telemech/YmcFile.h"
+#include "telemech/YmcParamSeq.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -37,8 +45,8 @@
 namespace {
 TfSornTM_C* g_window = nullptr;
 
-constexpr int kSensorCols = 33;   // titles + sensors 0..31
-constexpr int kSensorRows = 11;   // numbers, address, state, eight measurements
+constexpr int kSensorCols = kCurParamCols;
+constexpr int kSensorRows = kCurParamRows;
 constexpr int kAdapterCol = 25;   // the first column that is no bus sensor
 constexpr int kOperRows = 16385;
 constexpr int kChgRows = 1025;
@@ -76,6 +84,12 @@ void setCell(QTableWidget* g, int row, int col, const QString& text)
         g->setItem(row, col, item);
     }
     item->setText(text);
+}
+
+QString cellText(const QTableWidget* g, int row, int col)
+{
+    const QTableWidgetItem* item = g->item(row, col);
+    return item ? item->text() : QString();
 }
 
 // The title cells take the look of fixed cells and cannot be edited.
@@ -188,15 +202,23 @@ TfSornTM_C::TfSornTM_C(QWidget* parent) : QDialog(parent)
     connect(tInitYMC, &QTimer::timeout, this, &TfSornTM_C::tInitYMCTimer);
     tInitYMC->start();
 
+    ResetControllerView();
+    YmcView().lePass = ConfiguratorPasswordDefault();
+    YmcHook().viewChanged = [this] { ShowView(); };
+    YmcHook().collectView = [this] { CollectView(); };
+    YmcHook().stepWindowClosed = [this] { ShowArchiveGrids(); };
     setCaptions();
+    ShowView();
     resize(1260, 760);
     g_window = this;
 }
 
 TfSornTM_C::~TfSornTM_C()
 {
-    if (g_window == this)
-        g_window = nullptr;
+    if (g_window != this)
+        return;
+    g_window = nullptr;
+    YmcHook() = {};
 }
 
 QWidget* TfSornTM_C::buildParamsTab()
@@ -236,6 +258,7 @@ QWidget* TfSornTM_C::buildParamsTab()
     // The time correction is read but not shown to the user.
     lCorTime = named(new QLabel(page), "lCorTime");
     seCorTime = intervalBox(page, "seCorTime");
+    seCorTime->setRange(-128, 127);   // any signed byte the controller holds
     lCorTime->hide();
     seCorTime->hide();
 
@@ -265,7 +288,7 @@ QWidget* TfSornTM_C::buildParamsTab()
     lay->addWidget(cbSpeed, row++, 1, Qt::AlignLeft);
 
     lPass = named(new QLabel(page), "lPass");
-    lePass = named(new QLineEdit(ConfiguratorPasswordDefault(), page), "lePass");
+    lePass = named(new QLineEdit(page), "lePass");
     lePass->setFixedWidth(110);
     lay->addWidget(lPass, row, 0);
     lay->addWidget(lePass, row++, 1, Qt::AlignLeft);
@@ -467,8 +490,8 @@ void TfSornTM_C::setCaptions()
     lOldSost->setText(YmcText(R::OldSost));
     bEraseSost->setText(TmText(TmRow::BtnResetState));
     const int current = cbWinterSummer->currentIndex();
-    cbWinterSummer->setItemText(0, YmcText(R::On));
-    cbWinterSummer->setItemText(1, YmcText(R::Off));
+    cbWinterSummer->setItemText(0, ControllerOnText());
+    cbWinterSummer->setItemText(1, ControllerOffText());
     cbWinterSummer->setCurrentIndex(current);
 }
 
@@ -479,9 +502,11 @@ void TfSornTM_C::InitSensorTable()
         setTitle(sgCurParam, r, 0, titles.value(r));
     for (int c = 1; c < kSensorCols; ++c)
         setTitle(sgCurParam, 0, c, c == kAdapterCol ? YmcText(YmcRow::Adapter) : QString::number(c - 1));
+    ControllerView& v = YmcView();
     for (int c = kAdapterCol; c < kSensorCols; ++c)
         for (int r = 2; r < kSensorRows; ++r)
-            setCell(sgCurParam, r, c, YmcText(YmcRow::NoSensor));
+            v.sgCurParam[std::size_t(c)][std::size_t(r)] = YmcText(YmcRow::NoSensor);
+    ShowView();
     sgCurParam->resizeColumnToContents(0);
     const int data = fontMetrics().horizontalAdvance(QStringLiteral("-0000.0000")) + 10;
     for (int c = 1; c < kSensorCols; ++c) {
@@ -523,13 +548,45 @@ void TfSornTM_C::tInitYMCTimer()
         ControllerArcSeam().initArchiveGrids(*this);
 }
 
-void TfSornTM_C::rdYMCClick() {}
+void TfSornTM_C::rdYMCClick()
+{
+    ProgramState& st = St();
+    st.MbStopReq = false;
+    st.ModbusCtrlMode = MbMode::Read;
+    ShowPPar_YMC(this);
+}
 
-void TfSornTM_C::wrPPar_MClick() {}
+void TfSornTM_C::wrPPar_MClick()
+{
+    St().MbStopReq = false;
+    CollectView();
+    if (YmcView().eSerNum == QLatin1String("X")) {
+        ErrorBox(YmcText(YmcRow::ReadFirst));
+        return;
+    }
+    if (ValidateControllerParams())
+        return;
+    St().ModbusCtrlMode = MbMode::Write;
+    ShowPPar_YMC(this);
+}
 
-void TfSornTM_C::N1Click() {}
+void TfSornTM_C::N1Click()
+{
+    StartMbRead(2);
+    LaunchWindow(QStringLiteral("ShowControllerArchives"));
+}
 
-void TfSornTM_C::N5Click() {}
+void TfSornTM_C::N5Click()
+{
+    const QString folder = ProgramPath(QString::fromLatin1(YmcFolderRel));
+    QDir().mkpath(folder);
+    const QString path = ChooseFile(this, QStringLiteral("OD_YMC"), false, folder, YmcText(YmcRow::FileFilter), QString());
+    if (path.isEmpty() || !OpenOrCreateControllerFile(path))
+        return;
+    // The file stays open: what the archive reader reads next is stored in it.
+    ReadControllerParams();
+    CallHook(ControllerArcSeam().loadArchiveFile);
+}
 
 void TfSornTM_C::MODEM1Click() { ShowDiagFlags(this); }
 
@@ -551,9 +608,58 @@ void TfSornTM_C::rangeHint(QSpinBox* box)
         ErrorBox(YmcText(YmcRow::RangeHint));
 }
 
-void TfSornTM_C::ShowView() {}
+void TfSornTM_C::ShowView()
+{
+    const ControllerView& v = YmcView();
+    lErr->setText(v.lErr);
+    eSerNum->setText(v.eSerNum);
+    eVersPO->setText(v.eVersPO);
+    meDate->setText(v.meDate);
+    meTime->setText(v.meTime);
+    cbDT_IBM->setChecked(v.cbDT_IBM);
+    cbWinterSummer->setCurrentIndex(cbWinterSummer->findText(v.cbWinterSummer));
+    for (const auto& [box, text] : {std::pair{seOperUexx, &v.seOperUexx}, std::pair{seOperUbat, &v.seOperUbat},
+                                    std::pair{seTmExx, &v.seTmExx}, std::pair{seTmEbat, &v.seTmEbat},
+                                    std::pair{seCorTime, &v.seCorTime}})
+        box->setValue(int(std::clamp<qint64>(StrToInt64Def0(*text), box->minimum(), box->maximum())));
+    cbSpeed->setCurrentIndex(cbSpeed->findText(v.cbSpeed));
+    lePass->setText(v.lePass);
+    for (const auto& [edit, text] : {std::pair{leUcontr, &v.leUcontr}, std::pair{leTcontr, &v.leTcontr},
+                                     std::pair{leUexx, &v.leUexx}, std::pair{Ubat, &v.Ubat},
+                                     std::pair{leCurSost, &v.leCurSost}, std::pair{leOldSost, &v.leOldSost}})
+        edit->setText(*text);
+    for (int c = 1; c < kSensorCols; ++c)
+        for (int r = 1; r < kSensorRows; ++r)
+            setCell(sgCurParam, r, c, v.sgCurParam[std::size_t(c)][std::size_t(r)]);
+    for (int c = 1; c < kArcCols; ++c)
+        for (int r = 1; r < kArcRows; ++r)
+            setCell(sgArc, r, c, v.sgArc[std::size_t(c)][std::size_t(r)]);
+}
 
-void TfSornTM_C::CollectView() {}
+void TfSornTM_C::CollectView()
+{
+    ControllerView& v = YmcView();
+    v.meDate = meDate->text();
+    v.meTime = meTime->text();
+    v.cbDT_IBM = cbDT_IBM->isChecked();
+    v.cbWinterSummer = cbWinterSummer->currentText();
+    for (const auto& [box, text] : {std::pair{seOperUexx, &v.seOperUexx}, std::pair{seOperUbat, &v.seOperUbat},
+                                    std::pair{seTmExx, &v.seTmExx}, std::pair{seTmEbat, &v.seTmEbat},
+                                    std::pair{seCorTime, &v.seCorTime}})
+        *text = QString::number(box->value());
+    v.cbSpeed = cbSpeed->currentText();
+    v.lePass = lePass->text();
+    for (const auto& [edit, text] : {std::pair{leUcontr, &v.leUcontr}, std::pair{leTcontr, &v.leTcontr},
+                                     std::pair{leUexx, &v.leUexx}, std::pair{Ubat, &v.Ubat},
+                                     std::pair{leCurSost, &v.leCurSost}, std::pair{leOldSost, &v.leOldSost}})
+        *text = edit->text();
+    for (int c = 1; c < kSensorCols; ++c)
+        for (int r = 1; r < kSensorRows; ++r)
+            v.sgCurParam[std::size_t(c)][std::size_t(r)] = cellText(sgCurParam, r, c);
+    for (int c = 1; c < kArcCols; ++c)
+        for (int r = 1; r < kArcRows; ++r)
+            v.sgArc[std::size_t(c)][std::size_t(r)] = cellText(sgArc, r, c);
+}
 
 void TfSornTM_C::ShowArchiveGrids()
 {
@@ -589,6 +695,7 @@ void TfSornTM_C::FormClose()
         return;
     m_closed = true;
     tInitYMC->stop();
+    YmcHook() = {};
     CallHook(CorrHook().closeMainWindow);
 }
 

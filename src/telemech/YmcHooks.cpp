@@ -1,6 +1,7 @@
 #include "telemech/TelemechHooks.h"
 
 #include "classic/CorrectHooks.h"
+#include "telemech/PParYmc.h"
 #include "telemech/SornTmC.h"
 
 void RegisterControllerWindowHooks(const TmLauncherSetter& setLauncher)
@@ -10,4 +11,5 @@ void RegisterControllerWindowHooks(const TmLauncherSetter& setLauncher)
     if (!setLauncher)
         return;
     setLauncher(QStringLiteral("ShowSornTM_C"), [](const QVariant&) { ShowSornTM_C(); });
+    setLauncher(QStringLiteral("ShowPPar_YMC"), [](const QVariant&) { ShowPPar_YMC(SornTmCWindow()); });
 }
