@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "sim/lib/ClassicSim.h"
+#include "sim/lib/ControllerSim.h"
 #include "sim/lib/ModemSim.h"
 #include "sim/lib/NewCorrSim.h"
 #include "sim/lib/ScannerPeers.h"
@@ -290,6 +291,29 @@ std::optional<QString> StartTelemech(const SimOptions& o, QObject* owner, QTextS
     return s->portPath();
 }
 
+std::optional<QString> StartController(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
+{
+    auto* s = new ControllerSim(owner);
+    ControllerDevice& d = s->device();
+    d.setSerial(o.serial);
+    d.setAddress(o.address);
+    if (!o.ident.isEmpty())
+        d.setVersionText(o.ident.toLatin1());
+    for (const FaultRule& f : o.faults)
+        s->addFault(f);
+    if (!s->start(error))
+        return std::nullopt;
+    QObject::connect(s, &ControllerSim::exchanged, owner, LogExchange(out, 48));
+    QObject::connect(s, &ControllerSim::ignored, owner, LogIgnored(out));
+    out << "Modbus logging controller: address " << o.address << ", serial " << o.serial << ", version \""
+        << QString::fromLatin1(d.versionText()).remove(QChar(0)) << "\"\n"
+        << "function 3 and 16: serial 0000, pool 0020, clock 0200, correction 0210, summer time 0220,\n"
+        << "intervals 0230..0260, speed 0270, password 0730; function 4: version 0004, supply, alarm words\n"
+        << "and states 0100..0123, sensors 0300 + 16 x place, archive indexes 0500..050F;\n"
+        << "function 15: coils 0400 x 32 clear the alarm words\n";
+    return s->portPath();
+}
+
 std::optional<QString> StartNewCorrUnit(const SimOptions& o, QObject* owner, QTextStream& out, QString* error)
 {
     const std::optional<NewCorrImage> img = NewCorrImageFor(o, out, error);
@@ -406,6 +430,8 @@ const std::vector<SimKind>& SimKinds()
          StartNewCorrUnit},
         {QStringLiteral("telemech"),
          QStringLiteral("telemechanics unit (newer corrector's pages, Modbus values, counters, coils)"), StartTelemech},
+        {QStringLiteral("controller"),
+         QStringLiteral("Modbus logging controller (functions 3, 4, 15, 16; sensors, parameters)"), StartController},
         {QStringLiteral("module"), QStringLiteral("GSM communication module (iQNS frames with CRC-16)"), StartModule},
         {QStringLiteral("qvu16"), QStringLiteral("serial transfer unit, zones of corrector images (115200 baud)"),
          StartQvu16},
@@ -433,6 +459,8 @@ QString SimUsage()
          "       sorn-sim telemech --port COMn [--program-folder DIR] [--variant g|tmas] [--edition N]\n"
          "                [--address N] [--serial N] [--password-level N] [--password N]\n"
          "                [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
+         "       sorn-sim controller --port COMn [--program-folder DIR] [--serial N] [--ident TEXT]\n"
+         "                [--address N] [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
          "       sorn-sim module --port COMn [--program-folder DIR] [--serial N] [--ident TEXT] [--type N]\n"
          "                [--unlock F,L,A,B,W,S,M] [--behind-modem] [--task-date DD.MM.YYYY]\n"
          "                [--task-servers S1,S2] [--fault NAME[=VALUE][:TIMES][@CODE]]...\n\n"
@@ -453,7 +481,8 @@ QString SimUsage()
          "  --days N               days of hourly records up to the current hour (default 3, 0..1000)\n"
          "  --address N            device address 1..14 (default 1)\n"
          "  --serial N             corrector number 1..999999 (default 4321); the module's echo value\n"
-         "  --ident TEXT           the module's or transfer unit's identification\n"
+         "  --ident TEXT           the module's or transfer unit's identification; the controller's\n"
+         "                         version text (default \"SornLA v3.02 sim\")\n"
          "  --zones N              transfer unit: zones holding a corrector image (default 2, 0..16)\n"
          "  --fault RULE           a fault switch, repeatable; :TIMES limits it to the next TIMES replies\n"
          "                         (of the modem: its result codes; \"dead\": it answers nothing at all)\n"
@@ -496,7 +525,8 @@ QString SimUsage()
          "  --task-servers S1,S2   module: server states in its task records (default 1,2)\n"
          "  --fault RULE@CODE      module: the fault for command CODE only (silent@203: 203 never answered)\n"
          "  --fault RULE@REGISTER  newer corrector: the fault for the parameter frames of that register only\n"
-         "                         (exception=24@832: clock reads and writes refused with 0x18)\n\n"
+         "                         (exception=24@832: clock reads and writes refused with 0x18); controller:\n"
+         "                         the frames of that start register (exception=2@560: interval 1 refused)\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
@@ -704,16 +734,16 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         return fail(QStringLiteral("unknown device KIND \"%1\"").arg(o.kind));
     if (o.port.isEmpty())
         return fail(QStringLiteral("--port COMn is required"));
-    if (!o.ident.isEmpty() && o.kind != "module" && o.kind != "qvu16")
-        return fail(QStringLiteral("--ident is the module's and the transfer unit's"));
+    if (!o.ident.isEmpty() && o.kind != "module" && o.kind != "qvu16" && o.kind != "controller")
+        return fail(QStringLiteral("--ident is the module's and the transfer unit's, and the controller's version text"));
     if (zonesGiven && o.kind != "qvu16")
         return fail(QStringLiteral("--zones is the transfer unit's"));
     if (modemOnly && o.kind != "modem")
         return fail(QStringLiteral("--bridge, --number, --dial-delay, --bridge-fault and the fault \"dead\" "
                                    "are the modem's"));
     for (const auto& [index, code] : atFaults) {
-        if (o.kind == "newcorr" || o.kind == "telemech") {
-            o.faults[index].when = o.kind == "telemech" ? TelemechSim::ForRegister(quint16(code))
+        if (o.kind == "newcorr" || o.kind == "telemech" || o.kind == "controller") {
+            o.faults[index].when = o.kind != "newcorr" ? TelemechSim::ForRegister(quint16(code))
                                                         : NewCorrSim::ForRegister(quint16(code));
         } else {
             if (code > 255)

@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "support/Support.h"
 
 ProgramEnd::~ProgramEnd() { close(); }
@@ -56,6 +58,12 @@ QByteArray ProgramEnd::read(int n, int timeoutMs)
     const QByteArray out = m_buf.left(n);
     m_buf.remove(0, out.size());
     return out;
+}
+
+QByteArray ProgramEnd::ask(const QByteArray& frame, int replyLength, int timeoutMs)
+{
+    EXPECT_TRUE(write(frame));
+    return read(replyLength, timeoutMs);
 }
 
 QByteArray ProgramEnd::readNow()

@@ -20,6 +20,8 @@ public:
     bool write(const QByteArray& bytes);
     // Waits (pumping events) until n bytes have come; answers what came.
     QByteArray read(int n, int timeoutMs = 5000);
+    // Writes the frame and reads as read() does.
+    QByteArray ask(const QByteArray& frame, int replyLength, int timeoutMs = 5000);
     // What has come so far, without waiting.
     QByteArray readNow();
 

@@ -12,7 +12,9 @@
 #include <memory>
 #include <modbus.h>
 
+#include "ModbusPeer.h"
 #include "ProgramEnd.h"
+#include "SpoiltAnswers.h"
 #include "sim/lib/SimCli.h"
 #include "sim/lib/TelemechSim.h"
 #include "support/ModulePeer.h"
@@ -89,78 +91,6 @@ protected:
 private:
     std::unique_ptr<TelemechSim> m_sim;
 };
-
-// libmodbus waits for its answer inside its calls, while the simulator
-// answers on this thread's event loop: the call runs on a thread of its own.
-template <class F>
-auto OffThread(F f)
-{
-    auto done = std::async(std::launch::async, std::move(f));
-    while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done.get();
-}
-
-// libmodbus's RTU client on a port path; every call answers its result and
-// the errno it left.
-class ModbusPeer {
-public:
-    explicit ModbusPeer(const QString& path)
-        : m_ctx(modbus_new_rtu(path.toLocal8Bit().constData(), 9600, 'N', 8, 1))
-    {
-        if (m_ctx) {
-            modbus_set_slave(m_ctx, 1);
-            modbus_set_response_timeout(m_ctx, 3, 0);
-            m_connected = modbus_connect(m_ctx) == 0;
-        }
-    }
-    ~ModbusPeer()
-    {
-        if (m_ctx) {
-            modbus_close(m_ctx);
-            modbus_free(m_ctx);
-        }
-    }
-    bool connected() const { return m_connected; }
-
-    struct Result {
-        int rc;
-        int error;
-        std::vector<uint16_t> regs;
-    };
-    Result readInput(int start, int n)
-    {
-        return OffThread([this, start, n] {
-            Result r{0, 0, std::vector<uint16_t>(size_t(n))};
-            r.rc = modbus_read_input_registers(m_ctx, start, n, r.regs.data());
-            r.error = r.rc < 0 ? errno : 0;
-            return r;
-        });
-    }
-    Result writeBits(int start, std::vector<uint8_t> bits)
-    {
-        return OffThread([this, start, bits] {
-            Result r{0, 0, {}};
-            r.rc = modbus_write_bits(m_ctx, start, int(bits.size()), bits.data());
-            r.error = r.rc < 0 ? errno : 0;
-            return r;
-        });
-    }
-
-private:
-    modbus_t* m_ctx;
-    bool m_connected = false;
-};
-
-// The value of four bytes least significant first in two registers as
-// libmodbus hands them over (each register high byte first on the wire).
-quint32 ValueOfRegisters(const std::vector<uint16_t>& regs, int at)
-{
-    const uint16_t a = regs[size_t(at)], b = regs[size_t(at + 1)];
-    return quint32(a >> 8) | quint32(a & 0xFF) << 8 | quint32(b >> 8) << 16 | quint32(b & 0xFF) << 24;
-}
 
 }  // namespace
 
@@ -295,11 +225,7 @@ TEST_F(TelemechSimTest, FaultSwitchesSpoilTheAnswers)
     const QByteArray read = Hex("01 04 03 00 00 48 F0 78");
     const QByteArray good = ask(read, 149);
     ASSERT_EQ(good.size(), 149);
-    struct Case {
-        const char* rule;   // for the next answer only
-        int wait;   // bytes to wait for
-        std::function<void(const QByteArray&)> check;
-    } cases[] = {
+    CheckSpoiltAnswers(sim().faults(), port, read, good, {
         {"exception:1", 5,
          [](const QByteArray& a) { EXPECT_EQ(a.toHex(' '), "01 84 02 c2 c1"); }},
         {"exception=4:1", 5,
@@ -321,15 +247,7 @@ TEST_F(TelemechSimTest, FaultSwitchesSpoilTheAnswers)
              EXPECT_TRUE(CrcGood(a));
              EXPECT_NE(a.mid(3, 4), good.mid(3, 4));
          }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.rule);
-        sim().faults().clear();
-        sim().addFault(Rule(c.rule));
-        c.check(ask(read, c.wait, c.wait == 1 ? 400 : 5000));
-        port.read(1000, 100);   // whatever is left of a spoilt answer
-        EXPECT_EQ(ask(read, 149), good) << "the next read is answered as before";
-    }
+    });
 }
 
 TEST_F(TelemechSimTest, ARefusedCommandIsNotCarriedOut)
