@@ -9,6 +9,7 @@
 #include "shell/ProgramState.h"
 #include "support/Fit.h"
 #include "telemech/SornTmC.h"
+#include "telemech/SostYmc.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -118,13 +120,23 @@ TEST_F(SornTmCWindowTest, TickingTheBoxHidesTheSensorTableAndUntickingShowsIt)
 
 TEST_F(SornTmCWindowTest, OnlyARightButtonReleaseOverTheSensorTableOpensTheLegend)
 {
-    openWindow([this](TfSornTM_C& w) {
+    QStringList lines;
+    other = [&](QDialog& dlg) {
+        if (auto* legend = qobject_cast<TfSost_YMC*>(&dlg)) {
+            dlg.show();
+            EXPECT_TRUE(WaitUntil([legend] { return !legend->tInit->isActive(); }));
+            lines = legend->Memo1->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+        }
+        return int(QDialog::Rejected);
+    };
+    openWindow([&](TfSornTM_C& w) {
         QWidget* vp = w.sgCurParam->viewport();
         QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(30, 30));
-        EXPECT_TRUE(launched.isEmpty());
+        EXPECT_TRUE(lines.isEmpty());
         QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(30, 30));
-        EXPECT_EQ(launched, QStringList{QStringLiteral("ShowSost_YMC")});
     });
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines.first(), U("0x01 - датчик отключен (адрес = 0)"));
 }
 
 TEST_F(SornTmCWindowTest, TheGoToButtonsSelectTheirRowsAndAPageRefreshesItsSensors)

@@ -1,32 +1,46 @@
 #pragma once
 // What the controller window's tests share: a program folder with the
-// telemechanics hooks registered, the launches of other windows recorded,
-// and the controller window opened through its own routine under a modal
-// runner that lets the test look at it while it is open.
+// telemechanics hooks and launchers registered, the launches recorded, and
+// the controller window opened through its own routine under a modal runner
+// that lets the test look at it while it is open.  Windows opened over it
+// run until they close by themselves unless the test takes them.  On demand
+// the simulated controller answers on COM1 of the program folder.
 
 #include "support/Support.h"
 
 #include <QDialog>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <map>
+#include <memory>
 
 class TfSornTM_C;
+namespace sim {
+class ControllerSim;
+}
 
 class YmcWindowTest : public SornTest {
 protected:
+    YmcWindowTest();
+    ~YmcWindowTest() override;
     void SetUp() override;
     void TearDown() override;
 
-    // Installs the runner: `look` sees the controller window after its start;
-    // other windows go to `other` (closed at once without it).
+    // Installs the runner: `look` sees the controller window after its start.
     void runOn(const std::function<void(TfSornTM_C&)>& look);
     // Opens the controller window as edition 9 does and closes it after
     // `look` when it is still open; answers whether `look` closed it.
     bool openWindow(const std::function<void(TfSornTM_C&)>& look);
 
-    QStringList launched;                        // names asked of the launcher
-    std::function<int(QDialog&)> other;          // windows opened over it
+    // The simulated controller on COM1, the link set to `repeats` sends.
+    sim::ControllerSim& controller(int repeats = 2);
+
+    QStringList launched;                 // names asked of the launcher
+    std::function<int(QDialog&)> other;   // takes the windows opened over it
 
 private:
+    std::map<QString, std::function<void(const QVariant&)>> m_launchers;
+    std::unique_ptr<sim::ControllerSim> m_sim;
     bool m_closedByLook = false;
 };
