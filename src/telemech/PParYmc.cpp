@@ -33,7 +33,7 @@ TfPPar_YMC::TfPPar_YMC(QWidget* parent) : QDialog(parent)
     pBaz->setObjectName(QStringLiteral("pBaz"));
     pBaz->setFrameShape(QFrame::StyledPanel);
     auto* lay = new QVBoxLayout(pBaz);
-    lRd = new QLabel(pBaz);
+    lRd = new QLabel(YmcText(St().ModbusCtrlMode == MbMode::Write ? YmcRow::Writing : YmcRow::Reading), pBaz);
     lRd->setObjectName(QStringLiteral("lRd"));
     lRd->setAlignment(Qt::AlignCenter);
     QFont bold = lRd->font();
@@ -80,12 +80,10 @@ void TfPPar_YMC::tInitTimer()
     tInit->stop();
     ProgramState& st = St();
     if (st.ModbusCtrlMode == MbMode::Read) {
-        lRd->setText(YmcText(YmcRow::Reading));
         st.MbReadItem = kFirstItem;
         StartMbRead(kFirstItem);
         tStepRd_YMC->start();
     } else if (st.ModbusCtrlMode == MbMode::Write) {
-        lRd->setText(YmcText(YmcRow::Writing));
         st.MbRefused = false;
         st.ParWriteStep = 0;
         tStepWr_YMC->start();

@@ -8,16 +8,21 @@
 #include "shell/ProgramState.h"
 #include "sim/lib/ControllerSim.h"
 #include "sim/lib/SimFaults.h"
+#include "support/Files.h"
+#include "support/Fit.h"
 #include "telemech/ControllerView.h"
 #include "telemech/SornTmC.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <vector>
 
 namespace {
@@ -225,6 +230,89 @@ TEST_F(YmcSequenceTest, ARefusedWriteShowsTheControllersReasonAndEndsTheSequence
     ASSERT_FALSE(asked().empty());
     EXPECT_EQ(asked().back(), (Asked{16, 0x0240})) << "nothing is written after the refusal";
     EXPECT_EQ(dev().interval(1), 4u) << "the refused value is not taken";
+}
+
+TEST_F(YmcSequenceTest, F10InTheStepWindowStopsTheReadAndNoFileIsWritten)
+{
+    controller();
+    int steps = 0;
+    other = [&](QDialog& d) {
+        if (d.objectName() != QStringLiteral("fStepSornM") || ++steps != 3)
+            return runUntilClosed(d);
+        d.show();
+        QTest::keyClick(&d, Qt::Key_F10);
+        return d.result();
+    };
+    QString status;
+    openWindow([&](TfSornTM_C& w) {
+        w.rdYMC->trigger();
+        status = w.lErr->text();
+    });
+    EXPECT_EQ(status, U("Аварийный останов"));
+    EXPECT_EQ(steps, 3);
+    EXPECT_LE(dev().requests().size(), 3u);
+    EXPECT_FALSE(folder.exists(fileName()));
+}
+
+TEST_F(YmcSequenceTest, TheFileMenuLoadsTheParametersAReadStored)
+{
+    controller();
+    openWindow([](TfSornTM_C& w) { w.rdYMC->trigger(); });
+    ASSERT_TRUE(folder.exists(fileName()));
+    int loads = 0;
+    ControllerArcSeam().loadArchiveFile = [&] { ++loads; };
+    QString serial, version, address;
+    QStringList dialogs, folders;
+    other = [&](QDialog& d) {
+        auto* fd = qobject_cast<QFileDialog*>(&d);
+        if (!fd)
+            return runUntilClosed(d);
+        dialogs << fd->objectName();
+        folders << fd->directory().absolutePath();
+        return TypeIntoFileDialog(*fd, folder.path(fileName()));
+    };
+    // A window of a new run: nothing read yet.
+    openWindow([&](TfSornTM_C& w) {
+        ASSERT_EQ(w.eSerNum->text(), QStringLiteral("X"));
+        w.N5->trigger();
+        serial = w.eSerNum->text();
+        version = w.eVersPO->text();
+        address = cell(w.sgCurParam, 1, 2);
+    });
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("OD_YMC")});
+    EXPECT_EQ(folders, QStringList{QDir(folder.path(QStringLiteral("YMC"))).absolutePath()});
+    EXPECT_EQ(serial, QStringLiteral("4512"));
+    EXPECT_TRUE(version.startsWith(QStringLiteral("SornLA")));
+    EXPECT_EQ(address, QStringLiteral("2"));
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(QFileInfo(folder.path(fileName())).size(), 1797696);
+}
+
+TEST_F(YmcSequenceTest, WithoutItsPortTheReadWindowSaysSoAndClosesAndFitsInEachLanguage)
+{
+    for (int lang = 1; lang <= 3; ++lang) {
+        SCOPED_TRACE(lang);
+        St().LanguageIndex = std::uint8_t(lang);
+        int opened = 0;
+        other = [&](QDialog& d) {
+            if (d.objectName() == QStringLiteral("fPPar_YMC")) {
+                ++opened;
+                d.show();
+                SaveShot(&d, QStringLiteral("controller-read-%1").arg(lang));
+                const QStringList problems = FitProblems(&d);
+                EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+            }
+            return runUntilClosed(d);
+        };
+        QString status;
+        openWindow([&](TfSornTM_C& w) {
+            w.rdYMC->trigger();
+            status = w.lErr->text();
+        });
+        EXPECT_EQ(opened, 1);
+        const char* portError[] = {"Помилка порт RS", "Ошибка порт RS", "RS port error"};
+        EXPECT_EQ(status, U(portError[lang - 1]));
+    }
 }
 
 } // namespace

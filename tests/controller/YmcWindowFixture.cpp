@@ -64,14 +64,7 @@ void YmcWindowTest::runOn(const std::function<void(TfSornTM_C&)>& look)
     SetModalRunner([this, look](QDialog& dlg) {
         auto* w = qobject_cast<TfSornTM_C*>(&dlg);
         if (!w) {
-            if (other)
-                return other(dlg);
-            dlg.show();
-            if (!WaitUntil([&dlg] { return !dlg.isVisible(); }, 15000)) {
-                ADD_FAILURE() << dlg.objectName().toStdString() << " did not close by itself";
-                dlg.reject();
-            }
-            return dlg.result();
+            return other ? other(dlg) : runUntilClosed(dlg);
         }
         w->show();
         EXPECT_TRUE(WaitUntil([w] { return !w->tInitYMC->isActive(); }));
@@ -81,6 +74,16 @@ void YmcWindowTest::runOn(const std::function<void(TfSornTM_C&)>& look)
             w->done(QDialog::Rejected);
         return w->result();
     });
+}
+
+int YmcWindowTest::runUntilClosed(QDialog& dlg)
+{
+    dlg.show();
+    if (!WaitUntil([&dlg] { return !dlg.isVisible(); }, 15000)) {
+        ADD_FAILURE() << dlg.objectName().toStdString() << " did not close by itself";
+        dlg.reject();
+    }
+    return dlg.result();
 }
 
 bool YmcWindowTest::openWindow(const std::function<void(TfSornTM_C&)>& look)

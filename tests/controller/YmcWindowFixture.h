@@ -33,6 +33,9 @@ protected:
     // `look` when it is still open; answers whether `look` closed it.
     bool openWindow(const std::function<void(TfSornTM_C&)>& look);
 
+    // Shows a window opened over the controller window until it closes by itself.
+    static int runUntilClosed(QDialog& dlg);
+
     // The simulated controller on COM1, the link set to `repeats` sends.
     sim::ControllerSim& controller(int repeats = 2);
 
