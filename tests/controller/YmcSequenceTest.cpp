@@ -20,7 +20,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <vector>
@@ -286,6 +288,39 @@ TEST_F(YmcSequenceTest, TheFileMenuLoadsTheParametersAReadStored)
     EXPECT_EQ(address, QStringLiteral("2"));
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(QFileInfo(folder.path(fileName())).size(), 1797696);
+}
+
+TEST_F(YmcSequenceTest, TheStateResetButtonClearsTheControllersAlarmWords)
+{
+    controller();
+    dev().setAlarmWords(0x12, 0x34);
+    openWindow([&](TfSornTM_C& w) {
+        w.PageControl1->setCurrentIndex(1);
+        QTest::mouseClick(w.bEraseSost, Qt::LeftButton);
+    });
+    EXPECT_EQ(dev().stateResets(), 1);
+    EXPECT_EQ(dev().alarmCurrent(), 0u);
+    EXPECT_EQ(msgs.texts(), QStringList{U("Сброс состояния - OK!")});
+}
+
+TEST_F(YmcSequenceTest, TheArchivesMenuReadsTheSerialNumberThenOpensTheArchiveWindow)
+{
+    controller();
+    bool gridShown = false, specialHidden = false;
+    openWindow([&](TfSornTM_C& w) {
+        // A file loading leaves the special grid up in place of the others.
+        w.sgCurArc->hide();
+        w.sgSpecArc->show();
+        launched.clear();
+        w.N1->trigger();
+        gridShown = !w.sgCurArc->isHidden();
+        specialHidden = w.sgSpecArc->isHidden();
+        EXPECT_EQ(w.eSerNum->text(), QStringLiteral("4512"));
+    });
+    EXPECT_EQ(asked(), (std::vector<Asked>{{3, 0x0000}}));
+    EXPECT_EQ(launched, (QStringList{QStringLiteral("ShowStepSornM"), QStringLiteral("ShowControllerArchives")}));
+    EXPECT_TRUE(gridShown);
+    EXPECT_TRUE(specialHidden);
 }
 
 TEST_F(YmcSequenceTest, WithoutItsPortTheReadWindowSaysSoAndClosesAndFitsInEachLanguage)
