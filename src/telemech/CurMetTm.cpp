@@ -5,17 +5,15 @@
 #include "platform/ModalRunner.h"
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
+#include "telemech/StepWindowFrame.h"
 #include "telemech/TmMeasure.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 // The bar runs up by steps and starts again: the wait has no known length.
@@ -27,37 +25,11 @@ TfCurMet_TM::TfCurMet_TM(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fCurMet_TM"));
     setWindowTitle(CurMetTextOf(CurMetText::Caption));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(8, 6, 6, 6);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-    lNumPar = new QLabel(this);
-    lNumPar->setObjectName(QStringLiteral("lNumPar"));
-    lNumPar->setAlignment(Qt::AlignCenter);
-    QFont bold = lNumPar->font();
-    bold.setBold(true);
-    lNumPar->setFont(bold);
-    lNumPar->setStyleSheet(QStringLiteral("color: navy"));
-    prBar_RdCurMetGRS = new QProgressBar(this);
-    prBar_RdCurMetGRS->setObjectName(QStringLiteral("prBar_RdCurMetGRS"));
-    prBar_RdCurMetGRS->setRange(0, kBarMax);
-    prBar_RdCurMetGRS->setValue(0);
-    prBar_RdCurMetGRS->setTextVisible(false);
-    prBar_RdCurMetGRS->setFixedHeight(14);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setStyleSheet(QStringLiteral("color: maroon"));
-    column->addWidget(lNumPar);
-    column->addWidget(prBar_RdCurMetGRS);
-    column->addWidget(Label1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    SpeedButton1->setAutoRaise(true);
-    outer->addLayout(column, 1);
-    outer->addWidget(SpeedButton1, 0, Qt::AlignTop);
-    setMinimumWidth(420);
+    const StepWindowParts parts = BuildStepWindow(this, "lNumPar", "prBar_RdCurMetGRS", "Label1");
+    lNumPar = parts.banner;
+    prBar_RdCurMetGRS = parts.bar;
+    Label1 = parts.hint;
+    SpeedButton1 = parts.close;
     connect(SpeedButton1, &QToolButton::clicked, this, &TfCurMet_TM::SpeedButton1Click);
 
     tInit = ModuleWindowTimer(this, "tInit", 50);

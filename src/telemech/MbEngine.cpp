@@ -131,8 +131,11 @@ void BuildModbusReadRequest()
 {
     const int item = s().MbReadItem;
     const auto def = ReadItemDef(item);
-    if (!def)
+    if (!def) {
+        SetMbStatus(MbSt::Exchange);
+        requestClose();
         return;
+    }
     setBanner(ReadItemCaption(item));
     nc().MbFunc = def->function;
     SendMbFrame(true, ModbusReadFrame(item, s().MbSensorIndex));
@@ -167,13 +170,12 @@ void SendMbFrame(bool arm, const QByteArray& frame)
     line.MbFunc = std::uint8_t(frame.size() > 1 ? frame.at(1) : 0);
     line.NewCRequestFrame = frame;
     line.NewCReqKind = NcReq::Modbus;
-    if (!TestComPort(LinkCfg().pRSV_nRS)) {
+    // Without a port no reply can come: the window does not wait for one.
+    if (!TestComPort(LinkCfg().pRSV_nRS) || (!PortIsOpen() && !OpenCorrLine())) {
         SetMbStatus(MbSt::Port);
         requestClose();
         return;
     }
-    if (!PortIsOpen() && !OpenCorrLine())
-        return;
     CallHook(LinkHook().LogTxFrame, frame);
     PortSend(frame);
     if (arm)

@@ -41,9 +41,9 @@ void BuildModbusReadRequest();
 // was read (nothing is sent).
 bool BuildModbusWriteRequest(int item);
 // One frame on the controller line: notes MbAddr and MbFunc, keeps it for
-// the resends, checks the port (status 3 when it is missing), opens the line
-// if needed, logs and sends it; `arm` restarts the count of time-outs and
-// the reply time-out.
+// the resends, checks the port and opens the line if needed (status 3 and
+// the step window closed when it is missing or does not open), logs and
+// sends it; `arm` restarts the count of time-outs and the reply time-out.
 void SendMbFrame(bool arm, const QByteArray& frame);
 
 // Reply checks of RxBuf (modes 1 and 2); true when a complete valid reply was

@@ -6,14 +6,13 @@
 #include "shell/Language.h"
 #include "shell/ProgramState.h"
 #include "telemech/MbEngine.h"
+#include "telemech/StepWindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,41 +28,15 @@ TfStepSornM::TfStepSornM(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fStepSornM"));
     setWindowTitle(Tx(kCaption, 0));
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(8, 6, 6, 6);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-    lBaner = new QLabel(this);
-    lBaner->setObjectName(QStringLiteral("lBaner"));
-    lBaner->setAlignment(Qt::AlignCenter);
-    QFont bold = lBaner->font();
-    bold.setBold(true);
-    lBaner->setFont(bold);
-    lBaner->setStyleSheet(QStringLiteral("color: navy"));
+    const StepWindowParts parts = BuildStepWindow(this, "lBaner", "prBar_RdWrSornM", "Label2");
+    lBaner = parts.banner;
+    prBar_RdWrSornM = parts.bar;
+    Label2 = parts.hint;
+    SpeedButton1 = parts.close;
     lStepWr = new QLabel(this);
     lStepWr->setObjectName(QStringLiteral("lStepWr"));
     lStepWr->setAlignment(Qt::AlignCenter);
-    prBar_RdWrSornM = new QProgressBar(this);
-    prBar_RdWrSornM->setObjectName(QStringLiteral("prBar_RdWrSornM"));
-    prBar_RdWrSornM->setRange(0, 100);
-    prBar_RdWrSornM->setValue(0);
-    prBar_RdWrSornM->setTextVisible(false);
-    prBar_RdWrSornM->setFixedHeight(14);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setStyleSheet(QStringLiteral("color: maroon"));
-    column->addWidget(lBaner);
-    column->addWidget(lStepWr);
-    column->addWidget(prBar_RdWrSornM);
-    column->addWidget(Label2);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    SpeedButton1->setAutoRaise(true);
-    outer->addLayout(column, 1);
-    outer->addWidget(SpeedButton1, 0, Qt::AlignTop);
-    setMinimumWidth(420);
+    parts.column->insertWidget(1, lStepWr);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfStepSornM::SpeedButton1Click);
 
     tInitSYM = ModuleWindowTimer(this, "tInitSYM", 50);

@@ -5,6 +5,8 @@
 // together here byte by byte with the test's own CRC, so nothing of the
 // program's frame code is reused.
 
+#include "support/LeBytes.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -17,9 +19,6 @@ QByteArray HexBytes(const char* hex);
 QByteArray Sealed(const QByteArray& body);
 // A read-input-registers reply of address 1 carrying `data`.
 QByteArray ReadReply(const QByteArray& data, std::uint8_t address = 1);
-// Four bytes, least significant first.
-QByteArray Le32(std::uint32_t v);
-QByteArray LeSingle(float v);
 
 class TmModbusPeer : public QObject {
 public:
