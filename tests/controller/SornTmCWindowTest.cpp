@@ -55,6 +55,7 @@ TEST_F(SornTmCWindowTest, CaptionsFollowTheLanguageAndTheWindowFitsASmallScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
         St().LanguageIndex = std::uint8_t(c.lang);
+        St().IsNewCor = false;
         openWindow([&](TfSornTM_C& w) {
             EXPECT_EQ(w.lTime->text(), U(c.time));
             EXPECT_EQ(cell(w.sgCurParam, 0, 25), U(c.adapter));

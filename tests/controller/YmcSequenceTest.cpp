@@ -100,6 +100,9 @@ TEST_F(YmcSequenceTest, AFullReadShowsTheControllerAndLeavesItsArchiveFile)
         EXPECT_EQ(cell(w.sgCurParam, 4, 4), QStringLiteral("-3.25"));
         // A speed index past the table reads as the highest common speed.
         EXPECT_EQ(w.cbSpeed->currentText(), QStringLiteral("115200"));
+        SaveShot(&w, QStringLiteral("controller-window-read"));
+        const QStringList problems = FitProblems(&w);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     });
     EXPECT_EQ(sensorsRead(), (std::vector<int>{0, 3, 5}));
     ASSERT_EQ(asked().size(), 16u + 3u);
@@ -311,14 +314,14 @@ TEST_F(YmcSequenceTest, TheArchivesMenuReadsTheSerialNumberThenOpensTheArchiveWi
         // A file loading leaves the special grid up in place of the others.
         w.sgCurArc->hide();
         w.sgSpecArc->show();
-        launched.clear();
+        launched().clear();
         w.N1->trigger();
         gridShown = !w.sgCurArc->isHidden();
         specialHidden = w.sgSpecArc->isHidden();
         EXPECT_EQ(w.eSerNum->text(), QStringLiteral("4512"));
     });
     EXPECT_EQ(asked(), (std::vector<Asked>{{3, 0x0000}}));
-    EXPECT_EQ(launched, (QStringList{QStringLiteral("ShowStepSornM"), QStringLiteral("ShowControllerArchives")}));
+    EXPECT_EQ(launched(), (QStringList{QStringLiteral("ShowStepSornM"), QStringLiteral("ShowControllerArchives")}));
     EXPECT_TRUE(gridShown);
     EXPECT_TRUE(specialHidden);
 }
