@@ -34,13 +34,13 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(names.size(), 84);
 
-    Launch(QStringLiteral("ShowSost_YMC"));
+    Launch(QStringLiteral("ShowControllerArchives"));
     Launch(QStringLiteral("NoSuchWindow"));
     ASSERT_EQ(msgs.boxes.size(), 2u);
-    EXPECT_EQ(msgs.boxes[0].text, "Це вікно ще не входить до програми: \"ПОМИЛКИ\"");
+    EXPECT_EQ(msgs.boxes[0].text, "Це вікно ще не входить до програми: \"АРХІВИ\"");
     EXPECT_EQ(msgs.boxes[1].text, "Це вікно ще не входить до програми");
     EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Warning);
-    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowSost_YMC")));
+    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowControllerArchives")));
     EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowAboutForm")));
 }
 
@@ -55,8 +55,8 @@ TEST_F(Launchers, NotAvailableNamesTheWindowByItsCaptionInTheLanguage)
              Case{1, "ShowChargBDModal", "Це вікно ще не входить до програми: \"БД: диспетчер опитування\""},
              Case{2, "ShowChargBDModal", "Это окно ещё не входит в программу: \"БД: диспетчер опроса\""},
              Case{3, "ShowChargBDModal", "This window is not part of the program yet: \"DB: polling dispatcher\""},
-             Case{2, "ShowSost_YMC", "Это окно ещё не входит в программу: \"ОШИБКИ\""},
-             Case{3, "ShowSost_YMC", "This window is not part of the program yet: \"ERRORS\""},
+             Case{2, "ShowControllerArchives", "Это окно ещё не входит в программу: \"АРХИВЫ\""},
+             Case{3, "ShowControllerArchives", "This window is not part of the program yet: \"ARCHIVES\""},
          }) {
         SCOPED_TRACE(c.name);
         St().LanguageIndex = std::uint8_t(c.lang);
@@ -91,13 +91,13 @@ TEST_F(Launchers, EveryLauncherHasItsCaptionInThreeLanguages)
 TEST_F(Launchers, AWindowJoinsUnderItsNameAndGetsItsValue)
 {
     QVariant got;
-    const Launcher before = SetLauncher(QStringLiteral("ShowSost_YMC"), [&](const QVariant& v) { got = v; });
+    const Launcher before = SetLauncher(QStringLiteral("ShowControllerArchives"), [&](const QVariant& v) { got = v; });
     EXPECT_FALSE(before);
-    Launch(QStringLiteral("ShowSost_YMC"), 4);
+    Launch(QStringLiteral("ShowControllerArchives"), 4);
     EXPECT_EQ(got.toInt(), 4);
     EXPECT_TRUE(msgs.boxes.empty());
-    SetLauncher(QStringLiteral("ShowSost_YMC"), nullptr);
-    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowSost_YMC")));
+    SetLauncher(QStringLiteral("ShowControllerArchives"), nullptr);
+    EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowControllerArchives")));
 }
 
 TEST_F(Launchers, ModulePollingWindowOpensModallyWithItsKind)
