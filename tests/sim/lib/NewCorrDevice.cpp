@@ -90,24 +90,31 @@ Cut TakeRequest(const QByteArray& buf, NcRequest* r, int* used)
             return Cut::Wait;
         // The byte count announces serial and value, but a command without a
         // value carries the serial alone, and an 8-byte number may come with
-        // the count of a 4-byte one: the first of these lengths whose CRC
-        // holds ends the frame.  No other length is tried: a frame whose CRC
-        // ends in a zero byte also "holds" one byte early.
+        // the count of a 4-byte one: these lengths are tried first.  A frame
+        // whose count disagrees with its length is still taken at the first
+        // length whose CRC holds, except one byte short of the announced
+        // length while that is not all in: a frame whose CRC ends in a zero
+        // byte also "holds" one byte early.
         const int full = 9 + quint8(buf[6]);
         const int longest = full + 4;
-        std::array<int, 3> lengths = {13, full, longest};
-        std::sort(lengths.begin(), lengths.end());
-        for (int len : lengths) {
-            if (len > buf.size())
-                break;
-            if (!EndsWithPlainCrc(buf.left(len)))
-                continue;
+        const auto take = [&](int len) {
             r->kind = NcKind::Write;
             r->reg = Be16(buf, 2);
             r->quantity = Be16(buf, 4);
             r->data = buf.mid(7, len - 9);
             *used = len;
             return Cut::Done;
+        };
+        std::array<int, 3> lengths = {13, full, longest};
+        std::sort(lengths.begin(), lengths.end());
+        for (int len : lengths)
+            if (len <= buf.size() && EndsWithPlainCrc(buf.left(len)))
+                return take(len);
+        for (int len = 13; len <= qMin(longest, int(buf.size())); ++len) {
+            if (len == full - 1 && buf.size() < full)
+                continue;
+            if (EndsWithPlainCrc(buf.left(len)))
+                return take(len);
         }
         return buf.size() < longest ? Cut::Wait : Cut::Bad;
     }
