@@ -391,17 +391,17 @@ QWidget* TfSornTM_C::buildArchiveNotebook()
     QWidget* chg = goToPage("tsChg", {&sgChgArc, "sgChgArc", kChgRows, 8, &sChgEnd, "sChgEnd", &sChgBeg,
                                             "sChgBeg", &sAdrChg, "sAdrChg", &eChg, "eChg"});
 
-    auto* spec = named(new QWidget, "tsSpec");
-    auto* specLay = new QVBoxLayout(spec);
-    specLay->setContentsMargins(2, 2, 2, 2);
-    sgSpecArc = grid(spec, "sgSpecArc", 2, 2);
+    auto* specialPage = named(new QWidget, "tsSpecArc");
+    auto* specialLay = new QVBoxLayout(specialPage);
+    specialLay->setContentsMargins(2, 2, 2, 2);
+    sgSpecArc = grid(specialPage, "sgSpecArc", 2, 2);
     sgSpecArc->hide();
-    specLay->addWidget(sgSpecArc, 1);
+    specialLay->addWidget(sgSpecArc, 1);
 
     TN_Arc->addTab(oper, QString());
     TN_Arc->addTab(alarm, QString());
     TN_Arc->addTab(chg, QString());
-    TN_Arc->addTab(spec, QString());
+    TN_Arc->addTab(specialPage, QString());
 
     for (QTableWidget* g : {sgCurArc, sgAlArc, sgChgArc}) {
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
