@@ -87,7 +87,7 @@ struct ProgramState {
 
     // Receive routing flags, in no particular order (the dispatcher has its own)
     bool RxToTerminal = false, RxToModemLog = false, RxToModbusCtrl = false;
-    std::uint8_t ModbusCtrlMode = 0;  // 1..4
+    std::uint8_t ModbusCtrlMode = 0;  // 1..5
     bool RxToModbusArc = false, RxToSimWriter = false, RxToModule = false, RxToNewCor = false;
     bool RxToDispModem = false, RxToTmCur = false, RxToTmArc = false, RxToTmZeroP = false;
     bool RxToTmErase = false, RxToTmCtrl = false, RxToQvu16 = false, RxToFzl = false;
@@ -197,6 +197,15 @@ struct ProgramState {
     // Controller parameter write sequence and the controller archive file in use.
     std::uint8_t ParWriteStep = 0, ParWriteItem = 0;
     QString YmcFileName;
+    // Controller archive reading (step window modes 3..5): the archive kind
+    // (0 operational, 1 interventions), records per request, the record or
+    // page in work (it fills grid row MbArcRecord + 1), the range asked for,
+    // the replies counted for the progress, and the stage of the archive
+    // file load (0 operational, 1 interventions, 3 alarm pages, 4 done).
+    std::uint8_t MbArcKind = 0, MbArcCount = 1;
+    std::uint32_t MbArcRecord = 0, MbArcFirst = 0, MbArcLast = 0;
+    int MbArcReplies = 0;
+    int YmcFileStage = 0;
 
     // Classic reads and parameters that the dispatcher drives
     std::uint8_t ReadItem = 0;        // read task in progress, 1..27

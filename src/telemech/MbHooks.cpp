@@ -1,5 +1,6 @@
 #include "telemech/TelemechHooks.h"
 
+#include "telemech/MbArchive.h"
 #include "telemech/MbEngine.h"
 #include "telemech/SostYmc.h"
 #include "telemech/StepSornM.h"
@@ -7,6 +8,7 @@
 void RegisterControllerHooks(const TmLauncherSetter& setLauncher)
 {
     RegisterMbEngine();
+    RegisterMbArchive();
     if (!setLauncher)
         return;
     setLauncher(QStringLiteral("ShowStepSornM"), [](const QVariant&) { ShowStepSornM(nullptr); });

@@ -1,0 +1,4 @@
+#include "telemech/RdArcYM.h"
+
+// Not built yet: the archive window comes in a later step.
+void ShowControllerArchives() {}
