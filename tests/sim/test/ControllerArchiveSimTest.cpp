@@ -2,6 +2,7 @@
 // function 0x42, alarm pages as memory pages, their faults, and requests
 // that come byte by byte.  Expected bytes are written out here, with a CRC
 // of the tests' own.
+#include <QProcess>
 #include <map>
 #include <memory>
 #include <set>
@@ -388,4 +389,29 @@ TEST(ControllerArchiveOptions, ArchivePlacesOfFaultsAreTheControllers)
         EXPECT_EQ(o->faults[size_t(f.fault)].when(f.request), f.fits);
     }
     EXPECT_TRUE(SimUsage().contains("@page:"));
+}
+
+TEST_F(SornTest, SornSimControllerServesArchivesWithTheArchiveFaultsAsked)
+{
+    QProcess p;
+    const QString link = folder.path("Ports/COM6");
+    QString said;
+    ASSERT_TRUE(StartSornSim(p,
+                             {"controller", "--port", "COM6", "--program-folder", folder.path(), "--fault",
+                              "silent@op:50-", "--fault", "refuse@page:5"},
+                             link, &said))
+        << said.toStdString();
+    {
+        ProgramEnd port;
+        ASSERT_TRUE(port.open(link));
+        const QByteArray record = port.ask(ArchiveRequest(0, 1, 49), kOpReply);
+        ASSERT_EQ(record.size(), kOpReply);
+        EXPECT_TRUE(RecordCrcHolds(record.mid(4, 64)));
+        EXPECT_TRUE(port.ask(ArchiveRequest(0, 1, 50), 1, 300).isEmpty());
+        EXPECT_EQ(port.ask(AlarmPageRequest(5), 4).toHex(' '), (Hex("08 6D") + Complemented(Hex("08 6D"))).toHex(' '));
+        EXPECT_EQ(port.ask(AlarmPageRequest(6), kPage).size(), kPage);
+    }
+    EXPECT_TRUE(InterruptSornSim(p, &said)) << said.toStdString();
+    EXPECT_TRUE(said.contains("memory pages 2152..2279")) << said.toStdString();
+    EXPECT_TRUE(said.contains("01 42 00 01 32 00 00 00")) << said.toStdString();
 }
