@@ -57,7 +57,8 @@ public:
     // not answering (state 0x10), every place without an address disabled
     // (state 0x01); its clock at the computer's time, summer-time switching
     // on, intervals 3, 4, 1, 2, speed index 8 (9600), time correction 0,
-    // password 0; the archives' last records 215, 12, 0, 3.
+    // password 0; the archives' last records 215, 12, 0, 3, and every record
+    // and alarm page of its archives filled (ControllerArchive.h).
     explicit ControllerDevice(quint32 serial = 4512, int address = 1);
 
     quint32 serial() const { return m_serial; }

@@ -57,7 +57,7 @@ std::function<bool(const QByteArray&)> ControllerSim::ForArchiveText(const QStri
                         : m.captured(4).isEmpty() ? std::numeric_limits<quint32>::max()
                                                   : m.captured(4).toLongLong();
     if (m.captured(1) == QLatin1String("page"))
-        return ForPages(int(first), int(qMin<qint64>(last, ctl::AlarmPages)));
+        return ForPages(int(first), int(qMin<qint64>(last, ctl::AlarmPages - 1)));
     return ForRecords(m.captured(1) == QLatin1String("op") ? 0 : 1, first, last);
 }
 
@@ -145,15 +145,13 @@ void ControllerSim::take(const NcRequest& r)
 void ControllerSim::takePage(const NcRequest& r)
 {
     QStringList notes;
-    QByteArray reply;
+    QByteArray reply = m_device.answerPage(r); // logged even when a fault answers for it
     if (m_faults.take(Fault::Refuse, r.raw)) {
         reply = nc::Refusal(r.page);
         notes << FaultName(Fault::Refuse);
     } else if (m_faults.take(Fault::NoData, r.raw)) {
         reply = nc::NoDataPage();
         notes << FaultName(Fault::NoData);
-    } else {
-        reply = m_device.answerPage(r);
     }
     if (reply.size() == nc::PageSize && reply != nc::NoDataPage() &&
         m_faults.take(Fault::BadRecord, r.raw)) {

@@ -293,6 +293,7 @@ TEST_F(ControllerArchiveSimTest, EachFaultSpoilsOnlyTheRecordsOrPagesItNames)
         for (const bool fromCommandLine : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.rule << (fromCommandLine ? " (command line)" : " (class)"));
             sim().faults().clear();
+            dev().clearLog();
             if (fromCommandLine) {
                 QString error;
                 const std::optional<SimOptions> o =
@@ -320,6 +321,7 @@ TEST_F(ControllerArchiveSimTest, EachFaultSpoilsOnlyTheRecordsOrPagesItNames)
                     EXPECT_TRUE(RecordCrcHolds(reply.mid(4, p.length - 6)));
                 }
             }
+            EXPECT_EQ(dev().requests().size(), c.probes.size()) << "every request taken is logged, spoilt or not";
         }
     }
 }
