@@ -13,6 +13,7 @@
 
 #include "link/ReceiveDispatch.h"
 #include "newcorr/PageFile.h"
+#include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 #include "sim/lib/NewCorrWire.h"
 #include "telemech/ControllerView.h"
@@ -304,6 +305,29 @@ TEST_F(MbArchive, APageNeverAnsweredEndsWithAnExchangeError)
     StartMemoryRead(0, 127);
     expectEnded(MbSt::Exchange);
     EXPECT_EQ(requestsAfter(700), (QList<QByteArray>{PageAsk(0), PageAsk(1), PageAsk(1)}));
+}
+
+TEST_F(MbArchive, AMissingPortSendsNothingAndEndsTheRead)
+{
+    // The page request sets no status of its own: its time-out ends the read.
+    const struct {
+        int mode;
+        std::uint8_t status;
+    } cases[] = {{MbMode::Archive, MbSt::Port}, {MbMode::Memory, MbSt::Exchange}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        open(2);
+        answer([](const QByteArray&, int) { return QByteArray(); });
+        LinkCfg().pRSV_nRS = QStringLiteral("COM77");
+        if (c.mode == MbMode::Archive)
+            StartArchiveRead(0, 1, 0, 10);
+        else
+            StartMemoryRead(0, 10);
+        expectEnded(c.status);
+        EXPECT_TRUE(requestsAfter(100).isEmpty());
+        peer.reset();
+        line.reset();
+    }
 }
 
 TEST_F(MbArchive, TheFileStageLoadsStoredRecordsAndTheParameters)
