@@ -16,6 +16,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/TextTables.h"
 #include "telemech/ControllerView.h"
+#include "telemech/MbArchive.h"
 #include "telemech/MbItems.h"
 
 #include <QTimer>
@@ -55,13 +56,6 @@ constexpr int kProgressStep = 10;
 ProgramState& s() { return St(); }
 NewCorLineState& nc() { return NcLine(); }
 
-void requestClose()
-{
-    MbStep().closeWanted = true;
-    if (MbStepHook().close)
-        MbStepHook().close();
-}
-
 void refresh()
 {
     if (MbStepHook().refresh)
@@ -72,17 +66,6 @@ void setBanner(const QString& text)
 {
     MbStep().lBaner = text;
     refresh();
-}
-
-void startOperation(std::uint8_t mode)
-{
-    ProgramState& st = s();
-    st.ModbusCtrlMode = mode;
-    st.MbReplyOk = false;
-    SetMbStatus(MbSt::None);
-    st.MbTimeoutMs = kTimeoutMs;
-    st.MbRetries = std::uint8_t(std::clamp<qint64>(StrToInt64Def0(LinkCfg().pRSV_Repeat), 0, 255));
-    LaunchWindow(QStringLiteral("ShowStepSornM"));
 }
 
 bool crcOk(const QByteArray& b) { return b.size() >= 3 && AppendCrc16(b.left(b.size() - 2)) == b; }
@@ -101,16 +84,29 @@ QByteArray replyData(const QByteArray& b) { return b.mid(3, b.size() - 5); }
 
 } // namespace
 
+void StartMbMode(std::uint8_t mode)
+{
+    ProgramState& st = s();
+    st.ModbusCtrlMode = mode;
+    st.MbReplyOk = false;
+    if (mode != MbMode::File) {
+        SetMbStatus(MbSt::None);
+        st.MbTimeoutMs = kTimeoutMs;
+        st.MbRetries = std::uint8_t(std::clamp<qint64>(StrToInt64Def0(LinkCfg().pRSV_Repeat), 0, 255));
+    }
+    LaunchWindow(QStringLiteral("ShowStepSornM"));
+}
+
 void StartMbRead(int item)
 {
     s().MbReadItem = std::uint8_t(item);
-    startOperation(MbMode::Read);
+    StartMbMode(MbMode::Read);
 }
 
 void StartMbWrite(int item)
 {
     s().MbWriteItem = std::uint8_t(item);
-    startOperation(MbMode::Write);
+    StartMbMode(MbMode::Write);
 }
 
 QString MbStatusText(std::uint8_t code)
@@ -133,7 +129,7 @@ void BuildModbusReadRequest()
     const auto def = ReadItemDef(item);
     if (!def) {
         SetMbStatus(MbSt::Exchange);
-        requestClose();
+        CloseMbStep();
         return;
     }
     setBanner(ReadItemCaption(item));
@@ -171,15 +167,22 @@ void SendMbFrame(bool arm, const QByteArray& frame)
     line.NewCRequestFrame = frame;
     line.NewCReqKind = NcReq::Modbus;
     // Without a port no reply can come: the window does not wait for one.
-    if (!TestComPort(LinkCfg().pRSV_nRS) || (!PortIsOpen() && !OpenCorrLine())) {
+    if (!MbLineSend(frame)) {
         SetMbStatus(MbSt::Port);
-        requestClose();
+        CloseMbStep();
         return;
     }
-    CallHook(LinkHook().LogTxFrame, frame);
-    PortSend(frame);
     if (arm)
         MbReplyTimer().start(st.MbTimeoutMs);
+}
+
+bool MbLineSend(const QByteArray& frame)
+{
+    if (!TestComPort(LinkCfg().pRSV_nRS) || (!PortIsOpen() && !OpenCorrLine()))
+        return false;
+    CallHook(LinkHook().LogTxFrame, frame);
+    PortSend(frame);
+    return true;
 }
 
 bool CheckModbusReply()
@@ -242,7 +245,7 @@ void MbReplyTimeout()
     }
     NewCorrReplyTimer().stop();
     SetMbStatus(MbSt::Exchange);
-    requestClose();
+    CloseMbStep();
 }
 
 QTimer& MbErrorTimer()
@@ -287,30 +290,53 @@ void MbStepStart()
         setBanner(Tx(kTexts, Txt::Writing));
         if (!BuildModbusWriteRequest(st.MbWriteItem)) {
             SetMbStatus(MbSt::Exchange);
-            requestClose();
+            CloseMbStep();
         }
         break;
     case MbMode::Archive:
-    case MbMode::Memory:
-    case MbMode::File: {
-        static constexpr int banners[] = {Txt::Archives, Txt::Memory, Txt::File};
-        setBanner(Tx(kTexts, banners[st.ModbusCtrlMode - MbMode::Archive]));
-        if (MbStepHook().startOtherMode)
-            MbStepHook().startOtherMode(st.ModbusCtrlMode);
-        else
-            requestClose();
+        setBanner(Tx(kTexts, Txt::Archives));
+        st.MbArcReplies = 0;
+        // Each reply starts the archive step timer; nothing else runs.
+        BuildArchiveRequest(st.MbArcKind, st.MbArcCount, st.MbArcRecord);
         break;
-    }
-    default: requestClose(); break;
+    case MbMode::Memory:
+        setBanner(Tx(kTexts, Txt::Memory));
+        SendMemoryPageRequest(true, int(st.MbArcRecord));
+        MemoryStepTimer().start();
+        break;
+    case MbMode::File:
+        setBanner(Tx(kTexts, Txt::File));
+        st.YmcFileStage = 0;
+        FileStageTimer().start();
+        break;
+    default: CloseMbStep(); break;
     }
 }
 
 bool MbStepControl()
 {
+    StepMbProgress();
+    return s().MbReplyOk || MbStep().closeWanted;
+}
+
+void StepMbProgress()
+{
     MbStepState& step = MbStep();
     step.progress = (step.progress + kProgressStep) % 100;
     refresh();
-    return s().MbReplyOk || step.closeWanted;
+}
+
+void ShowMbStepCounter(std::uint32_t number)
+{
+    MbStep().lStepWr = QString::number(number);
+    refresh();
+}
+
+void CloseMbStep()
+{
+    MbStep().closeWanted = true;
+    if (MbStepHook().close)
+        MbStepHook().close();
 }
 
 void MbStepStop(bool stopKey)
@@ -318,13 +344,14 @@ void MbStepStop(bool stopKey)
     if (stopKey)
         s().MbStopReq = true;
     SetMbStatus(MbSt::Stopped);
-    requestClose();
+    CloseMbStep();
 }
 
 void MbStepClosed()
 {
     s().RxToModbusCtrl = false;
     MbReplyTimer().stop();
+    StopArchiveTimers();
     if (YmcHook().stepWindowClosed)
         YmcHook().stepWindowClosed();
 }

@@ -27,6 +27,10 @@ enum : std::uint8_t { None = 0, Version = 1, Exchange = 2, Port = 3, Stopped = 4
 // Start operations: each returns after the step window has closed.
 void StartMbRead(int item);
 void StartMbWrite(int item);
+// Sets the mode and clears MbReplyOk; for the exchanges (every mode but the
+// file) also status 0, the 500 ms time-out and the repeat count of the link
+// settings; then shows the step window until it closes.
+void StartMbMode(std::uint8_t mode);
 
 // Stores the status and writes its text into the view's lErr.
 void SetMbStatus(std::uint8_t code);
@@ -45,6 +49,9 @@ bool BuildModbusWriteRequest(int item);
 // the step window closed when it is missing or does not open), logs and
 // sends it; `arm` restarts the count of time-outs and the reply time-out.
 void SendMbFrame(bool arm, const QByteArray& frame);
+// Logs and sends a frame on the controller line, opening it when needed;
+// false, with nothing sent, when the port is missing or does not open.
+bool MbLineSend(const QByteArray& frame);
 
 // Reply checks of RxBuf (modes 1 and 2); true when a complete valid reply was
 // taken.  The dispatcher then sets MbReplyOk.
@@ -74,17 +81,22 @@ MbStepState& MbStep();
 struct MbStepHooks {
     std::function<void()> refresh;       // show MbStep()
     std::function<void()> close;         // close now
-    // Modes 3..5 belong to the archive reader; unset: the window closes.
-    std::function<void(std::uint8_t mode)> startOtherMode;
 };
 MbStepHooks& MbStepHook();
 // tInitSYM, once: routing on, the request of the mode sent.
 void MbStepStart();
 // tContrRS (modes 1 and 2): steps the progress; true when the window closes.
 bool MbStepControl();
+// One step of the progress bar (it wraps at 100).
+void StepMbProgress();
+// The record or page in work into lStepWr.
+void ShowMbStepCounter(std::uint32_t number);
+// Closes the step window (at once when it is open).
+void CloseMbStep();
 // F10 or Space (stopKey) or the close button: status 4 and close.
 void MbStepStop(bool stopKey);
-// FormClose: routing off, the reply time-out stopped, the archive grids back.
+// FormClose: routing off, the reply time-out and the archive timers stopped,
+// the archive grids back.
 void MbStepClosed();
 
 // Registers the reply checks with the receive dispatcher.
