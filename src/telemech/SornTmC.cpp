@@ -589,7 +589,6 @@ void TfSornTM_C::N5Click()
     if (!OpenOrCreateControllerFile(path))
         return;
     // The file stays open: what the archive reader reads next is stored in it.
-    ReadControllerParams();
     StartFileRead();
 }
 

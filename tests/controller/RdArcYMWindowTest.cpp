@@ -10,11 +10,13 @@
 #include "support/Fit.h"
 #include "telemech/ControllerView.h"
 #include "telemech/RdArcYM.h"
+#include "telemech/YmcArcDecode.h"
 #include "telemech/SornTmC.h"
 #include "telemech/YmcFile.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,6 +142,8 @@ TEST_F(RdArcYMWindowTest, ANumberOutsideItsAreaIsRefusedAndNothingIsAsked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.typed);
+        // The number refused before is kept on closing: each case starts afresh.
+        QFile::remove(ArcYmcSettingsPath());
         std::size_t asked = 0;
         openArchives([&](TfRdArcYM& w) {
             // Every box ticked: the check stops the whole run, not one stage.
@@ -153,6 +157,33 @@ TEST_F(RdArcYMWindowTest, ANumberOutsideItsAreaIsRefusedAndNothingIsAsked)
         EXPECT_EQ(msgs.texts(), QStringList{U("Ошибка набора параметра - \"") + U(c.caption) + u'"'});
         EXPECT_EQ(dev().requests().size(), asked);
     }
+}
+
+TEST_F(RdArcYMWindowTest, TheChoicesAreKeptOnClosingAndShownOnOpening)
+{
+    QStringList first, again;
+    const auto shown = [](const TfRdArcYM& w) {
+        QStringList s;
+        for (const QCheckBox* box : {w.cbArcCur, w.chArcChg, w.cbArcAlarm})
+            s << (box->isChecked() ? QStringLiteral("ticked") : QStringLiteral("-"));
+        for (const QLineEdit* e : {w.eArcCur_Start, w.eArcCur_Stop, w.eArcChg_Start, w.eArcChg_Stop,
+                                   w.eArcAl_Start, w.eArcAl_Stop})
+            s << e->text();
+        return s;
+    };
+    // No file yet: nothing ticked and the whole of each range but the records.
+    ASSERT_TRUE(openArchives([&](TfRdArcYM& w) {
+        first = shown(w);
+        w.chArcChg->setChecked(true);
+        w.eArcChg_Start->setText(QStringLiteral("7"));
+        w.eArcChg_Stop->setText(QStringLiteral("1023"));
+        w.eArcAl_Stop->setText(QStringLiteral("12"));
+        QTest::mouseClick(w.bExit, Qt::LeftButton);
+    }));
+    EXPECT_EQ(first, (QStringList{"-", "-", "-", "0", "100", "0", "100", "0", "127"}));
+    EXPECT_EQ(folder.read(QStringLiteral("YMC/ArcYMC.000")), QByteArray("0\r\n1\r\n0\r\n0\r\n100\r\n7\r\n1023\r\n0\r\n12\r\n"));
+    ASSERT_TRUE(openArchives([&](TfRdArcYM& w) { again = shown(w); }));
+    EXPECT_EQ(again, (QStringList{"-", "ticked", "-", "0", "100", "7", "1023", "0", "12"}));
 }
 
 TEST_F(RdArcYMWindowTest, EveryWayOfClosingTheWindowClosesTheArchiveFile)

@@ -15,6 +15,7 @@
 #include "support/Files.h"
 #include "telemech/ControllerView.h"
 #include "telemech/SostYmc.h"
+#include "telemech/YmcArcGrids.h"
 #include "telemech/YmcFile.h"
 
 #include <QCheckBox>
@@ -189,6 +190,48 @@ TEST_F(SornTmCWindowTest, TheGoToButtonsSelectTheirRows)
             EXPECT_EQ(c.grid->grid().row(), c.row);
             EXPECT_EQ(c.grid->currentIndex().row() + 1, c.row);
         }
+    });
+}
+
+TEST_F(SornTmCWindowTest, TheAlarmGoToButtonAndAClickOnAPageShowItsSensors)
+{
+    openWindow([&](TfSornTM_C& w) {
+        YmcView().eSerNum = QStringLiteral("4512");
+        w.ShowView();
+        ArchiveGrid& pages = YmcArc().sgAlArc;
+        const ArchiveGrid& sensors = YmcArc().sgAlSensArc;
+        // Page 5 of this controller and page 2 of another one, first sensor only.
+        pages.setCell(6, 2, QStringLiteral("4512"));
+        pages.setCell(6, 6, QStringLiteral("00 80 01 00 10 00 03 00 03 21 05 00 00 00 00 00 "));
+        pages.setCell(3, 2, QStringLiteral("777"));
+        pages.setCell(3, 6, QStringLiteral("01 00 01 00 01 00 01 00 01 01 01 00 00 00 00 00 "));
+        const QStringList page5 = {"65536", "2", "32", "3", "3", "33", "5"};
+        const auto firstSensor = [&] {
+            QStringList row;
+            for (int c = 1; c < 8; ++c)
+                row << sensors.cell(1, c);
+            return row;
+        };
+
+        w.TN_Arc->setCurrentIndex(1);
+        w.eAlarm->setText(QStringLiteral("5"));
+        QTest::mouseClick(w.sArdAl, Qt::LeftButton);
+        EXPECT_EQ(pages.row(), 6);
+        EXPECT_EQ(firstSensor(), page5);
+
+        // Another controller's page is selected, its sensors not shown.
+        const auto clickRow = [&](int row) {
+            const QRect cell = w.sgAlArc->visualRect(w.sgAlArc->model()->index(row - 1, 0));
+            QTest::mouseClick(w.sgAlArc->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        clickRow(3);
+        EXPECT_EQ(pages.row(), 3);
+        EXPECT_EQ(firstSensor(), page5);
+
+        YmcArc().sgAlSensArc.setCell(1, 1, QString());
+        clickRow(6);
+        EXPECT_EQ(pages.row(), 6);
+        EXPECT_EQ(firstSensor(), page5);
     });
 }
 
