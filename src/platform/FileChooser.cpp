@@ -5,13 +5,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-QString ChooseFile(QWidget* owner, const QString& objectName, bool save, const QString& folder,
-                   const QString& filter, const QString& proposed)
+namespace {
+QString runChooser(QWidget* owner, const QString& objectName, QFileDialog::AcceptMode accept,
+                   QFileDialog::FileMode mode, const QString& folder, const QString& filter, const QString& proposed)
 {
     QFileDialog dlg(owner, QString(), folder, filter);
     dlg.setObjectName(objectName);
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setAcceptMode(accept);
+    dlg.setFileMode(mode);
     // The overwrite question is asked of the file actually written.
     dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     if (!proposed.isEmpty())
@@ -20,4 +21,17 @@ QString ChooseFile(QWidget* owner, const QString& objectName, bool save, const Q
         return QString();
     const QString chosen = dlg.selectedFiles().first();
     return QFileInfo(chosen).fileName().isEmpty() ? QString() : chosen;
+}
+} // namespace
+
+QString ChooseFile(QWidget* owner, const QString& objectName, bool save, const QString& folder,
+                   const QString& filter, const QString& proposed)
+{
+    return runChooser(owner, objectName, save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen,
+                      save ? QFileDialog::AnyFile : QFileDialog::ExistingFile, folder, filter, proposed);
+}
+
+QString ChooseFileOrNew(QWidget* owner, const QString& objectName, const QString& folder, const QString& filter)
+{
+    return runChooser(owner, objectName, QFileDialog::AcceptOpen, QFileDialog::AnyFile, folder, filter, QString());
 }

@@ -1,5 +1,6 @@
 #include "telemech/SornTmC.h"
 
+#include "classic/CorrectGridView.h"
 #include "classic/CorrectHooks.h"
 #include "classic/PrPar.h"
 #include "common/NumConv.h"
@@ -11,17 +12,21 @@
 #include "shell/Messages.h"
 #include "shell/ShellHooks.h"
 #include "telemech/ControllerView.h"
+#include "telemech/MbArchive.h"
 #include "telemech/MbEngine.h"
 #include "telemech/PParYmc.h"
 #include "telemech/SornTmCTexts.h"
 #include "telemech/TmCommands.h"
 #include "telemech/TmMeasure.h"
 #include "telemech/TmSheetTexts.h"
+#include "telemech/YmcArcDecode.h"
+#include "telemech/YmcArcGrids.h"
 #include "telemech/YmcFile.h"
 #include "telemech/YmcParamSeq.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -48,9 +53,6 @@ TfSornTM_C* g_window = nullptr;
 constexpr int kSensorCols = kCurParamCols;
 constexpr int kSensorRows = kCurParamRows;
 constexpr int kAdapterCol = 25;   // the first column that is no bus sensor
-constexpr int kOperRows = 16385;
-constexpr int kChgRows = 1025;
-constexpr int kAlarmRows = 129;
 
 template <typename W>
 W* named(W* w, const char* name)
@@ -112,17 +114,13 @@ QSpinBox* intervalBox(QWidget* parent, const char* name)
 }
 } // namespace
 
-ControllerArchiveSeams& ControllerArcSeam()
-{
-    static ControllerArchiveSeams s;
-    return s;
-}
-
 TfSornTM_C* SornTmCWindow() { return g_window; }
 
 TfSornTM_C::TfSornTM_C(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fSornTM_C"));
+    // A new window shows no archive of an earlier controller.
+    ClearControllerArchiveGrids();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(4, 2, 4, 4);
     root->setSpacing(3);
@@ -347,13 +345,14 @@ QWidget* TfSornTM_C::buildArchivesTab()
 QWidget* TfSornTM_C::buildArchiveNotebook()
 {
     TN_Arc = named(new QTabWidget(this), "TN_Arc");
+    ControllerArchiveGrids& grids = YmcArc();
 
     // A page: its grid, the row of go-to buttons (first row, last row, the
     // typed number) and, on the alarm page, the per-sensor table under them.
     struct GoToPage {
-        QTableWidget** grid;
+        ArchiveGridView** view;
+        ArchiveGrid* grid;
         const char* name;
-        int rows, cols;
         QToolButton** first;
         const char* firstName;
         QToolButton** last;
@@ -367,13 +366,13 @@ QWidget* TfSornTM_C::buildArchiveNotebook()
         auto* page = named(new QWidget, pageName);
         auto* lay = new QVBoxLayout(page);
         lay->setContentsMargins(2, 2, 2, 2);
-        *p.grid = grid(page, p.name, p.rows, p.cols);
+        *p.view = named(new ArchiveGridView(*p.grid, page), p.name);
         *p.first = goButton(page, p.firstName, Qt::UpArrow);
         *p.last = goButton(page, p.lastName, Qt::DownArrow);
         *p.typed = goButton(page, p.typedName, Qt::RightArrow);
         *p.number = named(new QLineEdit(QStringLiteral("0"), page), p.numberName);
         (*p.number)->setFixedWidth(70);
-        lay->addWidget(*p.grid, 1);
+        lay->addWidget(*p.view, 1);
         auto* row = new QHBoxLayout;
         for (QWidget* w : {static_cast<QWidget*>(*p.first), static_cast<QWidget*>(*p.last),
                            static_cast<QWidget*>(*p.typed), static_cast<QWidget*>(*p.number)})
@@ -382,14 +381,19 @@ QWidget* TfSornTM_C::buildArchiveNotebook()
         lay->addLayout(row);
         return page;
     };
-    QWidget* oper = goToPage("tsOper", {&sgCurArc, "sgCurArc", kOperRows, 15, &sCurEnd, "sCurEnd", &sCurBeg,
-                                               "sCurBeg", &sArdCur, "sArdCur", &eAdrCur, "eAdrCur"});
-    QWidget* alarm = goToPage("tsAlarm", {&sgAlArc, "sgAlArc", kAlarmRows, 37, &sAlEnd, "sAlEnd", &sAlBeg,
-                                                  "sAlBeg", &sArdAl, "sArdAl", &eAlarm, "eAlarm"});
-    sgAlSensArc = grid(alarm, "sgAlSensArc", 33, 8);
+    QWidget* oper = goToPage("tsOper", {&sgCurArc, &grids.sgCurArc, "sgCurArc", &sCurEnd, "sCurEnd", &sCurBeg,
+                                        "sCurBeg", &sArdCur, "sArdCur", &eAdrCur, "eAdrCur"});
+    QWidget* alarm = goToPage("tsAlarm", {&sgAlArc, &grids.sgAlArc, "sgAlArc", &sAlEnd, "sAlEnd", &sAlBeg,
+                                          "sAlBeg", &sArdAl, "sArdAl", &eAlarm, "eAlarm"});
+    sgAlSensArc = named(new ArchiveGridView(grids.sgAlSensArc, alarm), "sgAlSensArc");
+    // One row per sensor: nothing there to choose.
+    sgAlSensArc->setSelectionMode(QAbstractItemView::NoSelection);
+    sgAlSensArc->clearSelection();
     static_cast<QVBoxLayout*>(alarm->layout())->addWidget(sgAlSensArc, 1);
-    QWidget* chg = goToPage("tsChg", {&sgChgArc, "sgChgArc", kChgRows, 8, &sChgEnd, "sChgEnd", &sChgBeg,
-                                            "sChgBeg", &sAdrChg, "sAdrChg", &eChg, "eChg"});
+    QWidget* chg = goToPage("tsChg", {&sgChgArc, &grids.sgChgArc, "sgChgArc", &sChgEnd, "sChgEnd", &sChgBeg,
+                                      "sChgBeg", &sAdrChg, "sAdrChg", &eChg, "eChg"});
+    for (ArchiveGridView* v : {sgCurArc, sgAlArc, sgChgArc, sgAlSensArc})
+        v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
 
     auto* specialPage = named(new QWidget, "tsSpecArc");
     auto* specialLay = new QVBoxLayout(specialPage);
@@ -403,50 +407,39 @@ QWidget* TfSornTM_C::buildArchiveNotebook()
     TN_Arc->addTab(chg, QString());
     TN_Arc->addTab(specialPage, QString());
 
-    for (QTableWidget* g : {sgCurArc, sgAlArc, sgChgArc}) {
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    }
-    sgAlSensArc->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
     // The go-to buttons: the first row, the last one and the typed number.
     struct GoTo {
         QToolButton* first;
         QToolButton* last;
         QToolButton* typed;
         QLineEdit* number;
-        QTableWidget* grid;
-        int lastRow;
+        ArchiveGrid* grid;
         bool alarms;
     };
-    for (const GoTo& g : {GoTo{sCurEnd, sCurBeg, sArdCur, eAdrCur, sgCurArc, kOperRows - 1, false},
-                          GoTo{sChgEnd, sChgBeg, sAdrChg, eChg, sgChgArc, kChgRows - 1, false},
-                          GoTo{sAlEnd, sAlBeg, sArdAl, eAlarm, sgAlArc, kAlarmRows - 1, true}}) {
+    for (const GoTo& g : {GoTo{sCurEnd, sCurBeg, sArdCur, eAdrCur, &grids.sgCurArc, false},
+                          GoTo{sChgEnd, sChgBeg, sAdrChg, eChg, &grids.sgChgArc, false},
+                          GoTo{sAlEnd, sAlBeg, sArdAl, eAlarm, &grids.sgAlArc, true}}) {
         auto go = [g](int row) {
-            SelectArchiveRow(g.grid, row);
+            SelectArchiveRow(*g.grid, row);
             if (g.alarms)
-                CallHook(ControllerArcSeam().unpackSensorAlarms);
+                UnpackSensorAlarms();
         };
         connect(g.first, &QToolButton::clicked, this, [go] { go(1); });
-        connect(g.last, &QToolButton::clicked, this, [go, g] { go(g.lastRow); });
+        connect(g.last, &QToolButton::clicked, this, [go, g] { go(g.grid->rowCount() - 1); });
         connect(g.typed, &QToolButton::clicked, this, [go, g] {
             bool ok = false;
             const int n = g.number->text().trimmed().toInt(&ok);
             go(ok ? n + 1 : -1);
         });
     }
-    connect(sgAlArc, &QTableWidget::cellClicked, this, [] { CallHook(ControllerArcSeam().unpackSensorAlarms); });
+    connect(sgAlArc, &QTableView::clicked, this, [] { UnpackSensorAlarms(); });
     return TN_Arc;
 }
 
-void TfSornTM_C::SelectArchiveRow(QTableWidget* grid, int row)
+void TfSornTM_C::SelectArchiveRow(ArchiveGrid& grid, int row)
 {
-    if (row < 1 || row >= grid->rowCount())
-        return;
-    grid->selectRow(row);
-    grid->scrollToItem(grid->item(row, 0) ? grid->item(row, 0) : nullptr);
-    grid->setCurrentCell(row, 0);
+    if (row >= 1 && row < grid.rowCount())
+        grid.setRow(row);
 }
 
 void TfSornTM_C::setCaptions()
@@ -544,8 +537,10 @@ void TfSornTM_C::tInitYMCTimer()
     St().IsNewCor = true;
     InitSensorTable();
     InitArchiveIndexGrid(sgArc);
-    if (ControllerArcSeam().initArchiveGrids)
-        ControllerArcSeam().initArchiveGrids(*this);
+    InitOperationalGrid();
+    InitInterventionGrid();
+    InitAlarmPageGrid();
+    InitSensorAlarmGrid();
 }
 
 void TfSornTM_C::rdYMCClick()
@@ -580,12 +575,21 @@ void TfSornTM_C::N5Click()
 {
     const QString folder = ProgramPath(QString::fromLatin1(YmcFolderRel));
     QDir().mkpath(folder);
-    const QString path = ChooseFile(this, QStringLiteral("OD_YMC"), false, folder, YmcText(YmcRow::FileFilter), QString());
-    if (path.isEmpty() || !OpenOrCreateControllerFile(path))
+    QString path = ChooseFileOrNew(this, QStringLiteral("OD_YMC"), folder, YmcText(YmcRow::FileFilter));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ymc");
+    // A new file carries the serial number in every slot header: without one
+    // there is nothing to make it for.
+    if (!QFileInfo::exists(path) && YmcView().eSerNum.trimmed() == QLatin1String("X")) {
+        ErrorBox(YmcText(YmcRow::ReadFirst));
+        return;
+    }
+    if (!OpenOrCreateControllerFile(path))
         return;
     // The file stays open: what the archive reader reads next is stored in it.
-    ReadControllerParams();
-    CallHook(ControllerArcSeam().loadArchiveFile);
+    StartFileRead();
 }
 
 void TfSornTM_C::MODEM1Click() { ShowDiagFlags(this); }
@@ -663,7 +667,7 @@ void TfSornTM_C::CollectView()
 
 void TfSornTM_C::ShowArchiveGrids()
 {
-    for (QTableWidget* g : {sgCurArc, sgChgArc, sgAlArc})
+    for (ArchiveGridView* g : {sgCurArc, sgChgArc, sgAlArc})
         g->show();
     sgSpecArc->hide();
 }

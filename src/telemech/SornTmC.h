@@ -8,8 +8,9 @@
 // program.
 
 #include <QDialog>
-#include <functional>
 
+class ArchiveGrid;
+class ArchiveGridView;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -92,18 +93,18 @@ public:
     QTableWidget* sgArc;
 
     QTabWidget* TN_Arc;
-    QTableWidget* sgCurArc;
+    ArchiveGridView* sgCurArc;
     QToolButton* sCurEnd;
     QToolButton* sCurBeg;
     QToolButton* sArdCur;
     QLineEdit* eAdrCur;
-    QTableWidget* sgAlArc;
-    QTableWidget* sgAlSensArc;
+    ArchiveGridView* sgAlArc;
+    ArchiveGridView* sgAlSensArc;
     QToolButton* sAlBeg;
     QToolButton* sAlEnd;
     QToolButton* sArdAl;
     QLineEdit* eAlarm;
-    QTableWidget* sgChgArc;
+    ArchiveGridView* sgChgArc;
     QToolButton* sChgEnd;
     QToolButton* sChgBeg;
     QToolButton* sAdrChg;
@@ -122,7 +123,7 @@ public:
     void cbTablSensClick();
     // Row `row` of an archive grid selected; a row the grid does not have
     // leaves the selection as it was.
-    static void SelectArchiveRow(QTableWidget* grid, int row);
+    static void SelectArchiveRow(ArchiveGrid& grid, int row);
 
     // The controller view shown in the controls, and the controls copied back.
     void ShowView();
@@ -157,13 +158,3 @@ void ShowSornTM_C();
 // The archive index grid sgArc: widths, titles and the four archive names in
 // the interface language.
 void InitArchiveIndexGrid(QTableWidget* grid);
-
-// What the archive reader adds to the window: the grids of the archive
-// notebook set up, the per-sensor alarms of the selected alarm page, and the
-// archive slots of the open archive file loaded into the grids.
-struct ControllerArchiveSeams {
-    std::function<void(TfSornTM_C& window)> initArchiveGrids;
-    std::function<void()> unpackSensorAlarms;
-    std::function<void()> loadArchiveFile;
-};
-ControllerArchiveSeams& ControllerArcSeam();

@@ -1,7 +1,7 @@
 #pragma once
-// Texts of the controller window and of its parameter read and write:
-// menus, panels, tabs, field labels, the sensor table's titles, the archive
-// index grid and the messages of the value checks.  Language triples
+// Texts of the controller window, of its parameter read and write and of
+// its archive window: menus, panels, tabs, field labels, the sensor table's
+// titles, the archive index grid and the messages of the value checks.  Language triples
 // (Ukrainian, Russian, English); rows written with R() have one form only.
 
 #include <QString>
@@ -88,7 +88,16 @@
     T(Writing, "Запис параметрів", "Запись параметров", "Writing parameters") \
     T(ReadFirst, "прочитайте параметри!", "прочитайте параметры!", "read the parameters!") \
     T(RangeHint, "допустимий набір 0..6!", "допустимый набор 0..6!", "valid set is 0..6!") \
-    T(SetError, "Помилка набору параметра - \"", "Ошибка набора параметра - \"", "Parameter set error - \"")
+    T(SetError, "Помилка набору параметра - \"", "Ошибка набора параметра - \"", "Parameter set error - \"") \
+    /* archive window */ \
+    T(ArcWindow, "АРХІВИ", "АРХИВЫ", "ARCHIVES") \
+    T(ArcCurBox, "Оперативний архів 0..16384", "Оперативный архив 0..16384", "Operational archive 0..16384") \
+    T(ArcChgBox, "Архів втручань 0..1024", "Архив вмешательств 0..1024", "Intervention archive 0..1024") \
+    T(ArcAlarmBox, "Архів позаштатний 0..127", "Архив внештатный 0..127", "Abnormal archive 0..127") \
+    T(ArcFirst, "адр. старт", "адр. старт", "addr. start") \
+    T(ArcLast, "адр. стоп", "адр. стоп", "addr. stop") \
+    T(ArcStart, "СТАРТ", "СТАРТ", "START") \
+    T(NoTasks, "немає завдань!", "нет заданий!", "no tasks!")
 
 #define YMC_ROW_ID3(id, a, b, c) id,
 #define YMC_ROW_ID1(id, a) id,

@@ -2,6 +2,7 @@
 
 #include "classic/CorrectHooks.h"
 #include "telemech/PParYmc.h"
+#include "telemech/RdArcYM.h"
 #include "telemech/SornTmC.h"
 
 void RegisterControllerWindowHooks(const TmLauncherSetter& setLauncher)
@@ -12,4 +13,5 @@ void RegisterControllerWindowHooks(const TmLauncherSetter& setLauncher)
         return;
     setLauncher(QStringLiteral("ShowSornTM_C"), [](const QVariant&) { ShowSornTM_C(); });
     setLauncher(QStringLiteral("ShowPPar_YMC"), [](const QVariant&) { ShowPPar_YMC(SornTmCWindow()); });
+    setLauncher(QStringLiteral("ShowControllerArchives"), [](const QVariant&) { ShowControllerArchives(); });
 }

@@ -33,7 +33,10 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
                              "ShowWaitProc", "ShowEdCorBD", "ShowEdGas"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
     EXPECT_EQ(names.size(), 84);
+    EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowControllerArchives")));
 
+    // A window taken out of the registry stands for one not built yet.
+    const Launcher kept = SetLauncher(QStringLiteral("ShowControllerArchives"), nullptr);
     Launch(QStringLiteral("ShowControllerArchives"));
     Launch(QStringLiteral("NoSuchWindow"));
     ASSERT_EQ(msgs.boxes.size(), 2u);
@@ -42,6 +45,7 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
     EXPECT_EQ(msgs.boxes[0].icon, MsgIcon::Warning);
     EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowControllerArchives")));
     EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowAboutForm")));
+    SetLauncher(QStringLiteral("ShowControllerArchives"), kept);
 }
 
 TEST_F(Launchers, NotAvailableNamesTheWindowByItsCaptionInTheLanguage)
@@ -61,7 +65,9 @@ TEST_F(Launchers, NotAvailableNamesTheWindowByItsCaptionInTheLanguage)
         SCOPED_TRACE(c.name);
         St().LanguageIndex = std::uint8_t(c.lang);
         msgs.boxes.clear();
+        const Launcher kept = SetLauncher(QString::fromLatin1(c.name), nullptr);
         Launch(QString::fromLatin1(c.name));
+        SetLauncher(QString::fromLatin1(c.name), kept);
         EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.text)});
     }
 }
@@ -92,12 +98,13 @@ TEST_F(Launchers, AWindowJoinsUnderItsNameAndGetsItsValue)
 {
     QVariant got;
     const Launcher before = SetLauncher(QStringLiteral("ShowControllerArchives"), [&](const QVariant& v) { got = v; });
-    EXPECT_FALSE(before);
+    EXPECT_TRUE(before);
     Launch(QStringLiteral("ShowControllerArchives"), 4);
     EXPECT_EQ(got.toInt(), 4);
     EXPECT_TRUE(msgs.boxes.empty());
     SetLauncher(QStringLiteral("ShowControllerArchives"), nullptr);
     EXPECT_FALSE(LauncherAvailable(QStringLiteral("ShowControllerArchives")));
+    SetLauncher(QStringLiteral("ShowControllerArchives"), before);
 }
 
 TEST_F(Launchers, ModulePollingWindowOpensModallyWithItsKind)

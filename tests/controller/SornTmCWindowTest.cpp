@@ -5,14 +5,25 @@
 
 #include "YmcWindowFixture.h"
 
+#include "classic/ArchiveGrid.h"
+#include "classic/CorrectGridView.h"
 #include "classic/CorrectHooks.h"
 #include "shell/ProgramState.h"
 #include "support/Fit.h"
 #include "telemech/SornTmC.h"
+#include "newcorr/PageFile.h"
+#include "support/Files.h"
+#include "telemech/ControllerView.h"
 #include "telemech/SostYmc.h"
+#include "telemech/YmcArcGrids.h"
+#include "telemech/YmcFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -77,6 +88,12 @@ TEST_F(SornTmCWindowTest, CaptionsFollowTheLanguageAndTheWindowFitsASmallScreen)
                 const QStringList more = FitProblems(&w);
                 EXPECT_TRUE(more.isEmpty()) << "tab " << page << ": " << more.join(u'\n').toStdString();
             }
+            for (int page = 1; page < w.TN_Arc->count(); ++page) {
+                w.TN_Arc->setCurrentIndex(page);
+                SaveShot(&w, QStringLiteral("controller-window-%1-archive%2").arg(c.lang).arg(page));
+                const QStringList more = FitProblems(&w);
+                EXPECT_TRUE(more.isEmpty()) << "archive page " << page << ": " << more.join(u'\n').toStdString();
+            }
         });
     }
 }
@@ -140,42 +157,130 @@ TEST_F(SornTmCWindowTest, OnlyARightButtonReleaseOverTheSensorTableOpensTheLegen
     EXPECT_EQ(lines.first(), U("0x01 - датчик отключен (адрес = 0)"));
 }
 
-TEST_F(SornTmCWindowTest, TheGoToButtonsSelectTheirRowsAndAPageRefreshesItsSensors)
+TEST_F(SornTmCWindowTest, TheGoToButtonsSelectTheirRows)
 {
-    int unpacked = 0;
-    ControllerArcSeam().unpackSensorAlarms = [&] { ++unpacked; };
     openWindow([&](TfSornTM_C& w) {
         struct Case {
             QToolButton* button;
             QLineEdit* number;
             const char* typed;
-            QTableWidget* grid;
-            int row;   // expected current row
-            int unpacks;
+            ArchiveGridView* grid;
+            int row;   // expected selected row of the grid
         };
         const Case cases[] = {
-            {w.sAlBeg, nullptr, nullptr, w.sgAlArc, 128, 1},
-            {w.sAlEnd, nullptr, nullptr, w.sgAlArc, 1, 1},
-            {w.sArdAl, w.eAlarm, "5", w.sgAlArc, 6, 1},
+            {w.sAlBeg, nullptr, nullptr, w.sgAlArc, 128},
+            {w.sAlEnd, nullptr, nullptr, w.sgAlArc, 1},
+            {w.sArdAl, w.eAlarm, "5", w.sgAlArc, 6},
             // No such page: the selection stays where it was.
-            {w.sArdAl, w.eAlarm, "128", w.sgAlArc, 6, 1},
-            {w.sArdAl, w.eAlarm, "x", w.sgAlArc, 6, 1},
-            {w.sCurBeg, nullptr, nullptr, w.sgCurArc, 16384, 0},
-            {w.sCurEnd, nullptr, nullptr, w.sgCurArc, 1, 0},
-            {w.sArdCur, w.eAdrCur, "100", w.sgCurArc, 101, 0},
-            {w.sChgBeg, nullptr, nullptr, w.sgChgArc, 1024, 0},
-            {w.sAdrChg, w.eChg, "3", w.sgChgArc, 4, 0},
+            {w.sArdAl, w.eAlarm, "128", w.sgAlArc, 6},
+            {w.sArdAl, w.eAlarm, "-1", w.sgAlArc, 6},
+            {w.sArdAl, w.eAlarm, "x", w.sgAlArc, 6},
+            {w.sCurBeg, nullptr, nullptr, w.sgCurArc, 16384},
+            {w.sCurEnd, nullptr, nullptr, w.sgCurArc, 1},
+            {w.sArdCur, w.eAdrCur, "100", w.sgCurArc, 101},
+            {w.sArdCur, w.eAdrCur, "16384", w.sgCurArc, 101},
+            {w.sChgBeg, nullptr, nullptr, w.sgChgArc, 1024},
+            {w.sAdrChg, w.eChg, "3", w.sgChgArc, 4},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.button->objectName().toStdString() + " " + (c.typed ? c.typed : ""));
             if (c.number)
                 c.number->setText(QString::fromLatin1(c.typed));
-            unpacked = 0;
             c.button->click();
-            EXPECT_EQ(c.grid->currentRow(), c.row);
-            EXPECT_EQ(unpacked, c.unpacks);
+            EXPECT_EQ(c.grid->grid().row(), c.row);
+            EXPECT_EQ(c.grid->currentIndex().row() + 1, c.row);
         }
     });
+}
+
+TEST_F(SornTmCWindowTest, TheAlarmGoToButtonAndAClickOnAPageShowItsSensors)
+{
+    openWindow([&](TfSornTM_C& w) {
+        YmcView().eSerNum = QStringLiteral("4512");
+        w.ShowView();
+        ArchiveGrid& pages = YmcArc().sgAlArc;
+        const ArchiveGrid& sensors = YmcArc().sgAlSensArc;
+        // Page 5 of this controller and page 2 of another one, first sensor only.
+        pages.setCell(6, 2, QStringLiteral("4512"));
+        pages.setCell(6, 6, QStringLiteral("00 80 01 00 10 00 03 00 03 21 05 00 00 00 00 00 "));
+        pages.setCell(3, 2, QStringLiteral("777"));
+        pages.setCell(3, 6, QStringLiteral("01 00 01 00 01 00 01 00 01 01 01 00 00 00 00 00 "));
+        const QStringList page5 = {"65536", "2", "32", "3", "3", "33", "5"};
+        const auto firstSensor = [&] {
+            QStringList row;
+            for (int c = 1; c < 8; ++c)
+                row << sensors.cell(1, c);
+            return row;
+        };
+
+        w.TN_Arc->setCurrentIndex(1);
+        w.eAlarm->setText(QStringLiteral("5"));
+        QTest::mouseClick(w.sArdAl, Qt::LeftButton);
+        EXPECT_EQ(pages.row(), 6);
+        EXPECT_EQ(firstSensor(), page5);
+
+        // Another controller's page is selected, its sensors not shown.
+        const auto clickRow = [&](int row) {
+            const QRect cell = w.sgAlArc->visualRect(w.sgAlArc->model()->index(row - 1, 0));
+            QTest::mouseClick(w.sgAlArc->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        clickRow(3);
+        EXPECT_EQ(pages.row(), 3);
+        EXPECT_EQ(firstSensor(), page5);
+
+        YmcArc().sgAlSensArc.setCell(1, 1, QString());
+        clickRow(6);
+        EXPECT_EQ(pages.row(), 6);
+        EXPECT_EQ(firstSensor(), page5);
+    });
+}
+
+TEST_F(SornTmCWindowTest, TheFileMenuMakesANewFileOnlyWhileASerialNumberIsShownAndKeepsItOpen)
+{
+    struct Case {
+        const char* serial;
+        const char* typed;
+        const char* made;   // the file then open, or none
+        const char* said;
+    };
+    const Case cases[] = {
+        {"X", "000777.ymc", nullptr, "прочитайте параметры!"},
+        {"4512", "000777.ymc", "000777.ymc", nullptr},
+        // A name typed without its extension gets it.
+        {"4512", "mine", "mine.ymc", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.serial) + " " + c.typed);
+        QStringList dialogs;
+        other = [&](QDialog& d) {
+            auto* fd = qobject_cast<QFileDialog*>(&d);
+            if (!fd)
+                return runUntilClosed(d);
+            dialogs << fd->objectName();
+            return TypeIntoFileDialog(*fd, folder.path(QStringLiteral("YMC/") + QString::fromLatin1(c.typed)));
+        };
+        msgs.boxes.clear();
+        bool open = false;
+        openWindow([&](TfSornTM_C& w) {
+            YmcView().eSerNum = QString::fromLatin1(c.serial);
+            w.ShowView();
+            w.N5->trigger();
+            open = ControllerFileOpen();
+        });
+        ClosePageFile();
+        EXPECT_EQ(dialogs, QStringList{QStringLiteral("OD_YMC")});
+        EXPECT_EQ(msgs.texts(), c.said ? QStringList{U(c.said)} : QStringList{});
+        EXPECT_EQ(open, c.made != nullptr);
+        const QStringList made = QDir(folder.path(QStringLiteral("YMC"))).entryList(QDir::Files);
+        EXPECT_EQ(made, c.made ? QStringList{QString::fromLatin1(c.made)} : QStringList{});
+        if (c.made) {
+            const QString path = folder.path(QStringLiteral("YMC/") + QString::fromLatin1(c.made));
+            EXPECT_EQ(St().YmcFileName, path);
+            EXPECT_EQ(QFileInfo(path).size(), kYmcNewFileBytes);
+            EXPECT_TRUE(folder.read(QStringLiteral("YMC/") + QString::fromLatin1(c.made)).left(32).contains("/004512/"));
+            QFile::remove(path);
+        }
+    }
 }
 
 TEST_F(SornTmCWindowTest, ANumberOutsideZeroToSixWhileTypingShowsTheHintAndStays)

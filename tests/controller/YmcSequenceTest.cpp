@@ -5,12 +5,14 @@
 
 #include "YmcWindowFixture.h"
 
+#include "classic/CorrectGridView.h"
 #include "shell/ProgramState.h"
 #include "sim/lib/ControllerSim.h"
 #include "sim/lib/SimFaults.h"
 #include "support/Files.h"
 #include "support/Fit.h"
 #include "telemech/ControllerView.h"
+#include "telemech/RdArcYM.h"
 #include "telemech/SornTmC.h"
 
 #include <QAction>
@@ -264,8 +266,6 @@ TEST_F(YmcSequenceTest, TheFileMenuLoadsTheParametersAReadStored)
     controller();
     openWindow([](TfSornTM_C& w) { w.rdYMC->trigger(); });
     ASSERT_TRUE(folder.exists(fileName()));
-    int loads = 0;
-    ControllerArcSeam().loadArchiveFile = [&] { ++loads; };
     QString serial, version, address;
     QStringList dialogs, folders;
     other = [&](QDialog& d) {
@@ -289,7 +289,6 @@ TEST_F(YmcSequenceTest, TheFileMenuLoadsTheParametersAReadStored)
     EXPECT_EQ(serial, QStringLiteral("4512"));
     EXPECT_TRUE(version.startsWith(QStringLiteral("SornLA")));
     EXPECT_EQ(address, QStringLiteral("2"));
-    EXPECT_EQ(loads, 1);
     EXPECT_EQ(QFileInfo(folder.path(fileName())).size(), 1797696);
 }
 
@@ -310,6 +309,13 @@ TEST_F(YmcSequenceTest, TheArchivesMenuReadsTheSerialNumberThenOpensTheArchiveWi
 {
     controller();
     bool gridShown = false, specialHidden = false;
+    QStringList opened;
+    other = [&](QDialog& d) {
+        if (!qobject_cast<TfRdArcYM*>(&d))
+            return runUntilClosed(d);
+        opened << d.objectName();
+        return int(QDialog::Rejected);
+    };
     openWindow([&](TfSornTM_C& w) {
         // A file loading leaves the special grid up in place of the others.
         w.sgCurArc->hide();
@@ -322,6 +328,7 @@ TEST_F(YmcSequenceTest, TheArchivesMenuReadsTheSerialNumberThenOpensTheArchiveWi
     });
     EXPECT_EQ(asked(), (std::vector<Asked>{{3, 0x0000}}));
     EXPECT_EQ(launched(), (QStringList{QStringLiteral("ShowStepSornM"), QStringLiteral("ShowControllerArchives")}));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("fRdArcYM")});
     EXPECT_TRUE(gridShown);
     EXPECT_TRUE(specialHidden);
 }

@@ -25,7 +25,6 @@ void YmcWindowTest::TearDown()
     SetModalRunner({});
     m_line.reset();
     m_sim.reset();
-    ControllerArcSeam() = {};
     NcDecoder() = NcDecoderHooks{};
     CorrHook() = CorrectHooks{};
     Hooks().ApplyTmModemOptions = nullptr;
