@@ -241,7 +241,10 @@ void ControllerDevice::setValue(quint16 reg, quint32 v)
 QByteArray ControllerDevice::answer(const NcRequest& r, int refuseWith)
 {
     Request logged{r.raw, r.function, 0, 0, 0};
-    if (r.raw.size() >= 6) {
+    if (r.function == ArchiveFunction && r.raw.size() == ArchiveRequestSize) {
+        logged.kind = quint8(r.raw[2]);
+        logged.record = GetLe(r.raw, 4, 4);
+    } else if (r.raw.size() >= 6) {
         logged.reg = Be16(r.raw, 2);
         logged.quantity = Be16(r.raw, 4);
     }
@@ -260,6 +263,9 @@ QByteArray ControllerDevice::answer(const NcRequest& r, int refuseWith)
             break;
         case kWriteCoils:
             reply = writeCoils(r, &code);
+            break;
+        case ArchiveFunction:
+            reply = readArchive(r, &code);
             break;
         default:
             code = nc::ExcFunction;
@@ -369,6 +375,41 @@ QByteArray ControllerDevice::writeCoils(const NcRequest& r, int* code)
     setAlarmWords(0, 0);
     ++m_resets;
     return WithPlainCrc(f.left(6));
+}
+
+QByteArray ControllerDevice::readArchive(const NcRequest& r, int* code)
+{
+    const QByteArray& f = r.raw;
+    if (f.size() != ArchiveRequestSize || quint8(f[3]) == 0) {
+        *code = nc::ExcValue;
+        return {};
+    }
+    // One record a request, whatever the count asks: the first one.
+    const qint64 n = GetLe(f, 4, 4);
+    const QByteArray record = n < ControllerArchive::recordCount(quint8(f[2]))
+                                  ? m_archive.record(quint8(f[2]), int(n))
+                                  : QByteArray();
+    if (record.isEmpty()) {
+        *code = nc::ExcAddress;
+        return {};
+    }
+    return WithPlainCrc(f.left(4) + record);
+}
+
+QByteArray ControllerDevice::answerPage(const NcRequest& r)
+{
+    Request logged{r.raw, 0, 0, 0, 0};
+    logged.page = r.page;
+    const int p = r.page - AlarmFirstPage;
+    QByteArray reply;
+    if (p >= 0 && p < AlarmPages) {
+        reply = m_archive.pageReply(p, quint16(m_serial));
+    } else {
+        reply = nc::Refusal(r.page);
+        logged.exception = -1;
+    }
+    m_log.push_back(logged);
+    return reply;
 }
 
 }  // namespace sim

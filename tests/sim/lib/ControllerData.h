@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "sim/lib/ControllerArchive.h"
 #include "sim/lib/NewCorrDevice.h"
 
 namespace sim {
@@ -111,13 +112,22 @@ public:
     quint32 password() const { return value(ctl::PasswordReg); }
     void setPassword(quint32 p) { setValue(ctl::PasswordReg, p); }
 
+    // Its archives (a default fill on until a test says otherwise).
+    ControllerArchive& archive() { return m_archive; }
+    const ControllerArchive& archive() const { return m_archive; }
+
     // Every frame answered, and what it got.
     struct Request {
         QByteArray raw;
-        int function = 0;
+        int function = 0; // 0: a memory page request
         quint16 reg = 0;
         int quantity = 0;
-        int exception = 0; // 0: answered with data or acknowledged
+        int exception = 0; // 0: answered with data or acknowledged; -1: a page refused
+        // Function 0x42: the archive and record asked.  A page request: the
+        // device page address.
+        int kind = -1;
+        qint64 record = -1;
+        int page = -1;
     };
     const std::vector<Request>& requests() const { return m_log; }
     void clearLog() { m_log.clear(); }
@@ -126,6 +136,9 @@ public:
     // The answer to a frame for this address; `refuseWith` not 0: refused
     // with that code, nothing done.
     QByteArray answer(const NcRequest& r, int refuseWith = 0);
+    // The answer to a memory page request: the alarm page, the no-data page,
+    // or the refusal for an address outside the alarm area.
+    QByteArray answerPage(const NcRequest& r);
 
 private:
     quint32 value(quint16 reg) const;
@@ -135,6 +148,7 @@ private:
     QByteArray writeHolding(const NcRequest& r, int* code);
     QByteArray readInput(const NcRequest& r, int* code) const;
     QByteArray writeCoils(const NcRequest& r, int* code);
+    QByteArray readArchive(const NcRequest& r, int* code);
 
     quint32 m_serial;
     int m_address;
@@ -149,6 +163,7 @@ private:
     qint64 m_clockSetMs = 0;
     std::vector<Request> m_log;
     int m_resets = 0;
+    ControllerArchive m_archive;
 };
 
 }  // namespace sim

@@ -118,6 +118,17 @@ Cut TakeRequest(const QByteArray& buf, NcRequest* r, int* used)
         }
         return buf.size() < longest ? Cut::Wait : Cut::Bad;
     }
+    // The logging controller's archive request has a fixed length; taken
+    // at the first CRC that holds, a record number could end it early.
+    if (r->function == 0x42) {
+        if (buf.size() < 10)
+            return Cut::Wait;
+        if (!EndsWithPlainCrc(buf.left(10)))
+            return Cut::Bad;
+        r->kind = NcKind::OtherModbus;
+        *used = 10;
+        return Cut::Done;
+    }
     // Other functions of the family: whole when the bytes so far end with
     // their CRC.
     static const QByteArray kOther = QByteArray::fromHex("0102040506" "0F4142");

@@ -332,7 +332,9 @@ std::optional<QString> StartController(const SimOptions& o, QObject* owner, QTex
         << "function 3 and 16: serial 0000, pool 0020, clock 0200, correction 0210, summer time 0220,\n"
         << "intervals 0230..0260, speed 0270, password 0730; function 4: version 0004, supply, alarm words\n"
         << "and states 0100..0123, sensors 0300 + 16 x place, archive indexes 0500..050F;\n"
-        << "function 15: coils 0400 x 32 clear the alarm words\n"
+        << "function 15: coils 0400 x 32 clear the alarm words;\n"
+        << "function 0x42: operational records 0..16383 (kind 0), intervention records 0..1023 (kind 1);\n"
+        << "memory pages 2152..2279: alarm pages 0..127\n"
         << "sensor places (bus address/state):";
     for (int p = 0; p < ctl::Sensors; ++p)
         if (d.busAddress(p) != 0)
@@ -459,7 +461,8 @@ const std::vector<SimKind>& SimKinds()
         {QStringLiteral("telemech"),
          QStringLiteral("telemechanics unit (newer corrector's pages, Modbus values, counters, coils)"), StartTelemech},
         {QStringLiteral("controller"),
-         QStringLiteral("Modbus logging controller (functions 3, 4, 15, 16; sensors, parameters)"), StartController},
+         QStringLiteral("Modbus logging controller (functions 3, 4, 15, 16, 0x42; sensors, parameters, archives)"),
+         StartController},
         {QStringLiteral("module"), QStringLiteral("GSM communication module (iQNS frames with CRC-16)"), StartModule},
         {QStringLiteral("qvu16"), QStringLiteral("serial transfer unit, zones of corrector images (115200 baud)"),
          StartQvu16},
@@ -489,7 +492,7 @@ QString SimUsage()
          "                [--refuse-code CODE[=EXC]]... [--silent-after-writes N]\n"
          "                [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
          "       sorn-sim controller --port COMn [--program-folder DIR] [--serial N] [--ident TEXT]\n"
-         "                [--address N] [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
+         "                [--address N] [--fault NAME[=VALUE][:TIMES][@REGISTER|@op:N|@chg:N|@page:N]]...\n"
          "       sorn-sim module --port COMn [--program-folder DIR] [--serial N] [--ident TEXT] [--type N]\n"
          "                [--unlock F,L,A,B,W,S,M] [--behind-modem] [--task-date DD.MM.YYYY]\n"
          "                [--task-servers S1,S2] [--fault NAME[=VALUE][:TIMES][@CODE]]...\n\n"
@@ -561,7 +564,11 @@ QString SimUsage()
          "  --fault RULE@CODE      module: the fault for command CODE only (silent@203: 203 never answered)\n"
          "  --fault RULE@REGISTER  newer corrector: the fault for the parameter frames of that register only\n"
          "                         (exception=24@832: clock reads and writes refused with 0x18); controller:\n"
-         "                         the frames of that start register (exception=2@560: interval 1 refused)\n\n"
+         "                         the frames of that start register (exception=2@560: interval 1 refused)\n"
+         "  --fault RULE@op:N      controller: the fault for operational record N only; op:N-M records N..M,\n"
+         "                         op:N- N and after (silent@op:50-); chg: the intervention records, page:\n"
+         "                         alarm pages 0..127 (refuse@page:5, no-data@page:0-9, bad-record@page:7:\n"
+         "                         a bad alarm-block CRC; bad-record@chg:3: a bad record CRC)\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
@@ -588,6 +595,7 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     bool zonesGiven = false;
     bool moduleOnly = false;
     bool telemechOnly = false;
+    bool controllerOnly = false;
     std::vector<std::pair<size_t, int>> atFaults;   // fault, the number after its @
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -751,12 +759,17 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             }
             QString text = v;
             std::optional<int> onlyCode;
+            std::function<bool(const QByteArray&)> archiveWhen;
             if (const int at = int(text.lastIndexOf('@')); at >= 0) {
                 // a module's command code or a newer corrector's register,
-                // told apart once the kind is known
-                if (!number(text.mid(at + 1), 0, 65535, &n))
-                    return fail(QStringLiteral("bad command code or register in fault \"%1\"").arg(v));
-                onlyCode = int(n);
+                // told apart once the kind is known, or the controller's
+                // records or pages
+                archiveWhen = ControllerSim::ForArchiveText(text.mid(at + 1));
+                if (!archiveWhen && !number(text.mid(at + 1), 0, 65535, &n))
+                    return fail(QStringLiteral("bad command code, register or archive place in fault \"%1\"")
+                                    .arg(v));
+                if (!archiveWhen)
+                    onlyCode = int(n);
                 text.truncate(at);
             }
             QString why;
@@ -765,6 +778,10 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
                 return fail(why);
             if (onlyCode)
                 atFaults.emplace_back(o.faults.size(), *onlyCode);
+            if (archiveWhen) {
+                f->when = archiveWhen;
+                controllerOnly = true;
+            }
             o.faults.push_back(*f);
         } else if (a.startsWith("-")) {
             return fail(QStringLiteral("unknown or incomplete option \"%1\"").arg(a));
@@ -803,6 +820,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     if (moduleOnly && o.kind != "module")
         return fail(QStringLiteral("--type, --unlock, --behind-modem, --task-date, --task-servers and faults @CODE "
                                    "are the module's (faults @REGISTER the newer corrector's)"));
+    if (controllerOnly && o.kind != "controller")
+        return fail(QStringLiteral("faults @op:, @chg: and @page: are the controller's"));
     if (telemechOnly && o.kind != "telemech")
         return fail(QStringLiteral("--variant, --edition, --refuse-code and --silent-after-writes are the "
                                    "telemechanics unit's"));

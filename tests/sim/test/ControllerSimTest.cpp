@@ -247,7 +247,6 @@ TEST_F(ControllerSimTest, BytesThatBeginNoFrameOrAreForAnotherAddressGetNoAnswer
     } cases[] = {
         {"address 2", Hex("02 03 02 00 00 04 45 82")},
         {"a bad CRC", Hex("01 03 00 00 00 04 44 08")},
-        {"a memory page request", Hex("88 68 99 A1")},
         {"stray bytes", Hex("FF 00 13")},
     };
     for (const Case& c : cases) {
