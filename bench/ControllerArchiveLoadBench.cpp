@@ -93,9 +93,8 @@ void BM_ControllerArchiveLoad(benchmark::State& state)
     load(state);
 }
 
-void BM_ControllerArchiveLoadViews(benchmark::State& state)
+std::vector<std::unique_ptr<ArchiveGridView>> showViews()
 {
-    FullFile file;
     ControllerArchiveGrids& g = YmcArc();
     std::vector<std::unique_ptr<ArchiveGridView>> views;
     for (ArchiveGrid* grid : {&g.sgCurArc, &g.sgChgArc, &g.sgAlArc, &g.sgAlSensArc}) {
@@ -103,7 +102,32 @@ void BM_ControllerArchiveLoadViews(benchmark::State& state)
         views.back()->resize(1000, 400);
         views.back()->show();
     }
+    return views;
+}
+
+// The views follow every cell as it is written.
+void BM_ControllerArchiveLoadViews(benchmark::State& state)
+{
+    FullFile file;
+    const auto views = showViews();
     load(state);
+}
+
+// The views stop listening while the file loads and take the grids as they
+// stand afterwards.
+void BM_ControllerArchiveLoadViewsAfter(benchmark::State& state)
+{
+    FullFile file;
+    const auto views = showViews();
+    for (auto _ : state) {
+        for (const auto& v : views)
+            v->grid().setListener({});
+        St().YmcFileStage = 0;
+        while (ReadControllerArchiveFile()) {
+        }
+        for (const auto& v : views)
+            v->attach();
+    }
 }
 
 } // namespace
@@ -112,3 +136,5 @@ BENCHMARK(BM_ControllerArchiveLoad)->Unit(benchmark::kMillisecond)->Iterations(3
 SORN_BENCH_COMPARE("BM_ControllerArchiveLoad", "time", 2.0, 1);
 BENCHMARK(BM_ControllerArchiveLoadViews)->Unit(benchmark::kMillisecond)->Iterations(3);
 SORN_BENCH_COMPARE("BM_ControllerArchiveLoadViews", "time", 2.0, 1);
+BENCHMARK(BM_ControllerArchiveLoadViewsAfter)->Unit(benchmark::kMillisecond)->Iterations(3);
+SORN_BENCH_COMPARE("BM_ControllerArchiveLoadViewsAfter", "time", 2.0, 1);
