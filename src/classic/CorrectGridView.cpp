@@ -167,34 +167,57 @@ void ArchiveGridView::applyWidths()
 int ArchiveGridView::textWidth(int col, int firstRow, int lastRow) const
 {
     const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
-    const QFontMetrics cells(font());
+    return std::max(valuesWidth(QFontMetrics(font()), cellMargin, col, firstRow, lastRow), captionWidth(col));
+}
+
+int ArchiveGridView::valuesWidth(const QFontMetrics& cells, int cellMargin, int col, int firstRow,
+                                 int lastRow) const
+{
     int widest = 0;
     for (int r = std::max(firstRow, 0); r <= lastRow && r < m_model->rowCount(); ++r) {
         const QString t = m_model->data(m_model->index(r, col), Qt::DisplayRole).toString();
         if (!t.isEmpty())
-            widest = std::max(widest, cells.size(0, t).width() + cellMargin);
-    }
-    const QString caption = m_model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (!caption.isEmpty()) {
-        const QHeaderView* h = horizontalHeader();
-        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 1;
-        // The caption over the selected row is drawn bold.
-        QFont bold = h->font();
-        bold.setBold(true);
-        widest = std::max(widest, QFontMetrics(bold).size(0, caption).width() + margin);
+            widest = std::max(widest, cells.horizontalAdvance(t) + cellMargin);
     }
     return widest;
 }
 
+int ArchiveGridView::captionWidth(int col) const
+{
+    const QString caption = m_model->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (caption.isEmpty())
+        return 0;
+    // Captions change seldom while cells change by the thousand: measure each once.
+    if (const auto it = m_captionWidths.constFind(caption); it != m_captionWidths.cend())
+        return *it;
+    const QHeaderView* h = horizontalHeader();
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 1;
+    // The caption over the selected row is drawn bold.
+    QFont bold = h->font();
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).size(0, caption).width() + margin;
+    m_captionWidths.insert(caption, width);
+    return width;
+}
+
 void ArchiveGridView::widenFor(int firstRow, int lastRow)
 {
+    const QFontMetrics cells(font());
+    const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
-        const int need = textWidth(c, firstRow, lastRow);
+        const int need = std::max(valuesWidth(cells, cellMargin, c, firstRow, lastRow), captionWidth(c));
         if (need > columnWidth(c))
             setColumnWidth(c, need);
     }
+}
+
+void ArchiveGridView::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        m_captionWidths.clear();
+    QTableView::changeEvent(e);
 }
 
 void ArchiveGridView::applySelection()

@@ -7,9 +7,11 @@
 // view's current row and a click in the view selects the grid's row.
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QTableView>
 
 class ArchiveGrid;
+class QFontMetrics;
 
 class ArchiveGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -52,15 +54,21 @@ public:
     // Listens to the grid again and shows it as it stands.
     void attach();
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     void applyWidths();
     // The width that the caption of `col` and its values in the view rows
     // firstRow..lastRow need; a column narrower than that grows.
     int textWidth(int col, int firstRow, int lastRow) const;
+    int valuesWidth(const QFontMetrics& cells, int cellMargin, int col, int firstRow, int lastRow) const;
+    int captionWidth(int col) const;
     void widenFor(int firstRow, int lastRow);
     void applySelection();
     void applyVisibility();
 
     ArchiveGridModel* m_model;
     bool m_syncing = false;
+    mutable QHash<QString, int> m_captionWidths;   // caption text -> pixels
 };

@@ -78,6 +78,12 @@ int& PageReplyGapMs()
     return ms;
 }
 
+bool CheckPageReplyThen(void (*finish)())
+{
+    gapFinish() = finish;
+    return CheckPageReply();
+}
+
 QByteArray BuildPageRequest(std::uint16_t page)
 {
     nc().CurPage = page;

@@ -20,6 +20,10 @@ QByteArray BuildPageRequest(std::uint16_t page);
 // count as a refusal only when no byte followed them within the reply gap;
 // `afterGap` is that second look.
 bool CheckPageReply(bool afterGap = false);
+// The same for a path of its own: four 0xFF bytes that the gap turns into a
+// refusal are finished by `finish` then (a reply recognised at once is left
+// to the caller).
+bool CheckPageReplyThen(void (*finish)());
 
 // The reply check of the corrector line, by the kind of the last request.
 bool CheckNcReply();

@@ -206,6 +206,18 @@ const FileStage kFileStages[] = {
     {YmcArea::Alarm, kYmcAlarmPages, alarmPageFromFile, 4},
 };
 
+// Four 0xFF bytes that nothing followed within the gap: a refusal, taken as
+// the dispatcher takes a page that is recognised at once.
+void finishRefusalAfterGap()
+{
+    ProgramState& st = St();
+    if (!st.RxToModbusCtrl || st.ModbusCtrlMode != MbMode::Memory)
+        return;
+    st.RxBufNewC.clear();
+    DecodeAlarmPage(false);
+    st.MbReplyOk = true;
+}
+
 } // namespace
 
 QByteArray ArchiveRequestFrame(std::uint8_t kind, std::uint8_t count, std::uint32_t record)
@@ -256,7 +268,7 @@ bool CheckMemoryPageReply()
     NcLine().PageRefused = false;
     NcLine().PageNoData = false;
     st.RxBufNewC = st.RxBuf;
-    if (!CheckPageReply())
+    if (!CheckPageReplyThen(finishRefusalAfterGap))
         return false;
     st.RxBufNewC.clear();
     DecodeAlarmPage(false);

@@ -4,6 +4,7 @@
 // window's settings file.
 
 #include "YmcArcData.h"
+#include "support/Support.h"
 
 #include "link/NewCorLine.h"
 #include "newcorr/ParamExchange.h"
@@ -268,6 +269,28 @@ TEST_F(YmcArcDecode, APageAfterANoDataPageIsShown)
     ASSERT_TRUE(pageReply(1, AlarmPageBytes(samplePage())));
     EXPECT_EQ(YmcArc().sgAlArc.cell(1, 2), kDitto);
     EXPECT_EQ(YmcArc().sgAlArc.cell(2, 2), QStringLiteral("4512"));
+}
+
+// Four 0xFF bytes begin a no-data page as well as being a refusal: only when
+// nothing follows them within the gap are they a refusal, and the read then
+// goes on to the next page instead of waiting for its time-out.
+TEST_F(YmcArcDecode, FourFFBytesWithNothingAfterThemAreARefusedPage)
+{
+    ProgramState& st = St();
+    st.RxToModbusCtrl = true;
+    st.ModbusCtrlMode = MbMode::Memory;
+    st.MbReplyOk = false;
+    EXPECT_FALSE(pageReply(7, QByteArray(4, '\xFF')));
+    EXPECT_TRUE(WaitUntil([&] { return st.MbReplyOk; }, 2000));
+    EXPECT_EQ(GridRow(YmcArc().sgAlArc, 8), QList<QString>(37, kDitto));
+    EXPECT_TRUE(st.RxBufNewC.isEmpty());
+
+    // The same bytes followed by the rest of a no-data page: taken at once.
+    st.MbReplyOk = false;
+    EXPECT_FALSE(pageReply(9, QByteArray(4, '\xFF')));
+    EXPECT_TRUE(pageReply(9, QByteArray(528, '\xFF')));
+    EXPECT_FALSE(WaitUntil([&] { return st.MbReplyOk; }, 300));
+    st.RxToModbusCtrl = false;
 }
 
 TEST_F(YmcArcDecode, IncompleteOrDamagedPagesWait)
