@@ -37,7 +37,7 @@ function(sorn_add_tests folder)
   endif()
   add_executable(test_${folder} ${_src})
   target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} sorn_test_support)
-  sorn_use_pch(test_${folder})
+  target_precompile_headers(test_${folder} REUSE_FROM sorn_test_pch)
   gtest_discover_tests(test_${folder}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)

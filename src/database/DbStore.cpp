@@ -838,28 +838,14 @@ bool AppendRecords(int kind, const std::vector<RecordValues>& records)
         return false;
     if (records.empty())
         return true;
-    // Encoded first, so that a value the table cannot take fails before the file is touched.
-    std::vector<std::vector<std::pair<int, QVariant>>> encoded;
-    encoded.reserve(records.size());
-    for (const RecordValues& rec : records) {
-        auto& values = encoded.emplace_back();
-        values.reserve(rec.size());
-        for (std::size_t n = 1; n < rec.size(); ++n) {
-            if (!rec[n].isValid())
-                continue;
-            QVariant stored;
-            QString error;
-            if (!EncodeField(kind, static_cast<int>(n), rec[n], &stored, &error)) {
-                DbErrorHandler({0, error});
-                return false;
-            }
-            values.emplace_back(static_cast<int>(n), stored);
-        }
-    }
     const QString conn = AcquireConnection(s->path);
     if (conn.isEmpty())
         return false;
     bool ok = false;
+    // A value the table cannot take ends the append: nothing of it stays in
+    // the file (the transaction is rolled back), and the error is shown once
+    // the file is free again.
+    QString encodeError;
     {
         QSqlDatabase db = QSqlDatabase::database(conn, false);
         QSqlQuery q(db);
@@ -867,21 +853,31 @@ bool AppendRecords(int kind, const std::vector<RecordValues>& records)
         if (!ok)
             DbErrorHandler(DbErrorOf(db.lastError()));
         // One statement for each run of records that set the same fields.
-        std::vector<int> prepared;
-        const auto sameFields = [&prepared](const std::vector<std::pair<int, QVariant>>& values) {
-            return std::equal(values.begin(), values.end(), prepared.begin(), prepared.end(),
-                              [](const auto& v, int n) { return v.first == n; });
-        };
-        for (std::size_t i = 0; ok && i < encoded.size(); ++i) {
-            const auto& values = encoded[i];
-            if (i == 0 || !sameFields(values)) {
-                prepared.clear();
-                for (const auto& [n, v] : values)
-                    prepared.push_back(n);
+        std::vector<int> prepared, fields;
+        std::vector<QVariant> values;
+        for (std::size_t i = 0; ok && i < records.size(); ++i) {
+            const RecordValues& rec = records[i];
+            fields.clear();
+            values.clear();
+            for (std::size_t n = 1; n < rec.size(); ++n) {
+                if (!rec[n].isValid())
+                    continue;
+                QVariant stored;
+                if (!EncodeField(kind, static_cast<int>(n), rec[n], &stored, &encodeError)) {
+                    ok = false;
+                    break;
+                }
+                fields.push_back(static_cast<int>(n));
+                values.push_back(std::move(stored));
+            }
+            if (!ok)
+                break;
+            if (i == 0 || fields != prepared) {
+                prepared = fields;
                 ok = q.prepare(InsertSql(kind, prepared));
             }
             for (std::size_t b = 0; ok && b < values.size(); ++b)
-                q.bindValue(static_cast<int>(b), values[b].second);
+                q.bindValue(static_cast<int>(b), values[b]);
             ok = ok && q.exec();
             if (!ok)
                 ReportQuery(q);
@@ -895,6 +891,8 @@ bool AppendRecords(int kind, const std::vector<RecordValues>& records)
             db.rollback();
     }
     ReleaseConnection(conn);
+    if (!encodeError.isEmpty())
+        DbErrorHandler({0, encodeError});
     if (ok && s->table.open && LoadKeys(kind, s->table)) {
         s->table.pos = static_cast<int>(s->table.keys.size()) - 1;
         Notify(kind, DatasetEvent::Changed);

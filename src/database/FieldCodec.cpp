@@ -96,20 +96,45 @@ QVariant TextToStored(FieldType type, int size, const QString& text, QString* er
 
 namespace {
 
+// Writes `v` as `width` digits at `out` (zeros in front).
+QChar* PutDigits(QChar* out, int v, int width)
+{
+    for (int i = width - 1; i >= 0; --i, v /= 10)
+        out[i] = QChar(u'0' + v % 10);
+    return out + width;
+}
+
+// `first` in `width` digits, then two 2-digit numbers, `sep` between them:
+// "yyyy-MM-dd" and "HH:mm:ss".
+QString ThreeNumbers(int first, int width, QChar sep, int second, int third)
+{
+    QString text(width + 6, Qt::Uninitialized);
+    QChar* p = PutDigits(text.data(), first, width);
+    *p++ = sep;
+    p = PutDigits(p, second, 2);
+    *p++ = sep;
+    PutDigits(p, third, 2);
+    return text;
+}
+
+QString IsoDateText(const QDate& d) { return ThreeNumbers(d.year(), 4, u'-', d.month(), d.day()); }
+QString IsoTimeText(const QTime& t) { return ThreeNumbers(t.hour(), 2, u':', t.minute(), t.second()); }
+
 // The stored text of a typed date or time that fits its field as it is:
 // formatted directly, since the archive writers store four per record.
 std::optional<QString> TypedStoredText(FieldType type, const QVariant& value)
 {
-    const auto date = [](const QDate& d) { return QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day()); };
-    const auto time = [](const QTime& t) { return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second()); };
+    const auto fourDigitYear = [](const QDate& d) { return d.year() >= 1000 && d.year() <= 9999; };
     if (type == FieldType::DateTime && value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
-        if (dt.isValid())
-            return date(dt.date()) + u'T' + time(dt.time());
-    } else if (type == FieldType::Date && value.typeId() == QMetaType::QDate && value.toDate().isValid()) {
-        return date(value.toDate());
+        if (dt.isValid() && fourDigitYear(dt.date()))
+            return IsoDateText(dt.date()) + u'T' + IsoTimeText(dt.time());
+    } else if (type == FieldType::Date && value.typeId() == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        if (d.isValid() && fourDigitYear(d))
+            return IsoDateText(d);
     } else if (type == FieldType::Time && value.typeId() == QMetaType::QTime && value.toTime().isValid()) {
-        return time(value.toTime());
+        return IsoTimeText(value.toTime());
     }
     return std::nullopt;
 }

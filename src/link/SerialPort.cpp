@@ -9,12 +9,16 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
-#include <termios.h>
+#include <QSignalBlocker>
+#include <QSocketNotifier>
+#include <sys/ioctl.h>
 
 namespace {
 // Slack on a held frame's wire time before the program looks anyway: a
 // device may pause between bytes.
 constexpr int kHoldSlackMs = 10;
+// The first look into a held line, in ms.
+constexpr int kFirstLookMs = 2;
 } // namespace
 
 SerialComponent::SerialComponent(PortKind kind, QObject* parent) : QObject(parent), m_kind(kind)
@@ -22,7 +26,7 @@ SerialComponent::SerialComponent(PortKind kind, QObject* parent) : QObject(paren
     connect(&m_port, &QSerialPort::readyRead, this, &SerialComponent::onReadyRead);
     m_holdEnd.setSingleShot(true);
     m_holdEnd.setTimerType(Qt::PreciseTimer);
-    connect(&m_holdEnd, &QTimer::timeout, this, &SerialComponent::takeHeld);
+    connect(&m_holdEnd, &QTimer::timeout, this, &SerialComponent::onHoldTimer);
 }
 
 void SerialComponent::setName(const QString& comName) { m_name = comName; }
@@ -95,31 +99,57 @@ void SerialComponent::setRts(bool level)
         m_port.clearError();
 }
 
-// The wake count of a raw line (VMIN with no inter-byte time): the kernel
-// reports the port readable only once that many bytes wait.  The port's own
-// setting is 0, every byte.
-void SerialComponent::setWakeCount(int bytes)
+// QSerialPort watches its descriptor through a read notifier of its own;
+// switching it off stops the wakes of the event loop at every byte, and the
+// port's next read switches it on again.
+void SerialComponent::setReadWatch(bool on)
 {
-    termios tio{};
-    const int fd = int(m_port.handle());
-    if (fd < 0 || ::tcgetattr(fd, &tio) != 0)
-        return;
-    const cc_t count = cc_t(std::clamp(bytes, 0, 255));
-    if (tio.c_cc[VMIN] == count && tio.c_cc[VTIME] == 0)
-        return;
-    tio.c_cc[VMIN] = count;
-    tio.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSANOW, &tio);
+    for (QSocketNotifier* n : m_port.findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly))
+        if (n->type() == QSocketNotifier::Read)
+            n->setEnabled(on);
 }
+
+// Bytes the driver holds that the port has not read yet; -1 when unknown.
+int SerialComponent::driverBytes() const
+{
+    const int fd = int(m_port.handle());
+    int n = 0;
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &n) != 0)
+        return -1;
+    return n;
+}
+
+namespace {
+qint64 WireMs(qint64 bytes, qint32 baud) { return (bytes * 10 * 1000 + baud - 1) / baud; }
+} // namespace
 
 void SerialComponent::holdFor(int bytes)
 {
     if (!m_port.isOpen() || bytes < 2 || m_baud <= 0)
         return;
-    const qint64 wireMs = (qint64(bytes) * 10 * 1000 + m_baud - 1) / m_baud;
-    setWakeCount(bytes);
+    const qint64 wireMs = WireMs(bytes, m_baud);
+    m_holdNeed = bytes;
+    m_holdClock.start();
+    m_holdUntilMs = std::min<qint64>(wireMs + wireMs / 4 + kHoldSlackMs, 60000);
     m_holding = true;
-    m_holdEnd.start(int(std::min<qint64>(wireMs + wireMs / 4 + kHoldSlackMs, 60000)));
+    setReadWatch(false);
+    // A first look soon: a line faster than its speed (a pseudo-terminal,
+    // an adapter with a buffer) may have it all already.
+    m_holdEnd.start(int(std::min<qint64>(kFirstLookMs, m_holdUntilMs)));
+}
+
+void SerialComponent::onHoldTimer()
+{
+    if (!m_holding)
+        return;
+    const int waiting = driverBytes();
+    const qint64 left = m_holdUntilMs - m_holdClock.elapsed();
+    if (waiting < 0 || waiting >= m_holdNeed || left <= 0) {
+        takeHeld();
+        return;
+    }
+    // Look again when the bytes still missing are due.
+    m_holdEnd.start(int(std::clamp<qint64>(WireMs(m_holdNeed - waiting, m_baud), 1, left)));
 }
 
 bool SerialComponent::takeHeld()
@@ -128,14 +158,24 @@ bool SerialComponent::takeHeld()
     if (!m_holding)
         return false;
     m_holding = false;
-    setWakeCount(0);
+    setReadWatch(true);
     if (!m_port.isOpen())
         return false;
     // Read now rather than at the next pass of the event loop, so that a
-    // time-out handled right after this sees every byte that has come.
-    const bool got = m_port.bytesAvailable() > 0 || m_port.waitForReadyRead(0);
-    m_port.clearError();
-    if (m_port.bytesAvailable() > 0)
+    // time-out handled right after this sees every byte that has come; what
+    // the driver hands on in several reads goes on as one piece.
+    {
+        const QSignalBlocker quiet(&m_port);
+        for (int i = 0; i < 64; ++i) {
+            if (m_port.bytesAvailable() > 0 && driverBytes() <= 0)
+                break;
+            if (!m_port.waitForReadyRead(0))
+                break;
+        }
+        m_port.clearError();
+    }
+    const bool got = m_port.bytesAvailable() > 0;
+    if (got)
         onReadyRead();
     return got;
 }
@@ -148,7 +188,7 @@ void SerialComponent::onReadyRead()
     if (m_holding) {
         m_holdEnd.stop();
         m_holding = false;
-        setWakeCount(0);
+        setReadWatch(true);
     }
     if (m_receiver)
         m_receiver(bytes);

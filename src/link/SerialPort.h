@@ -8,6 +8,7 @@
 // thread, in arrival order.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -36,10 +37,11 @@ public:
     void setDtr(bool level);
     void setRts(bool level);
 
-    // The rest of a frame is on its way: the line gathers it and wakes the
-    // program once, when `bytes` more have come or after their wire time
-    // (with some slack), instead of at every byte.  Any send, close or
-    // received chunk ends the hold.
+    // The rest of a frame is on its way: the port is not watched while the
+    // line gathers it (so the bytes falling in wake nobody); the program
+    // looks when they are due by the wire time and takes them in one piece
+    // once `bytes` more have come, or after their wire time with some slack.
+    // Any send, close or received chunk ends the hold.
     void holdFor(int bytes);
     // Ends a hold at once and hands on what the line gathered meanwhile;
     // true when there was something.
@@ -50,13 +52,18 @@ public:
 
 private:
     void onReadyRead();
-    void setWakeCount(int bytes);
+    void onHoldTimer();
+    void setReadWatch(bool on);
+    int driverBytes() const;
 
     PortKind m_kind;
     QString m_name = QStringLiteral("COM2");
     qint32 m_baud = 9600;
     QSerialPort m_port;
     QTimer m_holdEnd;
+    QElapsedTimer m_holdClock;
+    qint64 m_holdUntilMs = 0;
+    int m_holdNeed = 0;
     bool m_holding = false;
     std::function<void(const QByteArray&)> m_receiver;
 };

@@ -5,6 +5,7 @@
 #include "database/DbQueries.h"
 #include "database/DbTables.h"
 #include "database/TableKinds.h"
+#include "database/TableWriters.h"
 
 namespace {
 class DbErrorTest : public DbTest {};
@@ -84,6 +85,33 @@ TEST_F(DbErrorTest, ValueTheFieldCannotTakeIsRefused)
     EXPECT_FALSE(SetFieldText(Kind::Hour, 8, "25:00"));
     EXPECT_EQ(msgs.texts(), QStringList({"Ошибка!: '31.02.2024' is not a valid date",
                                          "Ошибка!: '25:00' is not a valid time"}));
+}
+
+// A record the table cannot take, late in an append, leaves none of the
+// append in the table, and its error is shown once.
+TEST_F(DbErrorTest, ARefusedValueInAnAppendKeepsNoneOfIt)
+{
+    const QString id = QStringLiteral("Nr123456");
+    ASSERT_TRUE(BindHourTable(id));
+    std::vector<RecordValues> records;
+    for (const char* date : {"01.02.2024", "02.02.2024", "31.02.2024", "03.02.2024"}) {
+        RecordValues rec = NewRecord(Kind::Hour, id);
+        SetField(rec, 6, QStringLiteral("1"));
+        SetField(rec, 7, QString::fromLatin1(date));
+        SetField(rec, 8, QStringLiteral("10:00"));
+        records.push_back(std::move(rec));
+    }
+    const std::size_t before = CorrectorRows(Kind::Hour, id).size();
+    EXPECT_FALSE(AppendRecords(Kind::Hour, records));
+    EXPECT_EQ(msgs.texts(), QStringList({"Ошибка!: '31.02.2024' is not a valid date"}));
+    EXPECT_EQ(CorrectorRows(Kind::Hour, id).size(), before);
+
+    // The table takes the next append as before.
+    msgs.boxes.clear();
+    records.erase(records.begin() + 2);
+    EXPECT_TRUE(AppendRecords(Kind::Hour, records));
+    EXPECT_EQ(CorrectorRows(Kind::Hour, id).size(), before + 3);
+    EXPECT_TRUE(msgs.texts().isEmpty());
 }
 
 TEST_F(DbErrorTest, EngineIsThere)
