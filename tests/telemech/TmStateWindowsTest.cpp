@@ -53,6 +53,8 @@ protected:
             // The start sizes the columns; the relayout it asks for is only
             // posted, and a busy machine may end the wait before it runs.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (w->layout())
+                w->layout()->activate();
             wasOpen = w->isVisible();
             if (wasOpen)
                 look(*w);
