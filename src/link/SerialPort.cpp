@@ -8,9 +8,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <algorithm>
 #include <QSignalBlocker>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <sys/ioctl.h>
 
 namespace {
@@ -19,6 +19,9 @@ namespace {
 constexpr int kHoldSlackMs = 10;
 // The first look into a held line, in ms.
 constexpr int kFirstLookMs = 2;
+
+// Time on the wire of `bytes` at `baud` (10 bits a byte), in whole ms.
+qint64 WireMs(qint64 bytes, qint32 baud) { return (bytes * 10 * 1000 + baud - 1) / baud; }
 } // namespace
 
 SerialComponent::SerialComponent(PortKind kind, QObject* parent) : QObject(parent), m_kind(kind)
@@ -118,10 +121,6 @@ int SerialComponent::driverBytes() const
         return -1;
     return n;
 }
-
-namespace {
-qint64 WireMs(qint64 bytes, qint32 baud) { return (bytes * 10 * 1000 + baud - 1) / baud; }
-} // namespace
 
 void SerialComponent::holdFor(int bytes)
 {
