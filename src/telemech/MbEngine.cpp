@@ -5,6 +5,7 @@
 #include "common/NumConv.h"
 #include "common/PortPresence.h"
 #include "link/LinkHooks.h"
+#include "link/LinkPort.h"
 #include "link/NewCorLine.h"
 #include "link/ReceiveDispatch.h"
 #include "link/SerialPort.h"
@@ -178,7 +179,8 @@ void SendMbFrame(bool arm, const QByteArray& frame)
 
 bool MbLineSend(const QByteArray& frame)
 {
-    if (!TestComPort(LinkCfg().pRSV_nRS) || (!PortIsOpen() && !OpenCorrLine()))
+    // The port the line is opened on: on a GPRS link that is the GPRS port.
+    if (!TestComPort(GetNewCorrPortName()) || (!PortIsOpen() && !OpenCorrLine()))
         return false;
     CallHook(LinkHook().LogTxFrame, frame);
     PortSend(frame);
@@ -239,7 +241,11 @@ void MbReplyTimeout()
     MbReplyTimer().stop();
     st.MbTries = std::uint8_t(std::min(st.MbTries + 1, 255));
     if (st.MbTries < st.MbRetries) {
-        SendCorrRequest(false, NcReq::Modbus, nc().NewCRequestFrame);
+        // The frame goes again the way it first went; a line that fails
+        // now leaves the time-out to end the wait.
+        st.RxBuf.clear();
+        nc().RxDataNewC.clear();
+        MbLineSend(nc().NewCRequestFrame);
         MbReplyTimer().start(st.MbTimeoutMs);
         return;
     }

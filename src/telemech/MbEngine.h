@@ -49,8 +49,10 @@ bool BuildModbusWriteRequest(int item);
 // the step window closed when it is missing or does not open), logs and
 // sends it; `arm` restarts the count of time-outs and the reply time-out.
 void SendMbFrame(bool arm, const QByteArray& frame);
-// Logs and sends a frame on the controller line, opening it when needed;
-// false, with nothing sent, when the port is missing or does not open.
+// Logs and sends a frame on the newer-device port of the link settings (the
+// GPRS port on a GPRS link), opening the line when needed; false, with
+// nothing sent, when the port is missing or does not open.  Every frame of
+// the controller and its resends go this way.
 bool MbLineSend(const QByteArray& frame);
 
 // Reply checks of RxBuf (modes 1 and 2); true when a complete valid reply was

@@ -181,6 +181,11 @@ void TfRdArcYM::bStartClick()
             ErrorBox(YmcText(YmcRow::SetError) + range.box->text() + u'"');
             return;
         }
+        // Read from the start on, a reversed range would end after its first record.
+        if (range.box->isChecked() && first > last) {
+            ErrorBox(YmcText(YmcRow::ReversedRange) + range.box->text() + u'"');
+            return;
+        }
         m_first[range.stage] = std::uint32_t(std::clamp<qint64>(first, 0, top));
         m_last[range.stage] = std::uint32_t(std::clamp<qint64>(last, 0, top));
     }

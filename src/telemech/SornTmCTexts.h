@@ -97,7 +97,9 @@
     T(ArcFirst, "адр. старт", "адр. старт", "addr. start") \
     T(ArcLast, "адр. стоп", "адр. стоп", "addr. stop") \
     T(ArcStart, "СТАРТ", "СТАРТ", "START") \
-    T(NoTasks, "немає завдань!", "нет заданий!", "no tasks!")
+    T(NoTasks, "немає завдань!", "нет заданий!", "no tasks!") \
+    T(ReversedRange, "Адреса старт більша за адресу стоп - \"", "Адрес старт больше адреса стоп - \"", \
+      "Start address is above the stop address - \"")
 
 #define YMC_ROW_ID3(id, a, b, c) id,
 #define YMC_ROW_ID1(id, a) id,

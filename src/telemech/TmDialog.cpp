@@ -762,6 +762,12 @@ void TfTM::mSaveClick()
                 ErrorBox(TmDlgText(TmDlg::ParamSetError) + bad);
                 return;
             }
+            // A value past its digits would spoil the whole analog string.
+            const QString outside = CheckLoopBounds();
+            if (!outside.isEmpty()) {
+                ErrorBox(outside);
+                return;
+            }
             EncodeLoopRanges();
         }
         if (StripSpaces(cbCurArc->currentText()).isEmpty())

@@ -183,6 +183,8 @@ public:
     bool FindLoopSensors();
     void ShowLoopRanges();
     QString CheckLoopRanges() const;   // the kind name of the first bad slot, or empty
+    // The refusal of the first value its digits cannot hold, or empty.
+    QString CheckLoopBounds() const;
     void EncodeLoopRanges();
 
 protected:

@@ -223,6 +223,26 @@ QString TfTM::CheckLoopRanges() const
     return {};
 }
 
+QString TfTM::CheckLoopBounds() const
+{
+    const std::array<std::array<QLineEdit*, 2>, 2> fields = {{{lSens_1_0, lSens_1_1}, {lSens_2_0, lSens_2_1}}};
+    const auto outside = [this](const QLineEdit* field, const TmLoopBounds& bounds) -> QString {
+        if (bounds.holds(StripSpaces(field->text()).toDouble()))
+            return {};
+        return TmDlgText(TmDlg::ParamSetError) + EditLabel(field)->text() + u' ' + u'"' + field->text() + u'"' +
+               TmDlgText(TmDlg::ValidSet) + bounds.text();
+    };
+    for (std::size_t n = 0; n < m_loopSlots.size(); ++n) {
+        const TmLoopSlot& slot = m_loopSlots[n];
+        QString message = outside(fields[n][0], LoopMaxBounds(slot));
+        if (message.isEmpty() && slot.temperature())
+            message = outside(fields[n][1], LoopMinBounds());
+        if (!message.isEmpty())
+            return message;
+    }
+    return {};
+}
+
 void TfTM::EncodeLoopRanges()
 {
     const std::array<std::array<QLineEdit*, 2>, 2> fields = {{{lSens_1_0, lSens_1_1}, {lSens_2_0, lSens_2_1}}};

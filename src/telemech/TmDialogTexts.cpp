@@ -60,6 +60,7 @@ constexpr std::array<const char*, 3 * int(TmDlg::Count)> kTexts = {
     "Файли CSV (*.csv);;Усі файли (*)", "Файлы CSV (*.csv);;Все файлы (*)", "CSV files (*.csv);;All files (*)",
     "Записані параметри", "Записанные параметры", "Written parameters",
     "Вибрати файл", "Выбрать файл", "Choose the file",
+    ", допустимий набір ", ", допустимый набор ", ", valid set is ",
 };
 // clang-format on
 } // namespace

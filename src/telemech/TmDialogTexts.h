@@ -10,7 +10,7 @@ enum class TmDlg {
     DiscreteSensor, AnalogSensors, DiscreteSensors, OperArchive, DeltaSensor, MeterOutput, Divider,
     Qmax, Qmin, Qtrn, Qtrs, MeterReading, MeterNumber, PulseFactor, SerialNumber,
     TypeError, LengthError, ParamSetError, DialError, AskWrite, InputParamError,
-    LoopMax, LoopMin, TmwFilter, CsvFilter, WrittenParams, ChooseMeterFile,
+    LoopMax, LoopMin, TmwFilter, CsvFilter, WrittenParams, ChooseMeterFile, ValidSet,
     Count
 };
 

@@ -63,6 +63,14 @@ const QString kHouseholdLetters = QStringLiteral("0ABCDEF");
 
 QString twoDigits(long v) { return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0')); }
 
+// A temperature range is two digits of min / 5 + 50 and two of max / 5; a
+// pressure maximum four digits of max x 100.
+constexpr int kTwoDigitsTop = 99;
+constexpr int kFourDigitsTop = 9999;
+constexpr double kDegreesStep = 5;
+constexpr double kMinOffset = 50;
+constexpr double kPressureScale = 100;
+
 } // namespace
 
 void NormaliseAnalogGrid(TmGrid& grid)
@@ -142,16 +150,33 @@ std::vector<TmLoopSlot> FindLoopSlots(const std::array<std::uint8_t, 17>& kinds)
 QString EncodeLoopRange(const TmLoopSlot& slot, double min, double max)
 {
     if (slot.temperature())
-        return twoDigits(std::lround(min / 5 + 50)) + twoDigits(std::lround(max / 5));
-    return QStringLiteral("%1").arg(std::lround(max * 100), 4, 10, QChar(u'0'));
+        return twoDigits(std::lround(min / kDegreesStep + kMinOffset)) + twoDigits(std::lround(max / kDegreesStep));
+    return QStringLiteral("%1").arg(std::lround(max * kPressureScale), 4, 10, QChar(u'0'));
+}
+
+QString TmLoopBounds::text() const { return QString::number(low) + QStringLiteral("..") + QString::number(high); }
+
+TmLoopBounds LoopMaxBounds(const TmLoopSlot& slot)
+{
+    if (slot.temperature())
+        return {0, kTwoDigitsTop * kDegreesStep};
+    return {0, kFourDigitsTop / kPressureScale};
+}
+
+TmLoopBounds LoopMinBounds() { return {-kMinOffset * kDegreesStep, (kTwoDigitsTop - kMinOffset) * kDegreesStep}; }
+
+bool LoopRangesChanged(const QString& withRanges, const QString& held)
+{
+    const QString mine = StripSpaces(withRanges);
+    return !mine.isEmpty() && mine != PadRight(u'0', StripSpaces(held), 32).left(mine.size());
 }
 
 TmLoopRange DecodeLoopRange(const TmLoopSlot& slot, const QString& digits)
 {
     const auto num = [&](int from, int n) { return digits.mid(from, n).toInt(); };
     if (slot.temperature())
-        return {num(0, 2) * 5.0 - 250, num(2, 2) * 5.0};
-    return {0, num(0, 4) / 100.0};
+        return {(num(0, 2) - kMinOffset) * kDegreesStep, num(2, 2) * kDegreesStep};
+    return {0, num(0, 4) / kPressureScale};
 }
 
 QString AnalogStringWithRanges(const QString& analog, const QStringList& ranges)

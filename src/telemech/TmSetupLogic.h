@@ -64,8 +64,21 @@ struct TmLoopSlot {
 // The first two loop sensors among analog kinds 1..6 (kinds[n] is sensor n's).
 std::vector<TmLoopSlot> FindLoopSlots(const std::array<std::uint8_t, 17>& kinds);
 // The stored four digits of a slot: pressure max × 100; temperature
-// min / 5 + 50 and max / 5 as two digits each.  Callers check the texts first.
+// min / 5 + 50 and max / 5 as two digits each.  Callers check the texts and
+// the bounds first.
 QString EncodeLoopRange(const TmLoopSlot& slot, double min, double max);
+// The values the digits can hold: pressure max 0..99.99, temperature min
+// -250..245 and max 0..495.
+struct TmLoopBounds {
+    double low = 0, high = 0;
+    bool holds(double v) const { return v >= low && v <= high; }
+    QString text() const;   // "low..high"
+};
+TmLoopBounds LoopMaxBounds(const TmLoopSlot& slot);
+TmLoopBounds LoopMinBounds();
+// Whether the analog string with the ranges differs from the one the unit
+// holds, over the characters it carries (one slot leaves 29..32 out).
+bool LoopRangesChanged(const QString& withRanges, const QString& held);
 struct TmLoopRange {
     double min = 0, max = 0;
 };

@@ -16,6 +16,7 @@
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
+#include "telemech/TmSetupLogic.h"
 #include "telemech/TmTables.h"
 
 #include <QDateTime>
@@ -300,10 +301,9 @@ bool TmRowWriter::writeLoopRanges()
     if (m_tmas || m_loopRangesSent)
         return false;
     m_loopRangesSent = true;
-    const QString ranges = StripSpaces(m_in.wrStrAn_G);
-    if (ranges.isEmpty() || ranges == StripSpaces(CorrWin().text(QStringLiteral("lAn_Sens"))))
+    if (!LoopRangesChanged(m_in.wrStrAn_G, CorrWin().text(QStringLiteral("lAn_Sens"))))
         return false;
-    requestWrite(TmWritePositions[0].code, ranges);
+    requestWrite(TmWritePositions[0].code, StripSpaces(m_in.wrStrAn_G));
     return true;
 }
 

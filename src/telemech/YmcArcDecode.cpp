@@ -248,10 +248,18 @@ bool CheckArchiveReply()
     px.MbReplyFunc = std::uint8_t(b.at(1));
     if (AppendCrc16(b.left(b.size() - 2)) != b)
         return false;
+    const QByteArray payload = b.mid(kReplyHeadBytes, b.size() - kReplyHeadBytes - 2);
+    const bool recordOk = recordCrcOk(payload);
+    // A late reply to an earlier request would put its record under this
+    // number: it is dropped and the request stays open for its own reply.
+    if (recordOk && BytesToWord(payload, kRecordCrcBytes) != std::uint16_t(st.MbArcRecord)) {
+        st.RxBuf.clear();
+        return false;
+    }
     MbReplyTimer().stop();
-    st.RxData = b.mid(kReplyHeadBytes, b.size() - kReplyHeadBytes - 2);
+    st.RxData = payload;
     // A record spoilt on its way in is skipped; the reading goes on.
-    if (!recordCrcOk(st.RxData))
+    if (!recordOk)
         return true;
     if (kind == 0)
         DecodeOperationalRecord(false);

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 #include <memory>
 
 namespace {
@@ -166,6 +167,35 @@ TEST_F(MbArchive, ARecordWithABadOwnCrcIsSkippedAndTheNextOneAsked)
     expectEnded(MbSt::None);
     EXPECT_EQ(requestsAfter(100), (QList<QByteArray>{ArchiveAsk(0, 0), ArchiveAsk(0, 1), ArchiveAsk(0, 2)}));
     EXPECT_EQ(column(YmcArc().sgCurArc, 2, 1, 3), (QStringList{"100", "kept", "102"}));
+}
+
+TEST_F(MbArchive, ALateReplyToOneRecordNeverAnswersTheNextOne)
+{
+    open(3);
+    YmcView().eSerNum = QStringLiteral("4512");
+    ASSERT_TRUE(OpenOrCreateControllerFile(ControllerFileName()));
+    std::map<std::uint32_t, int> times;
+    answer([&](const QByteArray& ask, int) {
+        const std::uint32_t record = std::uint8_t(ask.at(4)) | std::uint32_t(std::uint8_t(ask.at(5))) << 8;
+        const int time = times[record]++;
+        // Record 240 is answered to its resend; its first reply comes late,
+        // just after record 241 was asked, and 241's own reply is lost.
+        if (record == 240 && time == 0)
+            return QByteArray();
+        if (record == 241 && time == 0)
+            return ArchiveReply(RecordPayload(0, 240, 240));
+        return ArchiveReply(RecordPayload(0, record, std::uint8_t(record)));
+    });
+    StartArchiveRead(0, 1, 239, 242);
+    expectEnded(MbSt::None);
+    EXPECT_EQ(requestsAfter(100), (QList<QByteArray>{ArchiveAsk(0, 239), ArchiveAsk(0, 240), ArchiveAsk(0, 240),
+                                                     ArchiveAsk(0, 241), ArchiveAsk(0, 241), ArchiveAsk(0, 242)}));
+    const QStringList shown = {"239", "240", "241", "242"};
+    EXPECT_EQ(column(YmcArc().sgCurArc, 0, 240, 243), shown);
+    EXPECT_EQ(column(YmcArc().sgCurArc, 2, 240, 243), shown);
+    for (std::uint32_t n : {240u, 241u})
+        EXPECT_EQ(ReadControllerSlot(YmcArea::Operational, int(n)), RecordPayload(0, n, std::uint8_t(n))) << n;
+    CloseControllerFile();
 }
 
 TEST_F(MbArchive, RepliesNeverTakenRepeatTheRequestThenEndWithAnExchangeError)

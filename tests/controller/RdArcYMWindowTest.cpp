@@ -159,6 +159,42 @@ TEST_F(RdArcYMWindowTest, ANumberOutsideItsAreaIsRefusedAndNothingIsAsked)
     }
 }
 
+TEST_F(RdArcYMWindowTest, AReversedRangeIsRefusedInEachLanguageAndNothingIsAsked)
+{
+    struct Case {
+        int lang;
+        const char* box;
+        const char* first;
+        const char* last;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2, "cbArcCur", "eArcCur_Start", "eArcCur_Stop", "Адрес старт больше адреса стоп - \"Оперативный архив 0..16384\""},
+        {1, "chArcChg", "eArcChg_Start", "eArcChg_Stop", "Адреса старт більша за адресу стоп - \"Архів втручань 0..1024\""},
+        {3, "cbArcAlarm", "eArcAl_Start", "eArcAl_Stop",
+         "Start address is above the stop address - \"Abnormal archive 0..127\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        St().LanguageIndex = std::uint8_t(c.lang);
+        QFile::remove(ArcYmcSettingsPath());
+        std::size_t asked = 0;
+        openArchives([&](TfRdArcYM& w) {
+            // Only this archive is ticked: its own range stops the run.
+            for (QCheckBox* box : {w.cbArcCur, w.chArcChg, w.cbArcAlarm})
+                box->setChecked(box->objectName() == QLatin1String(c.box));
+            w.findChild<QLineEdit*>(QString::fromLatin1(c.first))->setText(QStringLiteral("100"));
+            w.findChild<QLineEdit*>(QString::fromLatin1(c.last))->setText(QStringLiteral("10"));
+            asked = dev().requests().size();
+            msgs.boxes.clear();
+            QTest::mouseClick(w.bStart, Qt::LeftButton);
+            EXPECT_FALSE(w.tRdArcYM->isActive());
+        });
+        EXPECT_EQ(msgs.texts(), QStringList{U(c.message)});
+        EXPECT_EQ(dev().requests().size(), asked);
+    }
+}
+
 TEST_F(RdArcYMWindowTest, TheChoicesAreKeptOnClosingAndShownOnOpening)
 {
     QStringList first, again;

@@ -137,11 +137,10 @@ TEST_F(YmcArcDecode, InterventionRecordsShowTheirEventAndValues)
         {{9, 0, 0x0650, 0, 0, Hex("FF FF FF FF FF FF FF FF"), Hex("0A")},
          Us({"9", " ", "0650", "0", "0", "Пароли ABCD", "FFFFFFFFFFFFFFFF", "000000000000000A"})},
     };
-    std::uint32_t row = 10;
+    // Each record answers the request of its own number.
     for (const auto& c : cases) {
-        ASSERT_TRUE(archiveReply(1, row, ArchiveReply(ChgPayload(c.rec))));
-        EXPECT_EQ(GridRow(YmcArc().sgChgArc, int(row) + 1), c.cells) << c.rec.code;
-        ++row;
+        ASSERT_TRUE(archiveReply(1, c.rec.number, ArchiveReply(ChgPayload(c.rec))));
+        EXPECT_EQ(GridRow(YmcArc().sgChgArc, c.rec.number + 1), c.cells) << c.rec.code;
     }
 }
 
@@ -176,6 +175,8 @@ TEST_F(YmcArcDecode, ArchiveRepliesAreTakenWholeAndChecked)
     } cases[] = {
         {"good", 0, good, true, true},
         {"bad record CRC", 0, badRecord, true, false},
+        {"a good record of another number", 0, ArchiveReply(OperPayload({4, kSecondsJan2, 1, 2, 3, {}, 0, 0})), false,
+         false},
         {"bad frame CRC", 0, badFrame, false, false},
         {"one byte more", 0, good + '\0', false, false},
         {"one byte short", 0, good.left(69), false, false},

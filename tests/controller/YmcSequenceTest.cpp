@@ -6,6 +6,7 @@
 #include "YmcWindowFixture.h"
 
 #include "classic/CorrectGridView.h"
+#include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 #include "sim/lib/ControllerSim.h"
 #include "sim/lib/SimFaults.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -182,6 +184,37 @@ TEST_F(YmcSequenceTest, AReadThatFailsStopsWhereItFailedAndWritesNoFile)
         EXPECT_EQ(asked().back().reg, c.lastRegister);
         EXPECT_FALSE(folder.exists(fileName()));
     }
+}
+
+TEST_F(YmcSequenceTest, OnAGprsLinkTheFirstFrameAndItsResendGoToTheGprsPort)
+{
+    // The line runs through the GPRS port; the cable port of the settings
+    // is not there.
+    controller(2);
+    LinkSettings& cfg = LinkCfg();
+    cfg.CheckBox_ModemYes = true;
+    cfg.cbNameRS_GPRS = QStringLiteral("COM1");
+    cfg.pRSV_nRS = QStringLiteral("COM3");
+    ASSERT_TRUE(QFile::link(folder.path(QStringLiteral("Ports/none")), folder.path(QStringLiteral("Ports/COM3"))));
+    St().GprsLink = true;
+    sim::FaultRule silent;
+    silent.fault = sim::Fault::Silent;
+    silent.times = 1;
+    silent.when = sim::ControllerSim::ForRegister(0x0004);
+    controller().addFault(silent);
+    QString status, serial;
+    openWindow([&](TfSornTM_C& w) {
+        w.rdYMC->trigger();
+        status = w.lErr->text();
+        serial = w.eSerNum->text();
+    });
+    St().GprsLink = false;
+    EXPECT_EQ(status, QStringLiteral("---"));
+    EXPECT_EQ(serial, QStringLiteral("4512"));
+    ASSERT_GE(asked().size(), 3u);
+    EXPECT_EQ(asked()[0], (Asked{4, 0x0004}));
+    EXPECT_EQ(asked()[1], (Asked{4, 0x0004}));
+    EXPECT_EQ(asked()[2], (Asked{3, 0x0000}));
 }
 
 TEST_F(YmcSequenceTest, AWriteSendsTenRequestsAndTheControllerThenHoldsTheValues)

@@ -299,6 +299,36 @@ TEST_F(TmWriterSimTest, AfterTheWriteTheDialogAndTheViewShowWhatTheUnitNowHolds)
     EXPECT_EQ(TmWin().sgWin_An.cell(2, 5).trimmed(), QStringLiteral("42.5000"));
 }
 
+TEST_F(TmWriterSimTest, TheLoopRangeGoesOutOnlyWhenChangedAndTheDialogShowsWhatTheUnitHolds)
+{
+    // One current-loop sensor: its range is characters 25..28.
+    startUnit(8, sim::TmVariant::G,
+              [](sim::TmPage& p) { p.analog = QStringLiteral("BJW00000" "12300000" "10200000" "0250" "0000"); });
+    TfTM* d = openDialog();
+    EXPECT_EQ(d->lSens_1_0->text(), QStringLiteral("2.50"));
+    const auto codes = [this] {
+        const std::vector<int> got = unit->receivedCodes();
+        unit->clearReceived();
+        return QList<int>(got.begin(), got.end());
+    };
+    d->meContTm->setText(QStringLiteral("07:00"));
+    write();
+    EXPECT_EQ(codes(), (QList<int>{53, 20, 16, 137}));
+
+    d->lSens_1_0->setText(QStringLiteral("99.99"));
+    write();
+    ASSERT_EQ(unit->receivedCodes().back(), 46);
+    EXPECT_EQ(unit->received().back().text, QStringLiteral("BJW00000" "12300000" "10200000" "9999"));
+    EXPECT_EQ(codes(), (QList<int>{53, 16, 137, 46}));
+    EXPECT_EQ(d->lSens_1_0->text(), QStringLiteral("99.99"));
+
+    // Written once, the range is what the unit holds.
+    write();
+    EXPECT_EQ(codes(), (QList<int>{53, 16, 137}));
+    EXPECT_EQ(d->lSens_1_0->text(), QStringLiteral("99.99"));
+    EXPECT_EQ(errors(), QStringList{});
+}
+
 TEST_F(TmWriterSimTest, NothingIsSentWhenAGuardFails)
 {
     const struct Case {
