@@ -486,7 +486,7 @@ QString SimUsage()
          "                [--address N] [--serial N] [--device tm-g|tm-tmas] [--config HEX]\n"
          "                [--image FILE.prb] [--save-image FILE.prb]\n"
          "                [--password-level N] [--password N] [--valve-delay S] [--valve-stuck]\n"
-         "                [--valve-open] [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
+         "                [--valve-open] [--fault NAME[=VALUE][:TIMES][@REGISTER|@page:N]]...\n"
          "       sorn-sim telemech --port COMn [--program-folder DIR] [--variant g|tmas] [--edition N]\n"
          "                [--address N] [--serial N] [--password-level N] [--password N]\n"
          "                [--refuse-code CODE[=EXC]]... [--silent-after-writes N]\n"
@@ -568,7 +568,12 @@ QString SimUsage()
          "  --fault RULE@op:N      controller: the fault for operational record N only; op:N-M records N..M,\n"
          "                         op:N- N and after (silent@op:50-); chg: the intervention records, page:\n"
          "                         alarm pages 0..127 (refuse@page:5, no-data@page:0-9, bad-record@page:7:\n"
-         "                         a bad alarm-block CRC; bad-record@chg:3: a bad record CRC)\n\n"
+         "                         a bad alarm-block CRC; bad-record@chg:3: a bad record CRC;\n"
+         "                         late=1500:1@op:5: record 5 answered once, 1.5 s late)\n"
+         "  --fault RULE@page:N    newer corrector: the fault for the requests of page N only; page:N-M,\n"
+         "                         page:N- as above (late=700:2@page:0 with chunked=16:2@page:0,\n"
+         "                         chunk-gap=50:2@page:0 and no-data:2@page:0: page 0 twice answered as\n"
+         "                         never written, late and in pieces)\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
@@ -595,8 +600,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     bool zonesGiven = false;
     bool moduleOnly = false;
     bool telemechOnly = false;
-    bool controllerOnly = false;
     std::vector<std::pair<size_t, int>> atFaults;   // fault, the number after its @
+    std::vector<std::pair<size_t, QString>> placeFaults;   // fault, its @op:, @chg: or @page: place
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -759,17 +764,19 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             }
             QString text = v;
             std::optional<int> onlyCode;
-            std::function<bool(const QByteArray&)> archiveWhen;
+            QString place;
             if (const int at = int(text.lastIndexOf('@')); at >= 0) {
                 // a module's command code or a newer corrector's register,
                 // told apart once the kind is known, or the controller's
-                // records or pages
-                archiveWhen = ControllerSim::ForArchiveText(text.mid(at + 1));
-                if (!archiveWhen && !number(text.mid(at + 1), 0, 65535, &n))
-                    return fail(QStringLiteral("bad command code, register or archive place in fault \"%1\"")
-                                    .arg(v));
-                if (!archiveWhen)
+                // records or pages, or the newer corrector's pages
+                place = text.mid(at + 1);
+                if (!ParseFaultPlace(place)) {
+                    if (!number(place, 0, 65535, &n))
+                        return fail(QStringLiteral("bad command code, register or archive place in fault \"%1\"")
+                                        .arg(v));
                     onlyCode = int(n);
+                    place.clear();
+                }
                 text.truncate(at);
             }
             QString why;
@@ -778,10 +785,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
                 return fail(why);
             if (onlyCode)
                 atFaults.emplace_back(o.faults.size(), *onlyCode);
-            if (archiveWhen) {
-                f->when = archiveWhen;
-                controllerOnly = true;
-            }
+            if (!place.isEmpty())
+                placeFaults.emplace_back(o.faults.size(), place);
             o.faults.push_back(*f);
         } else if (a.startsWith("-")) {
             return fail(QStringLiteral("unknown or incomplete option \"%1\"").arg(a));
@@ -817,11 +822,22 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             moduleOnly = true;
         }
     }
+    for (const auto& [index, place] : placeFaults) {
+        const std::optional<FaultPlace> p = ParseFaultPlace(place);
+        if (o.kind == "controller") {
+            o.faults[index].when = ControllerSim::ForArchiveText(place);
+            if (!o.faults[index].when)
+                return fail(QStringLiteral("bad archive place \"%1\" (op:, chg:, page:)").arg(place));
+        } else if ((o.kind == "newcorr" || o.kind == "telemech") && p->area == "page") {
+            o.faults[index].when = NewCorrSim::ForPages(int(p->first), int(qMin<qint64>(p->last, nc::PageCount)));
+        } else {
+            return fail(QStringLiteral("faults @op: and @chg: are the controller's, @page: the controller's and the "
+                                       "newer corrector's"));
+        }
+    }
     if (moduleOnly && o.kind != "module")
         return fail(QStringLiteral("--type, --unlock, --behind-modem, --task-date, --task-servers and faults @CODE "
                                    "are the module's (faults @REGISTER the newer corrector's)"));
-    if (controllerOnly && o.kind != "controller")
-        return fail(QStringLiteral("faults @op:, @chg: and @page: are the controller's"));
     if (telemechOnly && o.kind != "telemech")
         return fail(QStringLiteral("--variant, --edition, --refuse-code and --silent-after-writes are the "
                                    "telemechanics unit's"));

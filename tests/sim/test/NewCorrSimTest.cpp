@@ -1,5 +1,6 @@
 // The newer corrector and its transfer unit over their pseudo-terminals, with
 // every request written out here byte by byte.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -314,6 +315,83 @@ TEST_F(NewCorrSimTest, FaultSwitchesSpoilTheRepliesTheyName)
     sim().addFault(Rule(Fault::ModbusError, 0x17));
     EXPECT_EQ(ask(Hex("0103000000044409"), 5).toHex(' '), "01 83 17 01 3e");
     expectLineQuiet();
+}
+
+// A parameter frame answered with another function code: no exception,
+// its CRC good; page requests pass the rule by.  Rules from the command line.
+TEST_F(NewCorrSimTest, ForeignFunctionAnswersAParameterFrameWithAnotherCode)
+{
+    struct Case {
+        const char* rule;
+        const char* request;
+        const char* reply;   // the CRC worked out here
+    } cases[] = {
+        {"foreign-function", "0103000000044409", "010408E1100000E1100000"},   // a read: 04
+        {"foreign-function=16", "0103000000044409", "011008E1100000E1100000"},
+        {"foreign-function=144", "0103000000044409", "011008E1100000E1100000"},   // bit 7 cleared
+        {"foreign-function", "010300020004E5C9", "010402"},   // the exception 83 02 as 04 02
+        {"foreign-function", "01100700000408E1100000000000006378", "010307000004"},   // a write: 03
+        {"foreign-function=6@0", "0103000000044409", "010608E1100000E1100000"},
+        {"foreign-function@832", "0103000000044409", "010308E1100000E1100000"},   // another register
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        QString error;
+        const std::optional<SimOptions> o = ParseSimArgs({"newcorr", "--port", "COM1", "--fault", c.rule}, &error);
+        ASSERT_TRUE(o) << error.toStdString();
+        sim().faults().clear();
+        sim().addFault(o->faults.at(0));
+        expectLineQuiet();
+        const QByteArray expected = WithPlainCrc(Hex(c.reply));
+        EXPECT_EQ(ask(Hex(c.request), int(expected.size())).toHex(' '), expected.toHex(' '));
+        EXPECT_TRUE(port.read(1, 100).isEmpty());
+    }
+}
+
+// A page answered as never written or refused, late and in small pieces
+// with their gap, from the command line's rules, for as many times as they
+// say; the page after them comes whole.
+TEST_F(NewCorrSimTest, NoDataAndRefusedPagesComeLateInPieces)
+{
+    struct Case {
+        QStringList faults;
+        int page;
+        QByteArray spoilt;
+        int times, lateMs, pieces, gapMs;
+    } cases[] = {
+        {{"late=700:2@page:0", "chunked=16:2@page:0", "chunk-gap=20:2@page:0", "no-data:2@page:0"},
+         0, QByteArray(528, char(0xFF)), 2, 700, 33, 20},
+        {{"refuse:1@page:8", "late=400:1@page:8", "chunked=1:1@page:8", "chunk-gap=60:1@page:8"},
+         8, Hex("0008ff89"), 1, 400, 4, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults.join(' ').toStdString());
+        QStringList args = {"newcorr", "--port", "COM1"};
+        for (const QString& f : c.faults)
+            args << "--fault" << f;
+        QString error;
+        const std::optional<SimOptions> o = ParseSimArgs(args, &error);
+        ASSERT_TRUE(o) << error.toStdString();
+        sim().faults().clear();
+        for (const FaultRule& f : o->faults)
+            sim().addFault(f);
+        const QByteArray request = nc::PageRequest(c.page);
+        for (int i = 0; i < c.times; ++i) {
+            expectLineQuiet();   // other pages are not held
+            const int writesBefore = sim().line().writes();
+            QElapsedTimer t;
+            t.start();
+            ASSERT_TRUE(port.write(request));
+            EXPECT_EQ(port.read(int(c.spoilt.size())).toHex(' '), c.spoilt.toHex(' '));
+            // timers may fire a little early; the late start and the gaps add up
+            EXPECT_GE(t.elapsed(), (c.lateMs + (c.pieces - 1) * c.gapMs) * 9 / 10);
+            EXPECT_EQ(sim().line().writes() - writesBefore, c.pieces);
+            EXPECT_TRUE(port.read(1, 100).isEmpty());
+        }
+        const int writesBefore = sim().line().writes();
+        EXPECT_EQ(ask(request, 528), image.page(c.page)) << "the rules are spent";
+        EXPECT_EQ(sim().line().writes() - writesBefore, 1);
+    }
 }
 
 TEST_F(SornTest, TransferUnitServesABuiltImage)
