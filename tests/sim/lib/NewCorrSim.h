@@ -2,7 +2,7 @@
 // The newer corrector behind a pseudo-terminal, on the Qt event loop.
 //
 // Starting it:
-//   sorn-sim newcorr --port COM3 [--serial N] [--address N] [--days N]
+//   sorn-sim newcorr --port COM3 [--serial N] [--address N] [--days N] [--end DATE]
 //            [--device tm-g|tm-tmas] [--config HEX]
 //            [--image FILE.prb] [--save-image FILE.prb]
 //            [--password-level N] [--password N] [--valve-delay S] [--valve-stuck] [--valve-open]

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "sim/lib/ClassicData.h"
 #include "sim/lib/ClassicSim.h"
 #include "sim/lib/ControllerSim.h"
 #include "sim/lib/ModemSim.h"
@@ -37,6 +38,7 @@ ClassicDataOptions DataOptions(const SimOptions& o)
 {
     ClassicDataOptions data;
     data.days = o.days;
+    data.until = o.end;
     data.address = o.address;
     data.serial = o.serial;
     return data;
@@ -139,6 +141,7 @@ std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& ou
             data = TelemechImageOptions(o.edition, o.variant == "tmas" ? TmVariant::Tmas : TmVariant::G);
         data.serial = o.serial;
         data.days = o.days;
+        data.until = NewestHour(o.end);
         if (o.config)
             data.config0 = quint16(*o.config);
         img = BuildNewCorrImage(data);
@@ -150,7 +153,8 @@ std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& ou
                 << " analog sensors), software \"" << data.software << "\"";
         out << ", serial " << QString::number(o.serial).rightJustified(6, '0') << ", configuration word "
             << QString::number(data.config0, 16).rightJustified(4, '0').toUpper() << ", " << o.days
-            << " days of hourly records, one daily record a day\n";
+            << " days of hourly records up to " << data.until.toString("dd.MM.yyyy HH:mm")
+            << ", one daily record a day\n";
     }
     if (!o.saveImage.isEmpty()) {
         if (!img->writePrb(o.saveImage, error))
@@ -474,7 +478,7 @@ QString SimUsage()
 {
     QString u;
     QTextStream s(&u);
-    s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--address N]\n"
+    s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--end DATE] [--address N]\n"
          "                [--serial N] [--ident TEXT] [--zones N] [--fault NAME[=VALUE][:TIMES]]...\n"
          "       sorn-sim classic|newcorr ... [--calibration-word N] [--calibration-refuse]\n"
          "                [--calibration-locked]\n"
@@ -510,7 +514,9 @@ QString SimUsage()
     s << "\noptions:\n"
          "  --port COMn            the port name the program uses (required)\n"
          "  --program-folder DIR   where Ports/ is made (default: $SORN_HOME, else the current folder)\n"
-         "  --days N               days of hourly records up to the current hour (default 3, 0..1000)\n"
+         "  --days N               days of hourly records up to the end (default 3, 0..1000)\n"
+         "  --end \"DATE HH:MM\"     the newest hourly record, DD.MM.YYYY HH:MM or DD.MM.YYYY (minutes\n"
+         "                         dropped; default the current hour)\n"
          "  --address N            device address 1..14 (default 1)\n"
          "  --serial N             corrector number 1..999999 (default 4321); the module's echo value\n"
          "  --ident TEXT           the module's or transfer unit's identification; the controller's\n"
@@ -618,6 +624,17 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             if (!number(v, 0, 1000, &n))
                 return fail(QStringLiteral("bad number of days \"%1\" (0..1000)").arg(v));
             o.days = int(n);
+        } else if (TakeValue(args, i, "--end", &v)) {
+            // the newest hourly record, the device's own time; minutes are dropped
+            QDateTime end;
+            for (const char* format : {"dd.MM.yyyy HH:mm", "dd.MM.yyyy"}) {
+                end = QDateTime::fromString(v, QLatin1String(format));
+                if (end.isValid())
+                    break;
+            }
+            if (!end.isValid())
+                return fail(QStringLiteral("bad end \"%1\" (\"DD.MM.YYYY HH:MM\" or DD.MM.YYYY)").arg(v));
+            o.end = NewestHour(QDateTime(end.date(), end.time(), Qt::UTC));
         } else if (TakeValue(args, i, "--address", &v)) {
             if (!number(v, 1, 14, &n))
                 return fail(QStringLiteral("bad address \"%1\" (1..14)").arg(v));
@@ -850,6 +867,10 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         !(o.kind == "modem" && o.bridge == "newer"))
         return fail(QStringLiteral("--config, --device, --image, --save-image, --password-level, --password, "
                                    "--valve-delay, --valve-stuck and --valve-open are the newer corrector's"));
+    if (o.end.isValid() && (o.kind == "module" || o.kind == "controller"))
+        return fail(QStringLiteral("--end is the correctors' (the module takes --task-date)"));
+    if (o.end.isValid() && !o.image.isEmpty())
+        return fail(QStringLiteral("--end builds an image; --image serves a stored one: give one of them"));
     if (!o.device.isEmpty() && !o.image.isEmpty())
         return fail(QStringLiteral("--device builds an image; --image serves a stored one: give one of them"));
     if (o.programFolder.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ProgramEnd.h"
+#include "sim/lib/ClassicSim.h"
 #include "sim/lib/NewCorrSim.h"
 #include "sim/lib/ScannerPeers.h"
 #include "sim/lib/SimCli.h"
@@ -392,6 +393,67 @@ TEST_F(NewCorrSimTest, NoDataAndRefusedPagesComeLateInPieces)
         EXPECT_EQ(ask(request, 528), image.page(c.page)) << "the rules are spent";
         EXPECT_EQ(sim().line().writes() - writesBefore, 1);
     }
+}
+
+// sorn-sim's newer corrector ends its hourly records where the classic
+// corrector's end: at --end, by default at the current hour.
+TEST(SornSimEnd, NewerAndClassicRecordsEndAtTheEndAsked)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime thisHour(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
+    struct Case {
+        QStringList extra;
+        QDateTime newest;   // invalid: the current hour
+    } cases[] = {
+        {{"--end", "01.02.2025 13:45"}, QDateTime(QDate(2025, 2, 1), QTime(13, 0), Qt::UTC)},
+        {{"--end=15.03.2024"}, QDateTime(QDate(2024, 3, 15), QTime(0, 0), Qt::UTC)},
+        {{}, QDateTime()},
+    };
+    // The newest hourly record's time as each device keeps it.
+    auto newerNewest = [](QObject& owner) {
+        const NewCorrImage& img = owner.findChild<NewCorrSim*>()->device().image();
+        const int newest = int(quint8(img.page(4)[364]) | quint8(img.page(4)[365]) << 8);
+        const QByteArray r = img.page(8 + newest / 4).mid(12 + (newest % 4) * 128, 128);
+        return nc::FromDeviceSeconds(quint32(quint8(r[4])) | quint32(quint8(r[5])) << 8 |
+                                     quint32(quint8(r[6])) << 16 | quint32(quint8(r[7])) << 24);
+    };
+    auto classicNewest = [](QObject& owner) {
+        const ClassicImage& img = owner.findChild<ClassicSim*>()->device().image();
+        return FromDeviceMinutes(GetLe(img.record(Area::Hourly, img.pointer(Area::Hourly)), 0, 3));
+    };
+    for (const Case& c : cases) {
+        for (const QString kind : {"newcorr", "classic"}) {
+            SCOPED_TRACE((kind + " " + c.extra.join(' ')).toStdString());
+            QString error;
+            const std::optional<SimOptions> o =
+                ParseSimArgs(QStringList{kind, "--port", "COM1", "--days", "1"} + c.extra, &error);
+            ASSERT_TRUE(o) << error.toStdString();
+            QObject owner;
+            QString said;
+            QTextStream out(&said);
+            const auto k = std::find_if(SimKinds().begin(), SimKinds().end(),
+                                        [&](const SimKind& s) { return s.name == kind; });
+            ASSERT_TRUE(k->start(*o, &owner, out, &error)) << error.toStdString();
+            const QDateTime newest = kind == "newcorr" ? newerNewest(owner) : classicNewest(owner);
+            if (c.newest.isValid()) {
+                EXPECT_EQ(newest, c.newest);
+            } else {   // the hour may have turned while the test ran
+                EXPECT_TRUE(newest == thisHour || newest == thisHour.addSecs(3600))
+                    << newest.toString(Qt::ISODate).toStdString();
+            }
+            out.flush();
+            EXPECT_TRUE(said.contains("up to " + newest.toString("dd.MM.yyyy HH:mm"))) << said.toStdString();
+        }
+    }
+    QString error;
+    for (const char* bad : {"2025-02-01", "31.02.2025", "01.02.2025 25:00"}) {
+        EXPECT_FALSE(ParseSimArgs({"newcorr", "--port", "COM1", "--end", bad}, &error)) << bad;
+        EXPECT_TRUE(error.contains("bad end")) << error.toStdString();
+    }
+    EXPECT_FALSE(ParseSimArgs({"module", "--port", "COM1", "--end", "01.02.2025"}, &error));
+    EXPECT_TRUE(error.contains("--task-date")) << error.toStdString();
+    EXPECT_FALSE(ParseSimArgs({"newcorr", "--port", "COM1", "--image", "x.prb", "--end", "01.02.2025"}, &error));
+    EXPECT_TRUE(error.contains("--image serves a stored one")) << error.toStdString();
 }
 
 TEST_F(SornTest, TransferUnitServesABuiltImage)
