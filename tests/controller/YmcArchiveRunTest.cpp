@@ -9,6 +9,7 @@
 #include "classic/ArchiveGrid.h"
 #include "shell/ProgramState.h"
 #include "sim/lib/ControllerSim.h"
+#include "sim/lib/SimFaults.h"
 #include "support/Files.h"
 #include "support/Fit.h"
 #include "telemech/ControllerView.h"
@@ -215,6 +216,44 @@ TEST_F(YmcArchiveRun, SilenceFromRecordFiftyOnEndsTheRunWithAnExchangeErrorBefor
     EXPECT_EQ(archiveRequests(1), 0);
     EXPECT_EQ(pageRequests(), 0);
     EXPECT_TRUE(filled(YmcArc().sgChgArc, 1, 1, kYmcChgRecords) == 0);
+}
+
+TEST_F(YmcArchiveRun, ARecordAnsweredLateAfterItsResendStaysInItsOwnRowAndSlot)
+{
+    // At 9600 baud record 240 comes 700 ms late, after its resend went out,
+    // and the answers behind it follow in turn: none lands in another row.
+    QString error;
+    std::optional<sim::FaultRule> late = sim::ParseFault(QStringLiteral("late=700:1"), &error);
+    ASSERT_TRUE(late) << error.toStdString();
+    late->when = sim::ControllerSim::ForRecords(0, 240, 240);
+    controller(3).addFault(*late);
+    controller().line().setLinePace(9600);
+    answer();
+    QString status;
+    QStringList numbers, expected;
+    openWindow([&](TfSornTM_C& w) {
+        archives = [](TfRdArcYM& a) {
+            a.cbArcCur->setChecked(true);
+            a.chArcChg->setChecked(false);
+            a.cbArcAlarm->setChecked(false);
+            a.eArcCur_Start->setText(QStringLiteral("238"));
+            a.eArcCur_Stop->setText(QStringLiteral("243"));
+            QTest::mouseClick(a.bStart, Qt::LeftButton);
+            EXPECT_TRUE(WaitUntil([&a] { return !a.tRdArcYM->isActive() && !St().RxToModbusCtrl; }, 60000));
+        };
+        w.N1->trigger();
+        status = w.lErr->text();
+        for (int row = 239; row <= 244; ++row) {
+            numbers << YmcArc().sgCurArc.cell(row, 0);
+            expected << QString::number(row - 1);
+        }
+    });
+    EXPECT_EQ(status, QStringLiteral("---"));
+    EXPECT_EQ(numbers, expected);
+    ASSERT_TRUE(OpenOrCreateControllerFile(folder.path(QStringLiteral("YMC/004512.ymc"))));
+    for (int n : {240, 241, 242})
+        EXPECT_EQ(ReadControllerSlot(YmcArea::Operational, n), dev().archive().record(0, n)) << n;
+    CloseControllerFile();
 }
 
 } // namespace
