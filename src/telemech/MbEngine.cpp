@@ -182,6 +182,9 @@ bool MbLineSend(const QByteArray& frame)
     // The port the line is opened on: on a GPRS link that is the GPRS port.
     if (!TestComPort(GetNewCorrPortName()) || (!PortIsOpen() && !OpenCorrLine()))
         return false;
+    // A modem line in use is not hung up as idle, as with every newer-device request.
+    if (St().ModemLinked)
+        St().ModemHangupTicks = BreakTimeTicks();
     CallHook(LinkHook().LogTxFrame, frame);
     PortSend(frame);
     return true;

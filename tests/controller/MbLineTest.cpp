@@ -7,6 +7,7 @@
 #include "support/Fit.h"
 #include "support/Pty.h"
 
+#include "link/LinkPort.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 #include "telemech/ControllerView.h"
@@ -82,6 +83,26 @@ TEST_F(MbLine, SilenceRepeatsTheFrameAsOftenAsTheSettingsAllow)
         EXPECT_EQ(pty.readFor(50), SerialRequest.repeated(c.frames));
         line.reset();
     }
+}
+
+TEST_F(MbLine, OnAModemLineEveryFrameAndItsRepeatsKeepTheLineFromHangingUpAsIdle)
+{
+    open(2);
+    LinkCfg().Edit_Break = QStringLiteral("120");
+    St().ModemLinked = true;
+    St().ModemHangupTicks = 1;
+    QList<std::uint16_t> ticks;
+    line->onShown = [&](QDialog&) {
+        ASSERT_EQ(pty.read(SerialRequest.size(), 3000), SerialRequest);
+        ticks << St().ModemHangupTicks;
+        St().ModemHangupTicks = 1;
+        ASSERT_EQ(pty.read(SerialRequest.size(), 3000), SerialRequest);
+        ticks << St().ModemHangupTicks;
+    };
+    StartMbRead(2);
+    St().ModemLinked = false;
+    EXPECT_EQ(St().MbStatus, MbSt::Exchange);
+    EXPECT_EQ(ticks, (QList<std::uint16_t>{120, 120}));
 }
 
 TEST_F(MbLine, AMissingPortSendsNothingAndClosesTheWindow)
