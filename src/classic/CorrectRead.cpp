@@ -1,6 +1,7 @@
 #include "classic/CorrectRead.h"
 
 #include "classic/CorrTexts.h"
+#include "classic/CorrView.h"
 #include "classic/CorrectForm.h"
 #include "classic/CorrectHooks.h"
 #include "classic/CorrectState.h"
@@ -65,8 +66,13 @@ void DispatchReadKind()
 {
     const std::uint8_t kind = Corr().ReadKind;
     const bool oneRequest = kind >= 8 && kind <= 10;
-    if (!oneRequest)
+    if (!oneRequest) {
+        // The identification just read names the device: the window and the
+        // parameters stored from this read keep it, whatever the read reads.
+        const QString ident = CorrWin().text(QStringLiteral("StaticText2"));
         ResetCorrectWindow();
+        CorrWin().setText(QStringLiteral("StaticText2"), ident);
+    }
     if (oneRequest) {
         SetParamEditability(0);
         if (kind == 10)

@@ -29,84 +29,63 @@ namespace {
 constexpr int kParamColumns = 20;
 constexpr int kMeterNameWidth = 58;
 
-constexpr std::array<Tri, XlsArchiveSheets + 1> kSheetNames = {{
-    {"Параметри", "Параметры", "Parameters"},
-    {"Годинний", "Часовой", "Hourly"},
-    {"Добовий", "Суточный", "Daily"},
-    {"Місячний", "Месячный", "Monthly"},
-    {"Аварійний", "Аварийный", "Alarms"},
-    {"Втручань", "Вмешательств", "Interventions"},
-    {"Оперативний", "Оперативный", "Operational"},
-}};
+constexpr std::array<const char*, XlsArchiveSheets + 1> kSheetNames = {
+    "Параметры", "Часовой", "Суточный", "Месячный", "Аварийный", "Вмешательств", "Оперативный",
+};
 
 // ---- parameter sheet labels ----
 
-constexpr Tri kTitle = {"ЗАПРОГРАМОВАНІ ПАРАМЕТРИ", "ПРОГРАММИРУЕМЫЕ ПАРАМЕТРЫ", "PROGRAMMABLE PARAMETERS"};
-constexpr Tri kCompiled = {"Складено ", "Составлен ", "Compiled "};
-constexpr Tri kCompany = {"Назва підприємства ", "Название предприятия ", "Company name "};
-constexpr Tri kContract = {"Договірні зобов'язання Qст.у (", "Договорные обязательства Qст.у (",
-                           "Contractual obligations Qst.c ("};
-constexpr Tri kPerHour = {"/год) ", "/час) ", "/hour) "};
-constexpr Tri kComplex = {"Комплекс  ", "Комплекс  ", "Complex  "};
-constexpr Tri kCorrector = {"Коректор  ", "Корректор  ", "Corrector  "};
-constexpr Tri kPipeline = {"Трубопровід ", "Трубопровод ", "Pipeline "};
-constexpr Tri kGasMeter = {"Лічильник  газу    ", "Счетчик  газа    ", "Gas  meter    "};
-constexpr Tri kLastCorrection = {"Дата останньої  корекції    ", "Дата последней  коррекции    ",
-                                 "Date of last  correction    "};
-constexpr Tri kContractDay = {"Контрактна доба  ", "Контрактные сутки  ", "Contract day  "};
-constexpr Tri kTstc = {"Tст.у.(град.С) ", "Tст.у.(град.С) ", "Tst.c.(deg.C) "};
-constexpr Tri kMethod = {"Метод розрахунку Кстиск.", "Метод расчета Ксжим.", "Kcompr. calculation method"};
-constexpr Tri kContractTime = {"Контрактна година  ", "Контрактное время  ", "Contract time  "};
-constexpr Tri kPstc = {"Рст.у.(", "Рст.у.(", "Pst.c.("};
-constexpr Tri kPbar = {"Pбар(", "Pбар(", "Pbar("};
-constexpr Tri kPexcess = {"Pнадл(", "Pизб(", "Pexc("};
-constexpr Tri kFixedFactor = {"Кстиск. ", "Ксжим. ", "Kcompr. "};
-constexpr Tri kDensity = {"Густина(кг/м.куб)", "Плотность(кг/м.куб)", "Density(kg/m.cube)"};
-constexpr Tri kQmin = {"Qmin р.у.(м.куб/год) ", "Qmin р.у.(м.куб/час) ", "Qmin w.c.(m.cube/hour) "};
-constexpr Tri kN2 = {"Вміст N2 (%)", "Содерж. N2 (%)", "Content N2 (%)"};
-constexpr Tri kQmax = {"Qmax р.у.(м.куб/год) ", "Qmax р.у.(м.куб/час) ", "Qmax w.c.(m.cube/hour) "};
-constexpr Tri kTmin = {"Tmin (град.С) ", "Tmin (град.С) ", "Tmin (deg.C) "};
-constexpr Tri kCO2 = {"Вміст CO2 (%)", "Содерж. CO2 (%)", "Content CO2 (%)"};
-constexpr Tri kSize = {"Діаметр умов. проходу ", "Диаметр усл. прохода ", "Nominal diameter "};
-constexpr Tri kPulses = {"Кількість імп/м.куб ", "Количество имп/м.куб ", "Pulses per m.cube "};
-constexpr Tri kTmax = {"Tmax (град.С) ", "Tmax (град.С) ", "Tmax (deg.C) "};
-constexpr Tri kQtrs = {"Qtrs р.у.(м.куб/год) ", "Qtrs р.у.(м.куб/час) ", "Qtrs w.c.(m.cube/hour) "};
-constexpr Tri kQtrn = {"Qtrn р.у.(м.куб/год) ", "Qtrn р.у.(м.куб/час) ", "Qtrn w.c.(m.cube/hour) "};
-constexpr Tri kTconst = {"Tconst (град.С)", "Tconst (град.С)", "Tconst (deg.C)"};
-constexpr Tri kVconst = {"Vconst р.у.(м.куб/доб) ", "Vconst р.у.(м.куб/сут) ", "Vconst w.c.(m.cube/day) "};
-constexpr Tri kDisplayTime = {"Час індикації  (сек.)", "Время индикации  (сек.)", "Display time  (sec.)"};
-constexpr Tri kSensors = {"Стан датчиків ", "Состояние датчиков ", "Sensor status "};
-constexpr Tri kSpeed = {"Швидкість RS-232    ", "Скорость RS-232    ", "RS-232 speed    "};
-constexpr Tri kSpeed2 = {"Швидкість RS-232(2-й канал)  ", "Скорость RS-232(2-ой канал)  ",
-                         "RS-232 speed(2nd channel)  "};
-constexpr Tri kOperArchive = {"Оперативний архів            ", "Оперативный архив            ",
-                              "Operational archive          "};
-constexpr Tri kWinterSummer = {"Автоперевід ЗИМА/ЛІТО        ", "Автоперевод ЗИМА/ЛЕТО        ",
-                               "Autotransfer WINTER/SUMMER   "};
-constexpr Tri kQminBelow = {"Qmin, при Q<Qmin ?", "Qmin, при Q<Qmin ?", "Qmin, at Q<Qmin ?"};
-constexpr Tri kOn = {"УВІМКНЕНО", "ВКЛЮЧЕНО", "ON"};
-constexpr Tri kOff = {"ВИМКНЕНО", "ВЫКЛЮЧЕНО", "OFF"};
-constexpr Tri kErrorShare = {"Облік Qmin<Q<Qtrn % похибки  ", "Учет Qmin<Q<Qtrn % погрешн.  ",
-                             "Accounting Qmin<Q<Qtrn % error  "};
-constexpr Tri kVstdTotal = {"Vстд. ЗАГАЛЬНИЙ        (", "Vстд. ОБЩИЙ        (", "Vstd. TOTAL        ("};
-constexpr Tri kMeterReading = {"Покази лічильника (м.куб)", "Показания счетчика (м.куб)", "Meter reading (m.cube)"};
+constexpr const char* kTitle = "ПРОГРАММИРУЕМЫЕ ПАРАМЕТРЫ";
+constexpr const char* kCompiled = "Составлен ";
+constexpr const char* kCompany = "Название предприятия ";
+constexpr const char* kContract = "Договорные обязательства Qст.у (";
+constexpr const char* kPerHour = "/час) ";
+constexpr const char* kComplex = "Комплекс  ";
+constexpr const char* kCorrector = "Корректор  ";
+constexpr const char* kPipeline = "Трубопровод ";
+constexpr const char* kGasMeter = "Счетчик  газа    ";
+constexpr const char* kLastCorrection = "Дата последней  коррекции    ";
+constexpr const char* kContractDay = "Контрактные сутки  ";
+constexpr const char* kTstc = "Tст.у.(град.С) ";
+constexpr const char* kMethod = "Метод расчета Ксжим.";
+constexpr const char* kContractTime = "Контрактное время  ";
+constexpr const char* kPstc = "Рст.у.(";
+constexpr const char* kPbar = "Pбар(";
+constexpr const char* kPexcess = "Pизб(";
+constexpr const char* kFixedFactor = "Ксжим. ";
+constexpr const char* kDensity = "Плотность(кг/м.куб)";
+constexpr const char* kQmin = "Qmin р.у.(м.куб/час) ";
+constexpr const char* kN2 = "Содерж. N2 (%)";
+constexpr const char* kQmax = "Qmax р.у.(м.куб/час) ";
+constexpr const char* kTmin = "Tmin (град.С) ";
+constexpr const char* kCO2 = "Содерж. CO2 (%)";
+constexpr const char* kSize = "Диаметр усл. прохода ";
+constexpr const char* kPulses = "Количество имп/м.куб ";
+constexpr const char* kTmax = "Tmax (град.С) ";
+constexpr const char* kQtrs = "Qtrs р.у.(м.куб/час) ";
+constexpr const char* kQtrn = "Qtrn р.у.(м.куб/час) ";
+constexpr const char* kTconst = "Tconst (град.С)";
+constexpr const char* kVconst = "Vconst р.у.(м.куб/сут) ";
+constexpr const char* kDisplayTime = "Время индикации  (сек.)";
+constexpr const char* kSensors = "Состояние датчиков ";
+constexpr const char* kSpeed = "Скорость RS-232    ";
+constexpr const char* kSpeed2 = "Скорость RS-232(2-ой канал)  ";
+constexpr const char* kOperArchive = "Оперативный архив            ";
+constexpr const char* kWinterSummer = "Автоперевод ЗИМА/ЛЕТО        ";
+constexpr const char* kQminBelow = "Qmin, при Q<Qmin ?";
+constexpr const char* kOn = "ВКЛЮЧЕНО";
+constexpr const char* kOff = "ВЫКЛЮЧЕНО";
+constexpr const char* kErrorShare = "Учет Qmin<Q<Qtrn % погрешн.  ";
+constexpr const char* kVstdTotal = "Vстд. ОБЩИЙ        (";
+constexpr const char* kMeterReading = "Показания счетчика (м.куб)";
 
-constexpr Tri kMeterTitle = {"КОЕФІЦІЄНТИ ЛІЧИЛЬНИКА ИРВИС-К-300 ", "КОЭФФИЦИЕНТЫ СЧЕТЧИКА ИРВИС-К-300 ",
-                             "METER COEFFICIENTS IRVIS-K-300 "};
-constexpr Tri kViscosity = {"Поправочні коефіцієнти, що враховують в'язкість газу",
-                            "Поправочные коэффициенты, учитывающие вязкость газа",
-                            "Correction factors for the gas viscosity"};
-constexpr Tri kComplexFactors = {"Поправочні коефіцієнти комплексу ФЗЛ", "Поправочные коэффициенты комплекса ФЗЛ",
-                                 "Correction factors of the ФЗЛ complex"};
+constexpr const char* kMeterTitle = "КОЭФФИЦИЕНТЫ СЧЕТЧИКА ИРВИС-К-300 ";
+constexpr const char* kViscosity = "Поправочные коэффициенты, учитывающие вязкость газа";
+constexpr const char* kComplexFactors = "Поправочные коэффициенты комплекса ФЗЛ";
 
-const std::array<const char*, 8>& meterNames()
-{
-    switch (St().LanguageIndex) {
-    case 2: return K300CoefNamesRu;
-    case 3: return K300CoefNamesEn;
-    default: return K300CoefNamesUa;
-    }
-}
+// The workbook's sheet names and labels are Russian whatever the interface
+// language: what reads the workbook looks for these names.
+QString ru(const char* text) { return QString::fromUtf8(text); }
 
 QString cor(const char* name) { return CorText(name); }
 
@@ -147,7 +126,7 @@ XlsResult failed(const QString& error) { return {XlsOutcome::Failed, error}; }
 
 QString XlsSheetName(int sheet)
 {
-    return sheet >= 0 && sheet < int(kSheetNames.size()) ? Ui(kSheetNames[std::size_t(sheet)]) : QString();
+    return sheet >= 0 && sheet < int(kSheetNames.size()) ? ru(kSheetNames[std::size_t(sheet)]) : QString();
 }
 
 void AddParamRow(ArchiveGrid& sheet, const QString& name, const QString& value)
@@ -175,71 +154,71 @@ void BuildParamSheet(ArchiveGrid& sheet)
     const bool techGas = IsTechGasMode();
     const bool otherLine = s.ModelT || s.ModelFzl || s.Model101 || s.Model201;
     const auto row = [&sheet](const QString& name, const QString& value) { AddParamRow(sheet, name, value); };
-    const auto inUnit = [&pUnit](const Tri& label) { return Ui(label) + pUnit + u')'; };
+    const auto inUnit = [&pUnit](const char* label) { return ru(label) + pUnit + u')'; };
 
-    row(Ui(kTitle), QString());
-    row(Ui(kCompiled), TodayText() + QStringLiteral("   ") + TimeNowHHmmss());
-    row(Ui(kCompany), cor("LabeledEdit29"));
-    row(Ui(kContract) + unit + Ui(kPerHour), cor("LabeledEdit12"));
+    row(ru(kTitle), QString());
+    row(ru(kCompiled), TodayText() + QStringLiteral("   ") + TimeNowHHmmss());
+    row(ru(kCompany), cor("LabeledEdit29"));
+    row(ru(kContract) + unit + ru(kPerHour), cor("LabeledEdit12"));
     if (complex)
-        row(Ui(kComplex) + cor("ComboBox2"), cor("StaticText_FZL"));
+        row(ru(kComplex) + cor("ComboBox2"), cor("StaticText_FZL"));
     else
-        row(Ui(kCorrector) + s.ModelName, PadLeft(u'0', cor("StaticText1"), 6));
-    row(Ui(kPipeline), cor("LabeledEdit28"));
+        row(ru(kCorrector) + s.ModelName, PadLeft(u'0', cor("StaticText1"), 6));
+    row(ru(kPipeline), cor("LabeledEdit28"));
     if (!complex)
-        row(Ui(kGasMeter) + cor("ComboBox2"), cor("LabeledEdit10"));
-    row(Ui(kLastCorrection), LastCorrectionText());
-    row(Ui(kContractDay), cor("LabeledEdit17"));
-    row(Ui(kTstc), cor("LabeledEdit25"));
+        row(ru(kGasMeter) + cor("ComboBox2"), cor("LabeledEdit10"));
+    row(ru(kLastCorrection), LastCorrectionText());
+    row(ru(kContractDay), cor("LabeledEdit17"));
+    row(ru(kTstc), cor("LabeledEdit25"));
     if (!techGas)
-        row(Ui(kMethod), MethodText(ParByte(2, 2), false));
-    row(Ui(kContractTime), cor("MaskEdit3"));
+        row(ru(kMethod), MethodText(ParByte(2, 2), false));
+    row(ru(kContractTime), cor("MaskEdit3"));
     row(inUnit(kPstc), cor("LabeledEdit24"));
     if (lineT201)
         row(inUnit(kPbar), ParamPressureText(67));
     else
         row(QStringLiteral("Pmin(") + pUnit + u')', cor("LabeledEdit20"));
     if (fixed)
-        row(Ui(kFixedFactor), cor("LabeledEdit4"));
+        row(ru(kFixedFactor), cor("LabeledEdit4"));
     else
-        row(Ui(kDensity), cor("LabeledEdit1"));
-    row(Ui(kQmin), cor("LabeledEdit5"));
+        row(ru(kDensity), cor("LabeledEdit1"));
+    row(ru(kQmin), cor("LabeledEdit5"));
     if (lineT201)
         row(inUnit(kPexcess), ParamPressureText(66));
     else
         row(QStringLiteral("Pmax(") + pUnit + u')', cor("LabeledEdit21"));
     if (!fixed && !techGas)
-        row(Ui(kN2), cor("LabeledEdit3"));
-    row(Ui(kQmax), cor("LabeledEdit6"));
-    row(Ui(kTmin), cor("LabeledEdit22"));
+        row(ru(kN2), cor("LabeledEdit3"));
+    row(ru(kQmax), cor("LabeledEdit6"));
+    row(ru(kTmin), cor("LabeledEdit22"));
     if (!fixed && !techGas)
-        row(Ui(kCO2), cor("LabeledEdit2"));
+        row(ru(kCO2), cor("LabeledEdit2"));
     if (s.Model102)
-        row(Ui(kSize), K300SizeText());
+        row(ru(kSize), K300SizeText());
     else
-        row(Ui(kPulses), cor((s.Model101 || s.Model201) ? "Edit_ImpRot" : "ComboBox9"));
-    row(Ui(kTmax), cor("LabeledEdit23"));
-    row(Ui(kQtrs), cor("LabeledEdit9"));
+        row(ru(kPulses), cor((s.Model101 || s.Model201) ? "Edit_ImpRot" : "ComboBox9"));
+    row(ru(kTmax), cor("LabeledEdit23"));
+    row(ru(kQtrs), cor("LabeledEdit9"));
     if (!s.Model102)
-        row(Ui(kQtrn), cor("LabeledEdit8"));
-    row(Ui(kTconst), cor("LabeledEdit27"));
+        row(ru(kQtrn), cor("LabeledEdit8"));
+    row(ru(kTconst), cor("LabeledEdit27"));
     if (!lineT201)
         row(QStringLiteral("Pconst (") + pUnit + u')', cor("LabeledEdit26"));
-    row(Ui(kVconst), cor(s.IsNewCor ? "eQconst" : "LabeledEdit11"));
-    row(Ui(kDisplayTime), cor("LabeledEdit13"));
-    row(Ui(kSensors), cor("ComboBox10"));
-    row(Ui(kSpeed), cor("ComboBox6"));
+    row(ru(kVconst), cor(s.IsNewCor ? "eQconst" : "LabeledEdit11"));
+    row(ru(kDisplayTime), cor("LabeledEdit13"));
+    row(ru(kSensors), cor("ComboBox10"));
+    row(ru(kSpeed), cor("ComboBox6"));
     if (s.Model102Mode && !otherLine)
-        row(Ui(kSpeed2), cor("ComboBox_RS2"));
-    row(Ui(kOperArchive), cor("ComboBox4"));
-    row(Ui(kWinterSummer), cor("ComboBox3"));
+        row(ru(kSpeed2), cor("ComboBox_RS2"));
+    row(ru(kOperArchive), cor("ComboBox4"));
+    row(ru(kWinterSummer), cor("ComboBox3"));
     if (!s.Model102) {
-        row(Ui(kQminBelow), Ui(cor("ComboBox8") == Tx(OnOffTexts, 0) ? kOn : kOff));
-        row(Ui(kErrorShare), TrimSpaces(ParRowText(62)));
+        row(ru(kQminBelow), ru(cor("ComboBox8") == Tx(OnOffTexts, 0) ? kOn : kOff));
+        row(ru(kErrorShare), TrimSpaces(ParRowText(62)));
     }
     if (s.Model102Mode || otherLine)
-        row(Ui(kVstdTotal) + unit + u')', cor("LabeledEdit16"));
-    row(Ui(kMeterReading), cor("LabeledEdit7"));
+        row(ru(kVstdTotal) + unit + u')', cor("LabeledEdit16"));
+    row(ru(kMeterReading), cor("LabeledEdit7"));
     if (s.Model102)
         AddMeterCoefficientRows(sheet);
     if ((s.Model101 || s.Model201) && s.ParViewDone)
@@ -248,12 +227,12 @@ void BuildParamSheet(ArchiveGrid& sheet)
 
 void AddMeterCoefficientRows(ArchiveGrid& sheet)
 {
-    AddParamRow(sheet, Ui(kMeterTitle), QString());
-    const auto& names = meterNames();
+    AddParamRow(sheet, ru(kMeterTitle), QString());
+    const auto& names = K300CoefNamesRu;
     for (int k = 1; k <= 8; ++k)
         AddParamRow(sheet, PadRight(u' ', QString::fromUtf8(names[std::size_t(k - 1)]), kMeterNameWidth),
                     K300CoefText(k));
-    AddParamRow(sheet, Ui(kViscosity), QString());
+    AddParamRow(sheet, ru(kViscosity), QString());
     AddParamRow(sheet, QStringLiteral("Ref"), QStringLiteral("Kq"));
     for (int k = 13; k <= 39; k += 2)
         AddParamRow(sheet, K300CoefText(k), K300CoefText(k + 1));
@@ -261,7 +240,7 @@ void AddMeterCoefficientRows(ArchiveGrid& sheet)
 
 void AddComplexFactorRows(ArchiveGrid& sheet)
 {
-    AddParamRow(sheet, Ui(kComplexFactors), QString());
+    AddParamRow(sheet, ru(kComplexFactors), QString());
     AddParamRow(sheet, QStringLiteral("Qw"), QStringLiteral("Kq"));
     for (int k = 1; k <= 27; k += 2)
         AddParamRow(sheet, FzlCoefText(k), FzlCoefText(k + 1));

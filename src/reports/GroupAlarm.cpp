@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr Tri kModel = {"коректор", "корректор", "corrector"};
-constexpr Tri kNumber = {" N ", " N ", " N "};
-constexpr Tri kOrg = {"організація", "организация", "organisation"};
-constexpr Tri kBranch = {"нитка", "ветка", "branch"};
 
 const QString kPeriodFormat = QStringLiteral("dd.MM.yyyy HH:mm");
 
@@ -49,7 +45,9 @@ QString fixedCells(const QString& model, const QString& number, const QString& o
 
 QString GroupAlarmHeadLine()
 {
-    QString line = fixedCells(Rep(kModel), Rep(kNumber), Rep(kOrg), Rep(kBranch));
+    // The table's head is Russian in every report language.
+    QString line = fixedCells(QStringLiteral("корректор"), QStringLiteral(" N "), QStringLiteral("организация"),
+                              QStringLiteral("ветка"));
     for (int k : shownPositions())
         line += TableCell(QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0')), GroupAlarmMarkWidth);
     return line + u'|';

@@ -139,8 +139,7 @@ void PrintSelectionLegend()
 {
     const ReportChoices& c = RepChoices();
     const RegistryFilter& f = c.filter;
-    const int lang = St().RepLanguage;
-    if (c.object != RepObject::Cor || lang == 3)
+    if (c.object != RepObject::Cor)
         return;
     const std::pair<bool, QString> boxes[] = {{f.typeOn, f.type},     {f.serialOn, f.serial}, {f.orgOn, f.org},
                                               {f.telOrgOn, f.telOrg}, {f.ownerOn, f.owner},   {f.telCorOn, f.telCor}};

@@ -222,6 +222,9 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
     CheckBox_TypeQuest = check(Panel_Quest, "CheckBox_TypeQuest", "тип опроса");
     ComboBox_TypeQuest = add(Panel_Quest, named(new QComboBox(Panel_Quest), "ComboBox_TypeQuest"));
     ComboBox_TypeQuest->addItems({u8("модем БД"), u8("кабель БД"), u8("ОКЛ"), u8("файл"), u8("кабель")});
+    // A poll type may be typed as well as chosen; an empty text filters nothing.
+    ComboBox_TypeQuest->setEditable(true);
+    ComboBox_TypeQuest->setInsertPolicy(QComboBox::NoInsert);
     pTablCor = panel(Panel_PrintBD, "pTablCor");
     rbGrAl_Tab = radio(pTablCor, "rbGrAl_Tab", "Таблица");
     rbGrAl_Cor = radio(pTablCor, "rbGrAl_Cor", "Отдельн. запись");
@@ -400,7 +403,7 @@ TPrint_ku::TPrint_ku(QWidget* parent) : QDialog(parent)
         modeChanged();
         ApplyRegistryFilter();
     });
-    connect(ComboBox_TypeQuest, &QComboBox::currentTextChanged, this, changed);
+    connect(ComboBox_TypeQuest, &QComboBox::editTextChanged, this, changed);
     connect(dimen_Es, &QComboBox::textActivated, this, &TPrint_ku::SetEnergyUnitFromCombo);
 
     connect(N2, &QAction::triggered, this, [this] { ViewClick(1); });

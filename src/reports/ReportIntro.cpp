@@ -70,6 +70,11 @@ void decodeDayParams(const QString& field)
     setRowByte(2, 2, hourDayMethod[2]);
 }
 
+// A field shorter than one group holds no parameter: a daily record stored
+// without day parameters holds "0", which would read as contract day and
+// hour 0 and shift the report's period.
+bool isDayParams(const QString& field) { return field.size() >= 8; }
+
 // The date before the period; empty when the period cannot be set up.
 QString dayBeforePeriod()
 {
@@ -231,7 +236,7 @@ void PrintReportIntroFromBD()
         return;
     WalkSelection(Kind::Day, [&] {
         const QString field = ReadTableField(Kind::Day, kDayParamField);
-        if (SameDateText(ReadTableField(Kind::Day, 7), d) && !field.isEmpty())
+        if (SameDateText(ReadTableField(Kind::Day, 7), d) && isDayParams(field))
             decodeDayParams(field);
         return true;
     });
@@ -245,7 +250,7 @@ void PrintReportIntroFromGrid()
     const ArchiveGrid& g = CorrectGrids().grid(ArchiveKind::Daily);
     for (int r = 1; r < g.rowCount(); ++r) {
         const QString field = g.cell(r, kDayParamColumn);
-        if (ParseDateTimePair(g.cell(r, 1), g.cell(r, 2)) && SameDateText(g.cell(r, 1), d) && !field.isEmpty())
+        if (ParseDateTimePair(g.cell(r, 1), g.cell(r, 2)) && SameDateText(g.cell(r, 1), d) && isDayParams(field))
             decodeDayParams(field);
     }
 }

@@ -188,6 +188,26 @@ bool checkReport(int mode, const std::function<bool()>& dataPresent, const bool*
     return false;
 }
 
+// The programmed parameters of the chosen corrector are those of its stored
+// parameter file; a missing file says so, not that the archive is empty.
+bool progParamsFromBD(bool& refused)
+{
+    const QString id = RepChoices().corIdent;
+    if (id.isEmpty())
+        return false;
+    ResetCorrectWindow();
+    const QString file = CorrectorParamFilePath(id);
+    refused = true;
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        WarnNoParamFile(id);
+        return false;
+    }
+    if (!LoadCorrectorParamFile(id))
+        return false;
+    refused = false;
+    return true;
+}
+
 } // namespace
 
 bool CheckGridReport(int mode)
@@ -213,7 +233,7 @@ bool CheckBDReport(int mode)
             default: break;
             }
             if (c.period == RepPeriod::ProgParams)
-                return false;
+                return progParamsFromBD(refused);
             // The period follows the reported corrector's contract hour and
             // day, which its parameter file brings into the corrector window;
             // without them no period can be worked out.

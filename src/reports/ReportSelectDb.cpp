@@ -216,7 +216,10 @@ bool BDReportDataPresent()
             return SelectHourRecords(id, t.RepPeriodBegText, t.RepPeriodEndText);
         if (RepChoices().period == RepPeriod::Day)
             return SelectDayRecord(id, s.PeriodBeg.toString(kDayFormat));
-        return FindMonthRecord(RepChoices().begDate.toString(kDayFormat));
+        // A month not closed yet has its days but no monthly record: the
+        // report lists the days and leaves the totals row without values.
+        return FindMonthRecord(RepChoices().begDate.toString(kDayFormat)) ||
+               SelectDayRecords(id, s.PeriodBeg.toString(kDayFormat), s.PeriodEnd.toString(kDayFormat));
     case RepPeriod::Period:
         if (!GasPeriodBounds(s.RepBegDate, s.RepEndDate))
             return false;

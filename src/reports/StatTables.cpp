@@ -190,8 +190,8 @@ void PrintStatHead()
 
 void PrintTotalsLabel()
 {
-    const int lang = St().RepLanguage;
-    WriteReportLine(lang == 1 ? QStringLiteral("Підсумок:") : lang == 2 ? QStringLiteral("Итог:") : QString());
+    // No English form exists: English reports take the Russian one.
+    WriteReportLine(St().RepLanguage == 1 ? QStringLiteral("Підсумок:") : QStringLiteral("Итог:"));
     WriteReportLine(dashes());
 }
 
@@ -237,7 +237,7 @@ bool PrintDayStatistics()
     const QString id = RepChoices().corIdent;
     // The start reading selects records of its own: taken before the day's.
     Running r;
-    r.meter = StartMeterReading(true);
+    r.meter = StartMeterReading(RepChoices().statArchive == StatArchive::Hour);
     if (!SelectHourRecords(id, s.PeriodBeg, s.PeriodEnd.addSecs(59 * 60)))
         return false;
     const DatedRecords records(Kind::Hour, hourRecordTime);

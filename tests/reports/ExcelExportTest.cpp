@@ -264,28 +264,33 @@ TEST_F(ExcelExport, TheParameterSheetHasTheRowsOfTheModelLine)
     }
 }
 
-TEST_F(ExcelExport, TheQminChoiceIsReadInTheInterfaceLanguage)
+// The combo is read in the interface language; the workbook is Russian in
+// every language: its sheet names, its labels and the Qmin value.
+TEST_F(ExcelExport, TheWorkbookIsRussianWhateverTheInterfaceLanguage)
 {
+    fill(ArchiveKind::Hourly, 2);
     struct Case {
         int lang;
         const char* combo;
-        const char* label;
         const char* value;
     };
-    for (const Case& c : {Case{3, "ON", "Qmin, at Q<Qmin ?", "ON"}, Case{3, "ВКЛ.", "Qmin, at Q<Qmin ?", "OFF"},
-                          Case{2, "ВКЛ.", "Qmin, при Q<Qmin ?", "ВКЛЮЧЕНО"},
-                          Case{2, "ON", "Qmin, при Q<Qmin ?", "ВЫКЛЮЧЕНО"},
-                          Case{1, "ВКЛ.", "Qmin, при Q<Qmin ?", "УВІМКНЕНО"}}) {
-        SCOPED_TRACE(c.combo);
+    for (const Case& c : {Case{3, "ON", "ВКЛЮЧЕНО"}, Case{3, "ВКЛ.", "ВЫКЛЮЧЕНО"}, Case{2, "ВКЛ.", "ВКЛЮЧЕНО"},
+                          Case{2, "ON", "ВЫКЛЮЧЕНО"}, Case{1, "ВКЛ.", "ВКЛЮЧЕНО"}}) {
+        SCOPED_TRACE(std::to_string(c.lang) + c.combo);
         St().LanguageIndex = std::uint8_t(c.lang);
         CorrWin().setText(QStringLiteral("ComboBox8"), QString::fromUtf8(c.combo));
-        ArchiveGrid params(2, 64);
-        BuildParamSheet(params);
-        QString value = QStringLiteral("<no row>");
-        for (int r = 0; r < params.rowCount(); ++r)
-            if (params.cell(r, 0) == QString::fromUtf8(c.label))
-                value = params.cell(r, 1);
-        EXPECT_EQ(value, QString::fromUtf8(c.value));
+        nextFile = excel(QStringLiteral("lang%1%2").arg(c.lang).arg(msgs.boxes.size() + opened.size()));
+        bool closed = false;
+        exportWith({true, false, false, false, false, false}, closed);
+        const XlsxBook book = ReadXlsx(nextFile + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+        EXPECT_EQ(book.names(), (QStringList{QStringLiteral("Параметры"), QStringLiteral("Часовой")}));
+        const XlsxSheet* params = book.sheet(QStringLiteral("Параметры"));
+        ASSERT_NE(params, nullptr);
+        const QStringList names = labels(*params);
+        EXPECT_EQ(names.value(0), QStringLiteral("ПРОГРАММИРУЕМЫЕ ПАРАМЕТРЫ"));
+        EXPECT_TRUE(names.contains(QStringLiteral("Контрактные сутки  "))) << names.join(u'|').toStdString();
+        EXPECT_EQ(valueOf(*params, QStringLiteral("Qmin, при Q<Qmin ?")), QString::fromUtf8(c.value));
     }
 }
 

@@ -148,17 +148,14 @@ TEST_F(GroupAlarmTest, PositionsOneAndSixteenOfTheMaskGiveTwoColumnsAndPositionF
     EXPECT_TRUE(St().GroupAlarmRowsWritten);
 }
 
-TEST_F(GroupAlarmTest, TheHeadInTheReportLanguage)
+TEST_F(GroupAlarmTest, TheHeadIsRussianInEveryReportLanguage)
 {
     AlarmSt().AlarmMaskBits = 0x0003;
-    const std::pair<int, const char*> cases[] = {
-        {1, "|коректор    | N    |організація              |нитка          |01|02|"},
-        {2, "|корректор   | N    |организация              |ветка          |01|02|"},
-        {3, "|corrector   | N    |organisation             |branch         |01|02|"},
-    };
-    for (const auto& [lang, head] : cases) {
-        St().RepLanguage = std::uint8_t(lang);
-        EXPECT_EQ(GroupAlarmHeadLine(), QString::fromUtf8(head)) << lang;
+    for (int lang : {1, 2, 3}) {
+        St().RepLanguage = St().LanguageIndex = std::uint8_t(lang);
+        EXPECT_EQ(GroupAlarmHeadLine(),
+                  QStringLiteral("|корректор   | N    |организация              |ветка          |01|02|"))
+            << lang;
     }
 }
 

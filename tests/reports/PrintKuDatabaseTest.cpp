@@ -16,11 +16,15 @@
 #include "reports/ReportDialogs.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportSeams.h"
+#include "reports/StatColumns.h"
 #include "shell/ProgramState.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -187,17 +191,90 @@ TEST_F(DatabaseWindowTest, OpenedFromAnUnregisteredCorrectorTheSourceIsTheRead)
     EXPECT_EQ(again.DBText_SerNum->text(), QStringLiteral("005555"));
 }
 
-// Every kind of database report either shows its report or says why not.
-TEST_F(DatabaseWindowTest, EveryDatabaseReportKindShowsAReportOrSaysWhy)
+// A month not closed yet: its days are stored, its monthly record is not.
+// The report lists the days and its totals row holds only the label and the
+// flag pair.
+TEST_F(DatabaseWindowTest, AMonthWithDaysButNoMonthlyRecordListsItsDays)
 {
     TPrint_ku& w = open();
     QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
-    for (QRadioButton* kind : {w.RadioButton_StatD, w.RadioButton_Index, w.RadioButton_Quest}) {
+    w.DatePickerBeg->setDate(QDate(2024, 4, 15));
+    QTest::mouseClick(w.RadioButton3, Qt::LeftButton);   // "Данные отчета"
+    ClickMenu(w.MainMenu1, w.N2);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+    const QStringList lines = w.RichEdit1->toPlainText().split(u'\n');
+    const QStringList days = lines.filter(QRegularExpression(QStringLiteral("^\\|\\d\\d\\.\\d\\d\\.\\d{4}\\|")));
+    ASSERT_EQ(days.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(days[0].startsWith(QStringLiteral("|01.04.2024|11.5"))) << days[0].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("| Итого :  |-|-|"))) << lines.join(u'\n').toStdString();
+    // A day record stored without day parameters leaves the contract day as the parameters give it.
+    EXPECT_EQ(lines.filter(QStringLiteral("Контрактные сутки  01 ")).size(), 1);
+}
+
+// Every kind of database report shows its own report: the statistics of the
+// chosen corrector's days, the list of both correctors, the protocol of its
+// poll and its programmed parameters, each with no message.
+TEST_F(DatabaseWindowTest, EveryDatabaseReportKindShowsItsOwnReport)
+{
+    StatColumnFlags() = QStringLiteral("010000000001000000");   // date and meter reading
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
+    w.DatePickerBeg->setDate(QDate(2024, 3, 15));
+    struct Case {
+        QRadioButton* TPrint_ku::*kind;
+        QRadioButton* TPrint_ku::*period;
+        std::function<void(const QStringList&)> check;
+    };
+    const auto has = [](const QStringList& lines, const QString& text) {
+        return lines.filter(text).size();
+    };
+    const Case cases[] = {
+        {&TPrint_ku::RadioButton_StatD, &TPrint_ku::RadioButton2,
+         [&](const QStringList& lines) {
+             EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^\\|\\d\\d\\.03\\.2024"))).size(), 2);
+             EXPECT_EQ(has(lines, QStringLiteral("Итог:")), 1);
+         }},
+        {&TPrint_ku::RadioButton_Index, &TPrint_ku::RadioButton2,
+         [&](const QStringList& lines) {
+             EXPECT_EQ(has(lines, QStringLiteral("|004321|")), 1);
+             EXPECT_EQ(has(lines, QStringLiteral("|005555|")), 1);
+         }},
+        {&TPrint_ku::RadioButton_Quest, &TPrint_ku::RadioButton2,
+         [&](const QStringList& lines) {
+             EXPECT_EQ(has(lines, QStringLiteral("корректор..... СОРН-1.02 N004321")), 1);
+             EXPECT_EQ(has(lines, QStringLiteral("** время зап. в БД : 15.03.2024 10:20:30")), 2);
+         }},
+        {&TPrint_ku::RadioButton_Report, &TPrint_ku::RadioButton8,   // "Пр.пар" of the stored parameters
+         [&](const QStringList& lines) {
+             EXPECT_EQ(has(lines, QStringLiteral("ПРОГРАММИРУЕМЫЕ ПАРАМЕТРЫ")), 1);
+             EXPECT_EQ(has(lines, QStringLiteral("Контрактные сутки  01 ")), 1);
+             EXPECT_EQ(has(lines, QStringLiteral("Контрактное время  10:00 ")), 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((w.*c.kind)->objectName().toStdString());
         msgs.boxes.clear();
-        QTest::mouseClick(kind, Qt::LeftButton);
+        w.RichEdit1->clear();
+        QTest::mouseClick(w.*c.kind, Qt::LeftButton);
+        QTest::mouseClick(w.*c.period, Qt::LeftButton);
         ClickMenu(w.MainMenu1, w.N2);
-        EXPECT_TRUE(!msgs.boxes.empty() || !w.RichEdit1->toPlainText().isEmpty()) << kind->objectName().toStdString();
+        EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+        const QStringList lines = w.RichEdit1->toPlainText().split(u'\n');
+        c.check(lines);
     }
+}
+
+// The programmed parameters of a corrector without a stored parameter file
+// say so, and only so.
+TEST_F(DatabaseWindowTest, ProgrammedParametersWithoutAParameterFileSaySo)
+{
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.CheckBox_PrintBD, Qt::LeftButton);
+    ASSERT_TRUE(QFile::remove(CorrectorParamFilePath(w.DBText_IdCor->text())));
+    QTest::mouseClick(w.RadioButton8, Qt::LeftButton);   // "Пр.пар"
+    ClickMenu(w.MainMenu1, w.N2);
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Внимание!!! Нет файла параметров для корректора - СОРН-1.02 N004321")});
+    EXPECT_TRUE(w.RichEdit1->toPlainText().isEmpty());
 }
 
 // A parameter file the program refuses (here: a read whose version was not

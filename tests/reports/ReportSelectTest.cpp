@@ -288,9 +288,15 @@ TEST_F(TableTest, DatabaseDataChecksByPeriod)
     s.RepEndDate = QStringLiteral("06.03.2024");   // the day check moved it to the end of its day
     EXPECT_TRUE(BDReportDataPresent());
     EXPECT_EQ(RepTables().RepPeriodEndText, QStringLiteral("07.03.2024"));
+    // A month whose monthly record is not stored yet still has its day to list.
     c.period = RepPeriod::Month;
-    EXPECT_FALSE(BDReportDataPresent());
+    EXPECT_TRUE(BDReportDataPresent());
     EXPECT_EQ(s.RepEndDate, QStringLiteral("01.04.2024"));
+    s.RepBegDate = QStringLiteral("04.04.2024");
+    c.begDate = QDate(2024, 4, 4);
+    EXPECT_FALSE(BDReportDataPresent()) << "April has neither days nor a monthly record";
+    s.RepBegDate = QStringLiteral("04.03.2024");
+    c.begDate = QDate(2024, 3, 4);
     storeMonth({"01.03.2024", "10:00", "1", "1", "0", "0"});
     EXPECT_TRUE(BDReportDataPresent());
     EXPECT_EQ(RepTables().RepPeriodBegText, QStringLiteral("01.03.2024 10:00"));

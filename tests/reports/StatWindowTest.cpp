@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -249,4 +250,89 @@ TEST_F(StatWindowTest, TheDatabasePanelSpeaksTheInterfaceLanguage)
             EXPECT_FALSE(b->text().contains(cyrillic)) << b->objectName().toStdString();
         window.reset();
     }
+}
+
+// The poll kind may be typed: a stored kind that the list does not hold
+// chooses its polls, and an emptied combo filters nothing.
+TEST_F(StatWindowTest, APollKindIsTypedOrLeftEmpty)
+{
+    poll("04.03.2024 12:05", 1, "011010000110", "011000000100", "90000", "--");
+    poll("05.03.2024 08:00", 4, "0110000100", "0100000100", "30", "нет ответа");
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton_Quest, Qt::LeftButton);
+    QTest::mouseClick(w.CheckBox_DataQuest, Qt::LeftButton);
+    w.DatePickerBeg->setDate(QDate(2024, 3, 1));
+    w.DatePickerEnd->setDate(QDate(2024, 3, 31));
+    w.TimePickerEnd->setTime(QTime(23, 0));
+    QTest::mouseClick(w.CheckBox_TypeQuest, Qt::LeftButton);
+    QLineEdit* typed = w.ComboBox_TypeQuest->lineEdit();
+    ASSERT_NE(typed, nullptr) << "the poll kind cannot be typed";
+    const auto type = [&](const QString& text) {
+        QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(typed, Qt::Key_Delete);
+        for (const QChar ch : text)   // Cyrillic keys have no key code of their own
+            QTest::sendKeyEvent(QTest::Click, typed, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        return view().filter(QStringLiteral("** время зап. в БД")).size();
+    };
+    EXPECT_EQ(type(QStringLiteral("файл *.prt")), 1);
+    EXPECT_EQ(type(QString()), 2);
+    EXPECT_EQ(type(QStringLiteral("модем БД")), 1);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+}
+
+// "Сутки" statistics: the daily archive starts the meter column at the
+// previous day's reading alone, the hourly archive adds the previous day's
+// hours from its contract hour on.  English reports take the Russian totals
+// label.
+TEST_F(StatWindowTest, SingleDayStatisticsStartTheMeterAsTheArchiveSays)
+{
+    storeDay({"03.03.2024", "10:00", "24", "24", "0", "0", "1.050", "5.00", "0.99", "1.0", "500", "....", ""});
+    storeHours(QDateTime(QDate(2024, 3, 3), QTime(10, 0)), 48,
+               {"1", "1", "0", "0", "1.050", "5.00", "0.99", "1.0", "...."});
+    CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("004321"));
+    CorrWin().setText(QStringLiteral("StaticText2"), QStringLiteral("Корректор  W44s 2264"));
+    Cls().ParRowTexts[1] = QByteArray("\x00\x00\x0A\x01", 4);
+    ASSERT_TRUE(SaveCorrectorParamFile(id));
+    CorrWin().clear();
+    StatColumnFlags() = QStringLiteral("010000000001000000");   // date and meter reading
+    struct Case {
+        QRadioButton* TPrint_ku::*archive;
+        int lang;
+        const char* first;
+        const char* last;
+    };
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton_StatD, Qt::LeftButton);
+    QTest::mouseClick(w.RadioButton1, Qt::LeftButton);   // "Сутки"
+    w.DatePickerBeg->setDate(QDate(2024, 3, 4));
+    for (const Case& c : {Case{&TPrint_ku::RadioButton_SumDay, 2, "501", "524"},
+                          Case{&TPrint_ku::RadioButton_SumHour, 2, "525", "548"},
+                          Case{&TPrint_ku::RadioButton_SumDay, 3, "501", "524"}}) {
+        SCOPED_TRACE(std::to_string(c.lang) + c.first);
+        St().LanguageIndex = St().RepLanguage = std::uint8_t(c.lang);
+        msgs.boxes.clear();
+        QTest::mouseClick(w.*c.archive, Qt::LeftButton);
+        const QStringList lines = view();
+        EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+        const QStringList rows = dateRows(lines);
+        ASSERT_EQ(rows.size(), 24) << lines.join(u'\n').toStdString();
+        const auto meter = [](const QString& row) { return row.section(u'|', 2, 2).trimmed(); };
+        EXPECT_EQ(meter(rows.first()).toDouble(), QString::fromLatin1(c.first).toDouble()) << rows.first().toStdString();
+        EXPECT_EQ(meter(rows.last()).toDouble(), QString::fromLatin1(c.last).toDouble()) << rows.last().toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Итог:"))) << lines.join(u'\n').toStdString();
+    }
+}
+
+// An English list report keeps the Russian selection legend.
+TEST_F(StatWindowTest, AnEnglishListCarriesTheSelectionLegend)
+{
+    St().LanguageIndex = St().RepLanguage = 3;
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton_Index, Qt::LeftButton);
+    QTest::mouseClick(w.CheckBox_SerNum, Qt::LeftButton);
+    QTest::keyClicks(w.Edit_SerNum, QStringLiteral("4321"));
+    const QStringList lines = view();
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("протокол составлен с селекцией : "))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(" - сер.ном. корректора 4321")));
 }
