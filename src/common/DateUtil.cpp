@@ -541,11 +541,9 @@ QString TodayYYMM()
     return TwoDigitYear(d) + d.toString(QStringLiteral("MM"));
 }
 
-QString TodayYYMMDD()
-{
-    const QDate d = NowDate();
-    return TwoDigitYear(d) + d.toString(QStringLiteral("MMdd"));
-}
+QString TodayYYMMDD() { return DateYYMMDD(NowDate()); }
+
+QString DateYYMMDD(const QDate& d) { return TwoDigitYear(d) + d.toString(QStringLiteral("MMdd")); }
 
 QString NowStampText()
 {

@@ -94,5 +94,6 @@ QString DateTimeToText(const QDateTime& dt);
 QString DateTimeToTextSec(const QDateTime& dt);
 QString TodayYYMM();
 QString TodayYYMMDD();
+QString DateYYMMDD(const QDate& d);
 QString NowStampText();
 QString CorrectorFileStem();

@@ -90,6 +90,8 @@ public:
     QString ScheduleDate;
     int ScheduleRowIndex = -1;
     QString ChangedGroup;   // noted by the group configurator for the next build
+    // Groups changed while a row ran: the rebuild waits for the run's end.
+    QStringList PendingGroupChanges;
     std::vector<ScheduleGroup> ScheduleGroups() const;
     void SetScheduleHeadings();
     void BuildPollSchedule(bool afterGroupChange, const QString& changedGroup = QString());
@@ -128,6 +130,7 @@ protected:
 
 private:
     void buildScheduleBar();
+    void rebuildAfterPendingChanges();
     void corrTicked(QListWidgetItem* item);
     void groupTicked(QListWidgetItem* item);
     void groupClicked();

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <utility>
 
 namespace {
 
@@ -101,13 +102,21 @@ void TfChargBD::SetScheduleHeadings()
 
 void TfChargBD::BuildPollSchedule(bool afterGroupChange, const QString& changedGroup)
 {
+    if (afterGroupChange && !PendingGroupChanges.contains(changedGroup))
+        PendingGroupChanges << changedGroup;
+    // The running row is closed, and its run journalled, on the rows it was
+    // started from; the new rows wait for the end of the run.
+    if (afterGroupChange && St().PollBusy)
+        return;
+    const QStringList changed = std::exchange(PendingGroupChanges, {});
     ScheduleDate = todayText();
     Label_curDate->setText(ScheduleTx(T::DateCaption) + ScheduleDate);
     Schedule = BuildScheduleRows(ScheduleGroups());
     ScheduleRowIndex = -1;
     if (!Schedule.empty()) {
-        if (afterGroupChange) {
-            MarkGroupJournalRowsChanged(changedGroup);
+        if (!changed.isEmpty()) {
+            for (const QString& group : changed)
+                MarkGroupJournalRowsChanged(group);
             RenumberGeneralJournalRows(ScheduleRefs(Schedule));
         }
         ApplyScheduleResults(Schedule, ReadScheduleResults());
@@ -178,7 +187,8 @@ void TfChargBD::StartScheduleRow()
     }
     JournalState& js = JournalSt();
     js.JournalHasErrors = false;
-    js.context = {row.group, row.beg, row.end, QString::number(ScheduleRowIndex + 1)};
+    js.context = {row.group, row.beg, row.end, QString::number(ScheduleRowIndex + 1),
+                  DateYYMMDD(QDate::fromString(ScheduleDate, QStringLiteral("dd.MM.yyyy")))};
     StartPollRun(3, 0);
 }
 
@@ -193,6 +203,13 @@ void TfChargBD::FinishScheduleRow()
     }
     St().PollBusy = false;
     ShowSchedule();
+    rebuildAfterPendingChanges();
+}
+
+void TfChargBD::rebuildAfterPendingChanges()
+{
+    if (!PendingGroupChanges.isEmpty())
+        BuildPollSchedule(true, PendingGroupChanges.constFirst());
 }
 
 void TfChargBD::EndScheduleRow()
@@ -211,6 +228,7 @@ void TfChargBD::EndScheduleRow()
     if (st.Edition == DispatcherEdition)
         EnablePollControls(true);
     ShowSchedule();
+    rebuildAfterPendingChanges();
 }
 
 void NoteScheduleGroupChange(const QString& group)

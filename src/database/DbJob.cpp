@@ -9,6 +9,7 @@
 #include "database/DbRebuild.h"
 #include "database/DbStore.h"
 #include "database/DbTables.h"
+#include "database/DirSynchLogic.h"
 #include "database/EdCorBDRecord.h"
 #include "database/EdGasRecord.h"
 #include "database/Journal.h"
@@ -116,6 +117,7 @@ int DbStartupStep(int step)
     case 1:
         st.CleanupFlags = {};
         DeleteEngineLeftovers();
+        RestoreSyncLeftovers();
         return 2;
     case 2:
         if (CheckBdeInstalled())

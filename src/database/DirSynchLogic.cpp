@@ -17,6 +17,9 @@
 
 namespace {
 
+const QString kAsideTag = QStringLiteral("sync");
+const QString kCopySuffix = QStringLiteral(".syn");
+
 QString programPath(const QString& rel) { return St().ExeDir + rel; }
 
 void logLine(const QString& line) { AppendTextLines(programPath(QString::fromLatin1(SyncErrorLogRel)), {line}); }
@@ -82,6 +85,12 @@ void OpenSyncErrorLog()
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.close();
+}
+
+void RestoreSyncLeftovers()
+{
+    for (const QString& place : RestoreLeftAside(kAsideTag))
+        QFile::remove(place + kCopySuffix);
 }
 
 DirSyncRun::DirSyncRun(const QString& syncDir) : m_syncDir(syncDir) {}
@@ -178,7 +187,7 @@ bool DirSyncRun::SyncOneFile(const QString& rel, bool* folderGone)
         return true;
     }
     // The copy lands beside the target and replaces it only when whole.
-    const QString copy = target + QStringLiteral(".syn");
+    const QString copy = target + kCopySuffix;
     if (!QFileInfo(target).absoluteDir().exists()) {
         QDir().mkpath(QFileInfo(target).absolutePath());
         m_entries.clear();
@@ -192,7 +201,7 @@ bool DirSyncRun::SyncOneFile(const QString& rel, bool* folderGone)
         code = QFileDevice::ReadError;
     }
     if (ok) {
-        FileSetAside old(QStringLiteral("sync"));
+        FileSetAside old(kAsideTag);
         ok = old.moveAside({target}) && RenameFile(copy, target);
         if (ok) {
             old.discard();

@@ -34,6 +34,10 @@ bool& SynchGoOn();
 // Creates Current/ErrDS.000 empty; a failure is not reported.
 void OpenSyncErrorLog();
 
+// At start-up: a local file that a synchronisation set aside and then died
+// before its new copy took the place goes back, and that copy is dropped.
+void RestoreSyncLeftovers();
+
 class DirSyncRun {
 public:
     // `syncDir` with a trailing "/".

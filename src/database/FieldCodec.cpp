@@ -20,6 +20,16 @@ QTime TimeText(const QString& text)
     return {};
 }
 
+// The end of the day: a time window that runs to midnight ends at "24:00",
+// which no QTime holds; stored as it sorts, after every time of the day.
+const QString kEndOfDay = QStringLiteral("24:00:00");
+
+bool IsEndOfDay(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t == QStringView(kEndOfDay) || t == QStringView(kEndOfDay).left(5);
+}
+
 QDateTime DateTimeText(const QString& text)
 {
     const QDateTime iso = QDateTime::fromString(text.trimmed(), QString::fromLatin1(IsoDateTimeFormat));
@@ -77,6 +87,8 @@ QVariant TextToStored(FieldType type, int size, const QString& text, QString* er
         const QTime t = TimeText(text);
         if (t.isValid())
             return t.toString(QString::fromLatin1(IsoTimeFormat));
+        if (IsEndOfDay(text))
+            return kEndOfDay;
         *error = Refused(text, "time");
         return {};
     }

@@ -17,7 +17,8 @@ inline constexpr char IsoDateTimeFormat[] = "yyyy-MM-ddTHH:mm:ss";
 // The stored form of a value a user or the program gives as text.  The empty
 // text stores nothing (null).  A text the field's type cannot take leaves
 // `error` with the reason and gives an invalid variant.  Strings are cut to
-// the field's size.
+// the field's size.  A time field also takes "24:00", the end of the day, and
+// shows it as "24:00:00".
 QVariant TextToStored(FieldType type, int size, const QString& text, QString* error);
 // The same for a value that is already typed (a date-time, a number).
 QVariant ValueToStored(FieldType type, int size, const QVariant& value, QString* error);

@@ -1,5 +1,6 @@
 #include "database/FileSetAside.h"
 
+#include "common/TextFile.h"
 #include "database/DbStore.h"
 #include "shell/ProgramState.h"
 
@@ -15,6 +16,19 @@ std::function<bool(const QString&, const QString&)> g_renameFails;
 // The engine's rollback journal beside a table file: moved with its file,
 // so that it is never rolled back into another file later put at that path.
 QString JournalOf(const QString& path) { return path + QStringLiteral("-journal"); }
+
+// In the folder aside, one line a move: the name aside, a tab, the place it
+// came from (relative to the program folder when inside it).  Hidden, so
+// that the folder lists the files aside alone.
+const QString kPlacesName = QStringLiteral(".places");
+
+QString placeText(const QString& path)
+{
+    const QString& home = St().ExeDir;
+    return path.startsWith(home) ? path.mid(home.size()) : path;
+}
+
+QString placePath(const QString& text) { return QDir::isAbsolutePath(text) ? text : St().ExeDir + text; }
 
 }   // namespace
 
@@ -34,8 +48,11 @@ FileSetAside::FileSetAside(const QString& tag) : m_tag(tag) {}
 
 FileSetAside::~FileSetAside()
 {
-    if (!m_folder.isEmpty())
-        QDir().rmdir(m_folder);
+    if (m_folder.isEmpty())
+        return;
+    if (m_moved.empty())
+        QFile::remove(m_folder + kPlacesName);
+    QDir().rmdir(m_folder);
 }
 
 bool FileSetAside::ensureFolder()
@@ -61,7 +78,10 @@ bool FileSetAside::moveOne(const QString& from, QString* failedPath)
     // Files of several folders may share a name; the serial keeps them apart.
     const QString to = m_folder + QString::number(++m_serial) + u'_' + QFileInfo(from).fileName();
     CloseTableFile(from);
-    if (!RenameFile(from, to)) {
+    const auto noted = [this](const QString& place, const QString& aside) {
+        return AppendTextLines(m_folder + kPlacesName, {QFileInfo(aside).fileName() + u'\t' + placeText(place)});
+    };
+    if (!noted(from, to) || !RenameFile(from, to)) {
         if (failedPath)
             *failedPath = from;
         return false;
@@ -70,7 +90,7 @@ bool FileSetAside::moveOne(const QString& from, QString* failedPath)
     m_paths << from;
     const QString journal = JournalOf(from);
     if (QFileInfo::exists(journal)) {
-        if (!RenameFile(journal, JournalOf(to))) {
+        if (!noted(journal, JournalOf(to)) || !RenameFile(journal, JournalOf(to))) {
             if (failedPath)
                 *failedPath = journal;
             return false;
@@ -139,3 +159,36 @@ void FileSetAside::discard()
 }
 
 QStringList FileSetAside::movedPaths() const { return m_paths; }
+
+QStringList RestoreLeftAside(const QString& tag)
+{
+    QStringList restored;
+    const QDir base(St().ExeDir + QStringLiteral("Current/"));
+    for (const QString& name : base.entryList({tag + QStringLiteral(".*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = base.filePath(name) + u'/';
+        const std::optional<QStringList> lines = ReadTextLines(folder + kPlacesName);
+        if (!lines)
+            continue;
+        for (const QString& line : *lines) {
+            const qsizetype tab = line.indexOf(u'\t');
+            if (tab <= 0)
+                continue;
+            const QString aside = folder + line.left(tab);
+            const QString place = placePath(line.mid(tab + 1));
+            // A journal rolled back into another table would tear it.
+            const bool journal = place.endsWith(QStringLiteral("-journal"));
+            if (journal && !restored.contains(place.chopped(8)))
+                continue;
+            if (!QFileInfo::exists(aside) || QFileInfo::exists(place))
+                continue;
+            QDir().mkpath(QFileInfo(place).absolutePath());
+            if (RenameFile(aside, place) && !journal)
+                restored << place;
+        }
+        if (QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) {
+            QFile::remove(folder + kPlacesName);
+            QDir().rmdir(folder);
+        }
+    }
+    return restored;
+}

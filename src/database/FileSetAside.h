@@ -1,7 +1,8 @@
 #pragma once
 // Moving a set of table files out of the way and back, all or nothing: the
 // files go into a fresh folder under Current/ so that a job that replaces
-// them can restore every one when it fails half-way.
+// them can restore every one when it fails half-way.  The folder notes where
+// each file came from, so that what a killed job left aside can still go back.
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,12 @@ private:
     std::vector<Moved> m_moved;
     QStringList m_paths;
 };
+
+// At start-up, after a job of `tag` died: each file it left aside goes back
+// to its place when nothing has taken that place since (a rollback journal
+// only with its own table); one whose place was filled stays aside.  Gives
+// the places restored.
+QStringList RestoreLeftAside(const QString& tag);
 
 // The one rename of table files; it never replaces an existing target.
 bool RenameFile(const QString& from, const QString& to);

@@ -101,7 +101,12 @@ QString PollRegimeText(int regime)
     return regime >= 0 && regime <= 3 ? QString::fromUtf8(texts[regime]) : QString();
 }
 
-QString JournalMonthFolder() { return QString::fromLatin1(JournalFolderRel) + QStringLiteral("j_") + TodayYYMM() + u'/'; }
+QString JournalMonthFolder() { return JournalMonthFolder(TodayYYMMDD()); }
+
+QString JournalMonthFolder(const QString& day)
+{
+    return QString::fromLatin1(JournalFolderRel) + QStringLiteral("j_") + day.left(4) + u'/';
+}
 
 bool BindJournalTable(const QString& day)
 {
@@ -118,7 +123,7 @@ bool BindJournalTable(const QString& day)
     CallHook(js.runToutJoin, false);
     CloseTablesByMask(kJoinMask);
 
-    const QString folder = St().ExeDir + JournalMonthFolder();
+    const QString folder = St().ExeDir + JournalMonthFolder(day);
     if (!QDir().mkpath(folder))
         return false;
     js.JournalFileName = QStringLiteral("j_") + day + QStringLiteral(".db");
@@ -150,11 +155,12 @@ void WriteJournalRow(const QString& id, const QString& result, bool generalRow)
     JournalState& js = JournalSt();
     if (result != kNorm)
         js.JournalHasErrors = true;
-    if (!BindJournalTable(TodayYYMMDD()))
-        return;
     const int regime = St().PollRegime;
     const bool scheduled = regime == 3;
     const JournalContext& c = js.context;
+    // A run that goes on past midnight still belongs to the row it started on.
+    if (!BindJournalTable(scheduled && !c.scheduleDay.isEmpty() ? c.scheduleDay : TodayYYMMDD()))
+        return;
     RecordValues rec(17);
     rec[2] = regime == 1 || c.group.isEmpty() ? kDash2 : c.group;
     rec[3] = ident;
@@ -194,9 +200,17 @@ QString FindScheduleRow(const std::vector<ScheduleRowRef>& rows, const QString& 
 {
     const int b = MinutesOf(beg), e = MinutesOf(end);
     QString found = QStringLiteral("0");
-    for (const ScheduleRowRef& r : rows)
-        if (r.group == group && MinutesOf(r.beg) >= b && MinutesOf(r.end) < e)
+    for (const ScheduleRowRef& r : rows) {
+        if (r.group != group)
+            continue;
+        const int rb = MinutesOf(r.beg), re = MinutesOf(r.end);
+        // An unchanged row is its own; a periodic row that ran past its
+        // window's end may hold the next window's first row within it.
+        if (rb == b && re == e)
+            return r.number;
+        if (rb >= b && re <= e)
             found = r.number;
+    }
     return found;
 }
 
@@ -205,7 +219,10 @@ void RenumberGeneralJournalRows(const std::vector<ScheduleRowRef>& rows)
     if (!BindJournalTable(TodayYYMMDD()) || !OpenTable(Kind::Join))
         return;
     WalkJournal([&] {
-        if (ReadTableField(Kind::Join, 15) != QStringLiteral("2") ||
+        // The run's corrector rows follow its group row, so that the row's
+        // exchanges are still found under its number.
+        const QString kind = ReadTableField(Kind::Join, 15);
+        if ((kind != QStringLiteral("2") && kind != QStringLiteral("1")) ||
             ReadTableField(Kind::Join, 12) != QStringLiteral("0"))
             return;
         const QString row = FindScheduleRow(rows, ReadTableField(Kind::Join, 2), ReadTableField(Kind::Join, 9),

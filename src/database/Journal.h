@@ -33,6 +33,9 @@ struct JournalContext {
     QString scheduleBeg = QStringLiteral("00:00:00");
     QString scheduleEnd = QStringLiteral("00:00:00");
     QString scheduleRow = QStringLiteral("0");
+    // Timed polling: the day ("YYMMDD") of the schedule the row belongs to,
+    // whose journal takes the run's rows even after midnight; empty: today.
+    QString scheduleDay{};
 };
 
 struct JournalState {
@@ -48,15 +51,17 @@ JournalState& JournalSt();
 // The journal texts of the polling modes 0..3.
 QString PollRegimeText(int regime);
 
-// "Join/j_YYMM/" of today.
+// "Join/j_YYMM/" of today, or of `day` ("YYMMDD").
 QString JournalMonthFolder();
-// Binds the journal of `day` ("YYMMDD") after waiting at most a second for
-// the viewer to close it, creating folder and table when missing; false when
-// the folder cannot be created.
+QString JournalMonthFolder(const QString& day);
+// Binds the journal of `day` ("YYMMDD") in its month's folder after waiting
+// at most a second for the viewer to close it, creating folder and table when
+// missing; false when the folder cannot be created.
 bool BindJournalTable(const QString& day);
 bool CreateJournalTable();
-// Appends one row to today's journal: a corrector row only for an identifier
-// the directory holds, a general row always.
+// Appends one row to today's journal (a timed run's to the journal of its
+// schedule's day): a corrector row only for an identifier the directory
+// holds, a general row always.
 void WriteJournalRow(const QString& id, const QString& result, bool generalRow);
 
 // Today's rows of `group` written by the schedule get flag "1".
@@ -65,8 +70,11 @@ void MarkGroupJournalRowsChanged(const QString& group);
 struct ScheduleRowRef {
     QString number, group, beg, end;
 };
-// The schedule row of a general row: the last one of its group that begins at
-// or after its begin time and ends before its end time; "0" when none.
+// The schedule row of a journal row: the row of its group with its very begin
+// and end, else the last one of its group that begins at or after its begin
+// and ends at or before its end; "0" when none.
 QString FindScheduleRow(const std::vector<ScheduleRowRef>& rows, const QString& group, const QString& beg,
                         const QString& end);
+// Today's timed-run rows that no group change made stale, the group's and its
+// correctors' alike, take the numbers of their rows in the new schedule.
 void RenumberGeneralJournalRows(const std::vector<ScheduleRowRef>& rows);

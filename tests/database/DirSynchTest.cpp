@@ -9,6 +9,7 @@
 #include "database/DbRebuild.h"
 #include "database/DirSynch.h"
 #include "database/DirSynchLogic.h"
+#include "database/FileSetAside.h"
 #include "platform/ModalRunner.h"
 #include "shell/LinkSettings.h"
 #include "shell/ShellHooks.h"
@@ -19,6 +20,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -167,6 +170,37 @@ TEST_F(DirSynchTest, AFolderThatHasGoneOrATornTableKeepsEveryLocalFile)
         ASSERT_FALSE(msgs.texts().isEmpty());
         EXPECT_TRUE(msgs.texts()[0].startsWith("Ошибка! при копировании файла ")) << msgs.texts()[0].toStdString();
     }
+}
+
+// The program killed after a local table went aside and before the new copy
+// took its place: the next start puts the local table back and drops the copy.
+TEST_F(DirSynchTest, ALocalTableSetAsideByASynchronisationThatWasKilledIsBackAtTheNextStart)
+{
+    const QString table = local(DirectoryTableRel);
+    const QByteArray before = folder.read(DirectoryTableRel);
+    // The run goes on in a child process, which is killed at that point.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            SetRenameFailureForTest([](const QString& from, const QString&) {
+                if (from.endsWith(QStringLiteral(".syn")))
+                    ::kill(::getpid(), SIGKILL);
+                return false;
+            });
+            Run({"3*Data\\*Bd_Zept"});
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_FALSE(QFileInfo::exists(table)) << "the run was not killed between the two renames";
+    ASSERT_TRUE(QFileInfo::exists(table + ".syn"));
+
+    EXPECT_EQ(DbStartupStep(1), 2);
+    EXPECT_EQ(folder.read(DirectoryTableRel), before);
+    EXPECT_FALSE(QFileInfo::exists(table + ".syn"));
+    EXPECT_TRUE(QDir(local("Current")).entryList({"sync.*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    // The next synchronisation runs as ever.
+    EXPECT_EQ(Run({"3*Data\\*Bd_Zept"}), DirSyncRun::Result::Done);
+    EXPECT_EQ(Rows(table), 2u);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
 }
 
 // ---- the window ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // day against golden files, the rows that have nothing to show, and the
 // window in each language.
 #include "ArcWriteFixture.h"
+#include "JoinViewer.h"
 
 #include "database/ChargBD.h"
 #include "database/Join.h"
@@ -55,37 +56,10 @@ protected:
         g->selectRow(0);
         return w;
     }
-    // The report as shown: each line with its colour's initial.
-    static QStringList shown(QTextEdit* edit)
-    {
-        QStringList out;
-        if (edit->document()->isEmpty())
-            return out;
-        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
-            const QColor c = b.textFormats().isEmpty() ? QColor(Qt::black) : b.textFormats().front().format.foreground().color();
-            const char* ink = c == QColor(Qt::red) ? "R " : c == QColor(Qt::blue) ? "B " : "K ";
-            out << QString::fromLatin1(ink) + b.text();
-        }
-        return out;
-    }
     // Runs the window as ShowJoin does and answers what it showed.
     QStringList run(int kind, bool* closed = nullptr)
     {
-        QStringList lines;
-        bool rejected = false;
-        SetModalRunner([&](QDialog& d) {
-            auto& w = static_cast<TfJoin&>(d);
-            EXPECT_TRUE(w.Timer_Init->isActive());
-            const auto c = QObject::connect(&w, &QDialog::rejected, [&] { rejected = true; });
-            w.Timer_InitTimer();
-            QObject::disconnect(c);
-            lines = shown(w.RichEdit_Join);
-            return 0;
-        });
-        ShowJoin(kind);
-        if (closed)
-            *closed = rejected;
-        return lines;
+        return ReadJoinViewer([kind] { ShowJoin(kind); }, closed);
     }
 };
 

@@ -151,13 +151,17 @@ TEST_F(JournalTest, AScheduleChangeMarksAndRenumbersTodaysRows)
 TEST_F(JournalTest, ScheduleRowLookUp)
 {
     const std::vector<ScheduleRowRef> schedule = {
-        {"1", "A", "08:00", "09:00"}, {"2", "A", "08:30", "09:30"}, {"3", "B", "08:00", "09:00"}};
+        {"1", "A", "08:00", "09:00"}, {"2", "A", "08:30", "09:30"}, {"3", "B", "08:00", "09:00"},
+        {"4", "D", "08:50", "09:15"}, {"5", "D", "09:00", "09:10"}, {"6", "D", "23:00", "24:00"}};
     struct Case {
         const char *group, *beg, *end, *row;
     };
     const Case cases[] = {{"A", "08:00:00", "10:00:00", "2"}, {"A", "08:00:00", "09:15:00", "1"},
                           {"A", "08:45:00", "10:00:00", "0"}, {"B", "07:00:00", "09:01:00", "3"},
-                          {"C", "00:00:00", "23:59:00", "0"}};
+                          {"C", "00:00:00", "23:59:00", "0"},
+                          // A row is its own, also when the next window's row lies within it.
+                          {"B", "08:00:00", "09:00:00", "3"}, {"D", "08:50:00", "09:15:00", "4"},
+                          {"D", "23:00:00", "24:00:00", "6"}};
     for (const Case& c : cases)
         EXPECT_EQ(FindScheduleRow(schedule, c.group, c.beg, c.end), c.row) << c.group << c.beg << c.end;
 }

@@ -2,7 +2,9 @@
 // due row at a time of day, the results a restart takes back from the
 // journal, and the timed polling cycle of the polling window on a fake clock.
 #include "ArcWriteFixture.h"
+#include "JoinViewer.h"
 
+#include "classic/CorrectHooks.h"
 #include "database/ChargBD.h"
 #include "database/ChargBDLogic.h"
 #include "database/DbQueries.h"
@@ -10,12 +12,16 @@
 #include "database/Groups.h"
 #include "database/Journal.h"
 #include "database/PollMachine.h"
+#include "database/RadSil.h"
 #include "database/Schedule.h"
+#include "platform/ModalRunner.h"
 #include "support/Fit.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +150,9 @@ protected:
     bool ticked() const { return w->CheckListBox_ChCor->item(0)->checkState() == Qt::Checked; }
     void TearDown() override
     {
+        SetModalRunner({});
+        CorrHook().canLaunch = nullptr;
+        CorrHook().launch = nullptr;
         PollStepTimer().stop();
         DestroyChargBD();
         PollView() = PollViewHooks{};
@@ -169,14 +178,76 @@ protected:
             out << w->StringGrid_TimeList->item(r, col)->text();
         return out;
     }
-    // The due row starts, and its poll runs to its end.
-    void runDueRow()
+    // The due row starts, and its poll runs to its end; `midway` comes after
+    // its first step.
+    void runDueRow(const std::function<void()>& midway = {})
     {
         ASSERT_TRUE(w->Timer_StartCikl->isActive());
         w->StartScheduleRow();
-        for (int i = 0; i < 200 && PollStepTimer().isActive(); ++i)
+        for (int i = 0; i < 200 && PollStepTimer().isActive(); ++i) {
             Timer_StepChTimer();
+            if (i == 0 && midway) {
+                ASSERT_TRUE(PollStepTimer().isActive()) << "the run ended in its first step";
+                midway();
+            }
+        }
         ASSERT_FALSE(PollStepTimer().isActive());
+    }
+    static void setClock(const char* dateTime)
+    {
+        const QDateTime t = QDateTime::fromString(QString::fromLatin1(dateTime), "dd.MM.yyyy HH:mm:ss");
+        SetClock(NaiveDateTime(t.date(), t.time()));
+    }
+    // The group configurator from the polling window's tool button, for the
+    // group selected in its list, filled by `edit`.
+    void editGroup(int groupLine, const std::function<void(TfRadSil&)>& edit)
+    {
+        CorrHook().canLaunch = [](const QString& name) { return name == "ShowRadSil"; };
+        CorrHook().launch = [](const QString&, const QVariant& mode) { ShowRadSil(mode.toInt()); };
+        SetModalRunner([&](QDialog& d) {
+            auto& r = static_cast<TfRadSil&>(d);
+            r.show();
+            EXPECT_TRUE(WaitUntil([&r] { return !r.Timer_Init->isActive(); }));
+            edit(r);
+            return r.result();
+        });
+        w->CheckListBox_ChGroup->setCurrentRow(groupLine);
+        QTest::mouseClick(w->ToolButton_Group, Qt::LeftButton);
+        SetModalRunner({});
+    }
+    // The configurator's window list replaced by `windows`, then "Изменить".
+    static void changeWindows(TfRadSil& r, const std::vector<TimeWindow>& windows)
+    {
+        while (r.StringGrid_TimeGr->rowCount() > 0) {
+            r.StringGrid_TimeGr->setCurrentCell(0, 0);
+            QTest::mouseClick(r.BitBtn_DelTime, Qt::LeftButton);
+        }
+        for (const TimeWindow& t : windows) {
+            r.MaskEdit_TimeB->setText(t.beg);
+            r.MaskEdit_TimeE->setText(t.end);
+            r.MaskEdit_TimeP->setText(t.period);
+            QTest::mouseClick(r.BitBtn_TimeQues, Qt::LeftButton);
+        }
+        QTest::mouseClick(r.BitBtn_ChGroup, Qt::LeftButton);
+    }
+    // The journal viewer opened from the schedule's tool bar: the whole day,
+    // or the exchanges of the grid row `row`.
+    QStringList viewDay() { return ReadJoinViewer([this] { QTest::mouseClick(w->ToolButton_repAll, Qt::LeftButton); }); }
+    QStringList viewRow(int row)
+    {
+        w->StringGrid_TimeList->selectRow(row);
+        return ReadJoinViewer([this] { QTest::mouseClick(w->ToolButton_repStr, Qt::LeftButton); });
+    }
+    // Group-run records of a day's journal as stored: group/row/result.
+    QStringList runRecords(const QString& day) const
+    {
+        QStringList out;
+        const QString path = St().ExeDir + JournalMonthFolder(day) + "j_" + day + ".db";
+        for (const QSqlRecord& r : RawRows(path))
+            if (r.value(FieldName(Kind::Join, 15)).toString() == "2")
+                out << r.value(FieldName(Kind::Join, 2)).toString() + u'/' + r.value(FieldName(Kind::Join, 11)).toString() +
+                           u'/' + r.value(FieldName(Kind::Join, 14)).toString();
+        return out;
     }
 };
 
@@ -331,4 +402,117 @@ TEST_F(ScheduleTest, TheSchedulePanelCanBeReadInEachLanguage)
         const QStringList problems = FitProblems(w->Panel_ListTime);
         EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << "\n" << problems.join(u'\n').toStdString();
     }
+}
+
+// A window 23:00-00:00 gives the row 23:00-24:00: its run is journalled
+// without a word from the store, and a restart and the journal viewer read it
+// back as 24:00.
+TEST_F(ScheduleTest, ARowEndingAtMidnightIsJournalledAndReadBack)
+{
+    saveGroups({{"Север", {{"23:00", "00:00", "00:00"}}}});
+    setClock("20.03.2024 23:10:00");
+    w->BuildPollSchedule(false);
+    ASSERT_EQ(grid(3), QStringList({"24:00"}));
+    St().PollRegime = 3;
+    w->Timer_CiklTimer();
+    runDueRow();
+    EXPECT_EQ(msgs.texts(), QStringList());
+    EXPECT_EQ(grid(5), QStringList({"ошибка"}));
+    EXPECT_EQ(runRecords("240320"), QStringList({"Север/1/ошибка"}));
+
+    fresh();
+    setClock("20.03.2024 23:20:00");
+    w->BuildPollSchedule(false);
+    EXPECT_EQ(grid(4), QStringList({"23:10:00"}));
+    EXPECT_EQ(grid(5), QStringList({"ошибка"}));
+    St().PollRegime = 3;
+    w->Timer_CiklTimer();
+    EXPECT_FALSE(w->Timer_StartCikl->isActive()) << "the row is not polled again";
+
+    const QStringList day = viewDay();
+    ASSERT_EQ(day.size(), 5) << day.join(u'\n').toStdString();
+    EXPECT_EQ(day[3], "R |23:10:00|опр.врем.|1     |СОРН-1.02   |123456 |23:00 |24:00 |не определен вид связи   |");
+    const QStringList row = viewRow(0);
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row[0], "B Группа \"Север\" / строка 1  / начало (23:00) / конец (24:00)/");
+    EXPECT_EQ(msgs.texts(), QStringList());
+}
+
+// A run that starts on the last minute of the month and ends after midnight
+// is the old day's row: the new day's schedule starts with none of it.
+TEST_F(ScheduleTest, ARunOverMidnightBelongsToTheDayItStartedOn)
+{
+    saveGroups({{"Север", {{"00:00", "01:00", "00:00"}, {"23:00", "00:00", "00:00"}}}});
+    setClock("31.03.2024 23:59:50");
+    w->BuildPollSchedule(false);
+    St().PollRegime = 3;
+    w->Timer_CiklTimer();
+    ASSERT_EQ(grid(5), QStringList({"пропущ.", "опрос"}));
+    runDueRow([this] { clock.advance(20 * 1000); });
+    EXPECT_EQ(w->ScheduleDate, "31.03.2024") << "the running day's rows stay until the run ends";
+    EXPECT_EQ(grid(5), QStringList({"пропущ.", "ошибка"}));
+    EXPECT_EQ(runRecords("240331"), QStringList({"Север/2/ошибка"}));
+    EXPECT_TRUE(runRecords("240401").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(St().ExeDir + "Join/j_2404/j_240331.db"));
+
+    // The new day: its first row is due, its second waits for the evening.
+    w->Timer_CiklTimer();
+    EXPECT_EQ(w->ScheduleDate, "01.04.2024");
+    EXPECT_EQ(grid(5), QStringList({"опрос", "--"}));
+    fresh();
+    w->BuildPollSchedule(false);
+    EXPECT_EQ(grid(5), QStringList({"--", "--"}));
+    EXPECT_EQ(msgs.texts(), QStringList());
+}
+
+// A group saved while another group's row runs: the run ends on its own row
+// and keeps its result, which follows the row to its new number; a later
+// change of that group keeps the other group's result and number.
+TEST_F(ScheduleTest, AGroupEditKeepsEveryOtherGroupsResultAndWaitsForTheRunningRow)
+{
+    saveGroups({{"Север", {{"12:00", "13:00", "00:00"}}}, {"Юг", {{"12:00", "12:30", "00:00"}}}});
+    w->BuildPollSchedule(false);
+    St().PollRegime = 3;
+    w->Timer_CiklTimer();
+    ASSERT_EQ(grid(5), QStringList({"опрос", "--"}));
+    runDueRow([this] {
+        clock.advance(60 * 1000);
+        // The run is still busy with its corrector while the configurator is open.
+        const QSignalBlocker busy(&PollStepTimer());
+        // "Юг" gets a window before "Север"'s row.
+        editGroup(1, [](TfRadSil& r) { changeWindows(r, {{"11:00", "11:30", "00:00"}, {"12:00", "12:30", "00:00"}}); });
+        EXPECT_EQ(w->GroupLines().size(), 2);
+        EXPECT_EQ(grid(5), QStringList({"опрос", "--"})) << "the running row stays until its run ends";
+    });
+    EXPECT_EQ(spans(w->Schedule), QStringList({"Юг 11:00-11:30", "Север 12:00-13:00", "Юг 12:00-12:30"}));
+    EXPECT_EQ(grid(4), QStringList({"--", "12:01:00", "--"}));
+    EXPECT_EQ(grid(5), QStringList({"пропущ.", "ошибка", "--"}));
+    EXPECT_FALSE(St().PollBusy);
+    // The row's exchanges moved with it.
+    const QStringList north = viewRow(1);
+    ASSERT_EQ(north.size(), 6) << north.join(u'\n').toStdString();
+    EXPECT_TRUE(north[4].startsWith("R |12:00:00|СОРН-1.02   |123456 |не определен вид связи")) << north[4].toStdString();
+
+    clock.advance(1000);
+    w->Timer_CiklTimer();
+    ASSERT_EQ(grid(5), QStringList({"пропущ.", "ошибка", "опрос"}));
+    runDueRow();
+    ASSERT_EQ(grid(5), QStringList({"пропущ.", "ошибка", "ошибка"}));
+
+    // "Север" is changed now: its own rows start again, "Юг"'s row keeps its run.
+    clock.advance(1000);
+    editGroup(0, [](TfRadSil& r) { changeWindows(r, {{"12:00", "13:00", "00:30"}}); });
+    EXPECT_EQ(spans(w->Schedule),
+              QStringList({"Юг 11:00-11:30", "Север 12:00-12:30", "Юг 12:00-12:30", "Север 12:30-13:00"}));
+    EXPECT_EQ(grid(4), QStringList({"--", "--", "12:01:01", "--"}));
+    EXPECT_EQ(grid(5), QStringList({"пропущ.", "--", "ошибка", "--"}));
+    const QStringList south = viewRow(2);
+    ASSERT_EQ(south.size(), 6) << south.join(u'\n').toStdString();
+    EXPECT_TRUE(south[4].startsWith("R |12:01:01|СОРН-1.02   |123456 |не определен вид связи")) << south[4].toStdString();
+
+    // A restart shows the same.
+    fresh();
+    w->BuildPollSchedule(false);
+    EXPECT_EQ(grid(5), QStringList({"пропущ.", "--", "ошибка", "--"}));
+    EXPECT_EQ(msgs.texts(), QStringList());
 }
