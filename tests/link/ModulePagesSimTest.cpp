@@ -667,7 +667,8 @@ TEST_F(FlowWindow, PortReadAnsweredWithoutThePageEndsWithItsMessage)
         sim::Fault fault;
         int value;
     };
-    for (const Case& c : {Case{"short payload", sim::Fault::ShortPayload, 20}}) {
+    for (const Case& c : {Case{"short payload", sim::Fault::ShortPayload, 20},
+                          Case{"another command", sim::Fault::WrongCommand, -1}}) {
         SCOPED_TRACE(c.what);
         module.addFault({c.fault, c.value, -1, isPortRead});
         bool portWindow = false;
