@@ -13,6 +13,7 @@
 #include "classic/CorrectState.h"
 #include "classic/CorrectWindow.h"
 #include "classic/ParamEditKeys.h"
+#include "classic/QvuImage.h"
 #include "classic/VersRS.h"
 #include "common/Wait.h"
 #include "link/ClassicExchange.h"
@@ -54,6 +55,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 TCorrect* g_correct = nullptr;
@@ -329,8 +331,18 @@ void TCorrect::buildMenu()
     addItem(rs, "N22", "ИЗМЕРЕНИЕ");
     addItem(rs, "N13", "УСТАНОВКИ ПО КНОПКЕ ВСЕ");
     QMenu* lpt = addMenu(nullptr, "rdLPT", "LPT");
-    addItem(lpt, "LPT_rdArc", "ЧТЕНИЕ АРХИВОВ ИЗ ОКЛ-4");
-    addItem(lpt, "N111", "ТЕСТ ОКЛ-4");
+    const std::array<QAction*, 2> lptItems = {addItem(lpt, "LPT_rdArc", "ЧТЕНИЕ АРХИВОВ ИЗ ОКЛ-4"),
+                                              addItem(lpt, "N111", "ТЕСТ ОКЛ-4")};
+    // Off, with the reason as their hint, while no printer port can be had:
+    // looked at whenever the menu opens, as a port may come or go.
+    lpt->setToolTipsVisible(true);
+    connect(lpt, &QMenu::aboutToShow, this, [lptItems] {
+        const bool on = QvuBytePortAvailable();
+        for (QAction* a : lptItems) {
+            a->setEnabled(on);
+            a->setToolTip(on ? a->text() : LptMissingText());
+        }
+    });
     addItem(nullptr, "N81", "ОКЛ-4-16");
     addItem(nullptr, "K3001", "K-300", false);
     addItem(nullptr, "FZL", "ФЗЛ", false);

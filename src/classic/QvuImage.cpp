@@ -349,4 +349,8 @@ void RegisterLptDumpHooks()
             return std::nullopt;
         return block;
     };
+    LptDumpHook().ReleaseUnit = CloseQvuBytePort;
+    LptDumpHook().Available = QvuBytePortAvailable;
 }
+
+bool QvuBytePortAvailable() { return g_testPort || (g_parport && g_parport->isOpen()) || ParportAvailable(); }

@@ -64,6 +64,9 @@ bool QvuReadNextBlock(LptBus& bus);
 // the printer port at the configured base (nullptr when it cannot be opened).
 BytePort* OpenQvuBytePort();
 void CloseQvuBytePort();
+// Whether the printer-port unit can be reached at all (the port matches and
+// may be opened); the functions that use it are off otherwise.
+bool QvuBytePortAvailable();
 void SetQvuBytePort(BytePort* port);   // nullptr: back to the printer port
 
 // The exchange monitor's memory dump reads the unit through these.

@@ -30,3 +30,8 @@ QByteArray ToCp1251(const QString& text)
     }
     return bytes;
 }
+
+QByteArray ToCp1251Field(const QString& text, int width)
+{
+    return ToCp1251(text).left(width).leftJustified(width, ' ');
+}

@@ -168,7 +168,7 @@ void TfCSD_GPRS::SaveClick()
     if (chosen.isEmpty())
         return;
     const QString path = WithExtension(chosen, QLatin1String(CsgExtension));
-    if (!MayOverwrite(path))
+    if (!MayOverwrite(path, ExistsGap::Blank))
         return;
     if (!SaveCsgFile(path, table())) {
         ErrorBox(PgTx(PgText::TaskFileError) + path);

@@ -43,10 +43,10 @@ QByteArray BuildCsdGprsTable(const CsdGprsTable& table)
     QByteArray block = CsdGprsTag;
     block.append(char(CsdGprsTimeout(table.timeout)));
     for (const auto& row : table.rows) {
-        QString entry;
+        QByteArray entry;
         for (int c = 0; c < 3; ++c)
-            entry += fitted(row[c], CsdGprsFieldWidths[c]);
-        block += AppendCrc16(ToCp1251(entry));
+            entry += ToCp1251Field(cellText(row[c]), CsdGprsFieldWidths[c]);
+        block += AppendCrc16(entry);
     }
     return block;
 }

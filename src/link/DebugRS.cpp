@@ -148,6 +148,10 @@ void TDebug_RS::SetCaptions()
     CheckBox7->setText(tx(MonitorRow::InvertBox));
     Button1->setText(tx(MonitorRow::LptStart));
     Button2->setText(tx(MonitorRow::LptStop));
+    // Without a printer port to read through, the dump is off and says why.
+    const bool lpt = AskHook(LptDumpHook().Available, true);
+    Button1->setEnabled(lpt);
+    Button1->setToolTip(lpt ? QString() : LptMissingText());
 }
 
 MonitorFormat TDebug_RS::format() const { return {CheckBox9->isChecked(), MonitorLineWidth(Edit3->text())}; }

@@ -85,6 +85,9 @@ void DumpLptMemory(int first, int last, bool invert, const bool& stop,
                    const std::function<void(int block, const QByteArray& bytes)>& show)
 {
     St().TransferUnitRead = true;
+    struct Release {
+        ~Release() { CallHook(LptDumpHook().ReleaseUnit); }
+    } release;
     CallHook(LptDumpHook().ResetUnit);
     int block = first;
     int chip = block / 128;

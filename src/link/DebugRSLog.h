@@ -49,6 +49,10 @@ QStringList CharFormLines(const DumpBytes& frame);
 struct LptDumpHooks {
     std::function<void()> ResetUnit;
     std::function<std::optional<QByteArray>(int chip, int address, bool invert)> ReadBlock;
+    // The dump is over: the port goes back to whoever else needs it.
+    std::function<void()> ReleaseUnit;
+    // Whether there is a unit to dump; unset counts as yes.
+    std::function<bool()> Available;
 };
 LptDumpHooks& LptDumpHook();
 

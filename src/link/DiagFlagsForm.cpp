@@ -264,7 +264,7 @@ void TfDiagFlags::DecodeFlagAnswer()
 
 void TfDiagFlags::DecodeTelemetryAnswer()
 {
-    QStringList l;
+    QStringList l = values(sgTelem_Tixa, TelemetryRowCount);
     DecodeTelemetryPayload(St().ModAnswerData, St().ModExtendedFlags, l);
     putValues(sgTelem_Tixa, l);
     fitColumns(sgTelem_Tixa);

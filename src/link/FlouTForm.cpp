@@ -261,8 +261,12 @@ TfSetRS::TfSetRS(QWidget* parent) : QDialog(parent)
     for (QComboBox* cb : {cbRS_Cor, cbRS_SeA}) {
         for (const char* s : ModPortSpeedTexts)
             cb->addItem(QString::fromLatin1(s));
+        // A speed not read from the module shows as unknown.
+        cb->setPlaceholderText(QStringLiteral("?"));
         cb->setCurrentIndex(-1);
     }
+    for (QCheckBox* ch : {chRS_Cor, chRS_SeA})
+        connect(ch, &QCheckBox::clicked, ch, [ch] { ch->setTristate(false); });
     auto* grid = new QGridLayout(pBaza);
     grid->addWidget(lRS_Cor, 0, 0, 1, 2);
     grid->addWidget(cbRS_Cor, 1, 0);
@@ -285,6 +289,8 @@ TfSetRS::TfSetRS(QWidget* parent) : QDialog(parent)
     connect(tWrRS, &QTimer::timeout, this, &TfSetRS::tWrRSTimer);
     connect(miRecord, &QAction::triggered, this, &TfSetRS::RecordClick);
     connect(miExit, &QAction::triggered, this, &QDialog::reject);
+    // Nothing is written before the module's own values are shown.
+    miRecord->setEnabled(false);
     ModHook().PortSpeedAck = [this] { m_ack = true; };
     St().SetRsOpen = true;
     g_setRs = this;
@@ -340,55 +346,84 @@ void TfSetRS::progressEnded(bool answered)
         noAnswer();
 }
 
+void TfSetRS::wrongAnswer()
+{
+    const bool reading = !miRecord->isEnabled();
+    tRdRS->stop();
+    tWrRS->stop();
+    ErrorBox(PgTx(PgText::WrongAnswer));
+    // Without the page the window has nothing to show; a write keeps what was read.
+    if (reading)
+        done(QDialog::Rejected);
+}
+
 void TfSetRS::tRdRSTimer()
 {
+    tRdRS->stop();
     const ProgramState& st = St();
-    if (st.ModAnswerData.size() <= 529 || st.ModAnswerCmd != ModCmd::ReadPage) {
-        noAnswer();
+    const auto v = st.ModAnswerCmd == ModCmd::ReadPage ? DecodePortPage(st.ModAnswerData) : std::nullopt;
+    if (!v) {
+        wrongAnswer();
         return;
     }
-    tRdRS->stop();
     lContrVers->hide();
     pBaza->show();
-    const auto v = DecodePortPage(st.ModAnswerData);
-    if (!v)
-        return;
     if (!v->crcOk) {
+        // Shown as the module's answer gives them, but not taken as read.
         cbRS_Cor->setCurrentIndex(0);
         cbRS_SeA->setCurrentIndex(0);
         return;
     }
+    // A value whose complement does not match stays unknown until the user
+    // chooses one.
     const auto apply = [](const PortSide& s, QComboBox* cb, QCheckBox* ch) {
-        if (s.speed)
-            cb->setCurrentIndex(*s.speed);
-        ch->setChecked(s.on.value_or(false));
+        cb->setCurrentIndex(s.speed.value_or(-1));
+        ch->setTristate(!s.on);
+        ch->setCheckState(!s.on ? Qt::PartiallyChecked : *s.on ? Qt::Checked : Qt::Unchecked);
     };
     apply(v->corrector, cbRS_Cor, chRS_Cor);
     apply(v->external, cbRS_SeA, chRS_SeA);
     m_readExternal = v->external.speed;
+    miRecord->setEnabled(true);
+}
+
+std::optional<std::array<int, 4>> TfSetRS::shownValues() const
+{
+    const int corr = cbRS_Cor->currentIndex(), ext = cbRS_SeA->currentIndex();
+    if (corr < 0 || ext < 0 || chRS_Cor->checkState() == Qt::PartiallyChecked ||
+        chRS_SeA->checkState() == Qt::PartiallyChecked)
+        return std::nullopt;
+    return std::array<int, 4>{corr, chRS_Cor->isChecked() ? 1 : 0, ext, chRS_SeA->isChecked() ? 1 : 0};
 }
 
 void TfSetRS::RecordClick()
 {
+    if (!miRecord->isEnabled())
+        return;
+    const auto v = shownValues();
+    if (!v) {
+        ErrorBox(PgTx(PgText::PortsUnknown));
+        return;
+    }
     loadHangup();
     m_ack = false;
-    const int corr = std::max(0, cbRS_Cor->currentIndex()), ext = std::max(0, cbRS_SeA->currentIndex());
-    SendModuleCommand(ModCmd::PortSpeeds, PortSpeedBlock(corr, chRS_Cor->isChecked(), ext, chRS_SeA->isChecked()));
+    SendModuleCommand(ModCmd::PortSpeeds, PortSpeedBlock((*v)[0], (*v)[1] != 0, (*v)[2], (*v)[3] != 0));
     RunModuleProgress(PgTx(PgText::PortsJobWrite), 3);
 }
 
 void TfSetRS::tWrRSTimer()
 {
+    tWrRS->stop();
     if (!m_ack) {
-        noAnswer();
+        wrongAnswer();
         return;
     }
-    tWrRS->stop();
+    const int ext = cbRS_SeA->currentIndex();
     // The module's external port is the line the program talks on: a new
     // speed there needs the line opened afresh.
-    if (m_readExternal != std::max(0, cbRS_SeA->currentIndex()) && !LinkCfg().cbModem_MB)
+    if (m_readExternal != ext && !LinkCfg().cbModem_MB)
         OpenCorrLine();
-    m_readExternal = std::max(0, cbRS_SeA->currentIndex());
+    m_readExternal = ext;
 }
 
 void TfSetRS::done(int r)
@@ -464,6 +499,8 @@ void TfWrRd_Tixa::done(int r)
         t->stop();
     ModHook().WrRdStepTimer = nullptr;
     St().ModWrRdMode = 0;
+    // An abandoned job leaves no request repeating behind it.
+    ModResendTimer().stop();
     QDialog::done(r);
 }
 

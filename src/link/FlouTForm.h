@@ -5,6 +5,7 @@
 // window TfWrRd_Tixa the port-speed requests run in.
 
 #include <QDialog>
+#include <array>
 #include <optional>
 
 class QAction;
@@ -98,6 +99,10 @@ private:
     void setCaptions();
     // A wait that ended without the module's answer closes the window.
     bool noAnswer();
+    // An answer that is not the one waited for ends the job with its message.
+    void wrongAnswer();
+    // What the write would send: nothing while a value is not known.
+    std::optional<std::array<int, 4>> shownValues() const;
 
     bool m_ack = false;
     std::optional<int> m_readExternal;

@@ -52,11 +52,12 @@ std::optional<FlowSettings> DecodeFlowPage(const QByteArray& payload)
 
 std::optional<QByteArray> FlowSettingsBlock(const FlowSettings& s)
 {
-    if (s.code.size() > FlowCodeWidth || s.password.size() > FlowPasswordWidth)
+    // Measured as the module receives them, one byte a character.
+    if (ToCp1251(s.code).size() > FlowCodeWidth || ToCp1251(s.password).size() > FlowPasswordWidth)
         return std::nullopt;
     QByteArray block(1, char(s.address));
-    block += s.code.isEmpty() ? QByteArray(FlowDefaultCode) : ToCp1251(s.code.leftJustified(FlowCodeWidth, u' '));
-    block += ToCp1251(s.password.leftJustified(FlowPasswordWidth, u' '));
+    block += s.code.isEmpty() ? QByteArray(FlowDefaultCode) : ToCp1251Field(s.code, FlowCodeWidth);
+    block += ToCp1251Field(s.password, FlowPasswordWidth);
     return block;
 }
 

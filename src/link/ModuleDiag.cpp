@@ -39,7 +39,8 @@ QString fieldText(const TelemetryField& f, const QByteArray& bytes)
         return text.isEmpty() ? BadDateCell : text;
     }
     case Field::Byte: return QString::number(quint8(bytes.at(0)));
-    case Field::Single: return FormatReal(BytesToSingle(bytes), 9, 2);
+    // Width 9 with its leading blanks, as the module's other tools show it.
+    case Field::Single: return PadLeft(u' ', FormatReal(BytesToSingle(bytes), 9, 2), 9);
     case Field::Text: return KeepPrintableChars(FromCp1251(bytes));
     case Field::UInt32: return QString::number(BytesToUInt32(bytes));
     case Field::Skip: break;
@@ -50,7 +51,8 @@ QString fieldText(const TelemetryField& f, const QByteArray& bytes)
 
 void DecodeTelemetryPayload(const QByteArray& payload, bool extended, QStringList& values)
 {
-    values = QStringList(TelemetryRowCount, UnfilledCell);
+    if (values.size() != TelemetryRowCount)
+        values = QStringList(TelemetryRowCount, UnfilledCell);
     if (payload.size() < MinTelemetryPayload)
         return;
     const int fields = payload.size() > ShortPayloadMax ? TelemetryRowCount : ShortFieldCount;
@@ -61,8 +63,7 @@ void DecodeTelemetryPayload(const QByteArray& payload, bool extended, QStringLis
         at += f.size;
         if (at > payload.size())
             break;
-        if (f.kind == Field::Skip || (i + 1 == TelemetrySim2Row && !extended))
-            continue;
-        values[i] = fieldText(f, payload.mid(start, f.size));
+        const bool taken = f.kind != Field::Skip && (i + 1 != TelemetrySim2Row || extended);
+        values[i] = taken ? fieldText(f, payload.mid(start, f.size)) : UnfilledCell;
     }
 }

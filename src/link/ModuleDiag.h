@@ -23,7 +23,9 @@ inline const QString BadDateCell = QStringLiteral("-\"-");
 // payload reaches; `values` holds the rows shown (18 or 22).
 void DecodeFlagPayload(const QByteArray& payload, QStringList& values);
 
-// All 17 rows become unfilled; then, for a payload of at least 4 bytes, the
-// first 10 fields (all 17 past 30 bytes) that the payload holds fill their
-// rows.  Row 17 is taken only for a module with the extended flag set.
+// For a payload of at least 4 bytes, the first 10 fields (all 17 past 30
+// bytes) that the payload holds fill their rows; rows it does not reach keep
+// what `values` holds (17 unfilled rows when it holds no column).  Rows 14-16
+// and, without the extended flag, row 17 are reached but never taken: they
+// become unfilled.
 void DecodeTelemetryPayload(const QByteArray& payload, bool extended, QStringList& values);

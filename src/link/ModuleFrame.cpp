@@ -109,7 +109,12 @@ bool SendModuleCommand(std::uint8_t code, const QByteArray& block)
     st.RxBuf.clear();
     const QByteArray frame = BuildModuleFrame(code, block);
     if (frame.isEmpty()) {
-        ErrorBox(ModText(code == ModCmd::Restart ? ModMsg::NoGuardByte : ModMsg::NoUnlockBlock));
+        if (code == ModCmd::Restart) {
+            ErrorBox(ModText(ModMsg::NoGuardByte));
+            return false;
+        }
+        const QString broken = LoadModMakerData().brokenUnlockLine;
+        ErrorBox(broken.isEmpty() ? ModText(ModMsg::NoUnlockBlock) : ModText(ModMsg::BrokenUnlockLine) + broken);
         return false;
     }
     st.ModNoAnswer = false;

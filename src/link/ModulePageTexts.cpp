@@ -6,7 +6,7 @@
 
 namespace {
 // One triple per PgText, in its order.
-const std::array<const char*, 3 * (int(PgText::ExchangeError) + 1)> kTexts = {
+const std::array<const char*, 3 * (int(PgText::TaskFileNoRecords) + 1)> kTexts = {
     "Таблиця дозволів CSD-GPRS", "Таблица разрешений CSD-GPRS", "CSD-GPRS Permissions Table",
     "номер. телефону", "ном. телефона", "phone number",
     "IP адреса", "IP адрес", "IP address",
@@ -89,6 +89,13 @@ const std::array<const char*, 3 * (int(PgText::ExchangeError) + 1)> kTexts = {
     "встановлення швидкостей для портів Tixa", "установка скоростей для портов Tixa", "setting speeds for Tixa ports",
     "ПОМИЛКА ОБМІНУ: модуль не відповідає", "ОШИБКА ОБМЕНА: модуль не отвечает",
     "COMMUNICATION ERROR: the module does not answer",
+    "ПОМИЛКА ОБМІНУ: хибна відповідь модуля", "ОШИБКА ОБМЕНА: неверный ответ модуля",
+    "COMMUNICATION ERROR: wrong answer from the module",
+    "Не прочитано з модуля: оберіть швидкість і стан кожного порту. Нічого не записано",
+    "Не прочитано из модуля: выберите скорость и состояние каждого порта. Ничего не записано",
+    "Not read from the module: choose the speed and state of each port. Nothing was written",
+    "У файлі немає записів архіву завдань: ", "В файле нет записей архива заданий: ",
+    "The file holds no task archive records: ",
 };
 } // namespace
 

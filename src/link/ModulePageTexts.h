@@ -16,6 +16,8 @@ enum class PgText {
     FlowCaption = RowCounter1 + 16, FlowAddress, FlowCode, FlowPassword, FlowRead, FlowWrite, FlowWait,
     FlowWritten, FlowTooLong, PortsCaption, PortsVersion, PortsOnOff, PortsCorrector, PortsExternal,
     PortsRecord, PortsExit, PortsJobRead, PortsJobWrite, ExchangeError,
+    // The answer and the values a job needs.
+    WrongAnswer, PortsUnknown, TaskFileNoRecords,
 };
 QString PgTx(PgText t);
 // Row r (1..21) of the task grid.

@@ -32,7 +32,7 @@ QString SetQnsText(int k) { return Tx(SetQnsTexts, k); }
 
 namespace {
 // One triple per ModMsg, in its order.
-const std::array<const char*, 30> kModTexts = {
+const std::array<const char*, 33> kModTexts = {
     "ПОМИЛКА!! Версія програмного забезпечення не підтримує режим запису SIM",
     "ОШИБКА!! Версия ПО не поддерживает режим записи SIM",
     "ERROR!! Software version does not support SIM recording mode",
@@ -49,6 +49,9 @@ const std::array<const char*, 30> kModTexts = {
     "версія - ", "версия - ", "version - ",
     "увімкнути режим контролю модему", "включить режим контроля модема", "enable modem control mode",
     "старт телеметрії на сервер", "старт телеметрии на сервер", "start telemetry to the server",
+    "Хибний рядок правила контрольного слова в даних виробника модуля (Work/TixVar.000), таблицю дозволів не записано: ",
+    "Ошибочная строка правила контрольного слова в данных производителя модуля (Work/TixVar.000), таблица разрешений не записана: ",
+    "Broken check word rule line in the module maker data (Work/TixVar.000), the permission table was not written: ",
 };
 } // namespace
 

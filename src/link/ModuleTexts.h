@@ -26,6 +26,7 @@ enum class ModMsg {
     VersionPrefix,        // modem-control log: before the identification text
     LogOnCaption,         // modem-control log: before the log-on request
     TelemetryStart,       // modem-control log: before the telemetry job
+    BrokenUnlockLine,     // the maker's check rule line does not read; the line follows
 };
 QString ModText(ModMsg msg);
 

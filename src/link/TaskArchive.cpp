@@ -45,6 +45,19 @@ int TaskBasePage(int yearOfCentury)
     return base;
 }
 
+std::optional<int> TaskBaseOfPage(int page)
+{
+    const auto holds = [page](int base) {
+        return page >= TaskPageOfHour(base, 0) && page < TaskPageOfHour(base, TaskHourColumns);
+    };
+    if (holds(0))
+        return 0;
+    for (const auto& [year, base] : BaseByYear)
+        if (holds(base))
+            return base;
+    return std::nullopt;
+}
+
 QString TaskServerState(std::uint8_t state)
 {
     switch (state) {

@@ -23,6 +23,9 @@ inline constexpr char TaskExtension[] = ".tsk";
 // The base page of the archive in a year of the century: the last matching
 // pair of the module's table wins; a year without one gives 0.
 int TaskBasePage(int yearOfCentury);
+// The base of the day that holds a stored record's page: the bases of the
+// year table and 0 lie so far apart that the page alone tells its day.
+std::optional<int> TaskBaseOfPage(int page);
 // Page of hour h.
 inline int TaskPageOfHour(int base, int hour) { return base + TaskPageOffset + hour; }
 

@@ -1,6 +1,7 @@
 #include "link/TaskEExForm.h"
 
 #include "common/Clock.h"
+#include "common/NumConv.h"
 #include "link/ModuleFrame.h"
 #include "link/ModulePageTexts.h"
 #include "link/ModuleWindows.h"
@@ -175,9 +176,9 @@ void TfTaskEEx::clearHours()
             delete sgTaskEEx->takeItem(r, c);
 }
 
-bool TfTaskEEx::showRecord(const QByteArray& record)
+bool TfTaskEEx::showRecord(const QByteArray& record, int base)
 {
-    const auto column = DecodeTaskRecord(record, m_base);
+    const auto column = DecodeTaskRecord(record, base);
     if (!column)
         return false;
     for (int r = 0; r < TaskRows; ++r)
@@ -232,7 +233,7 @@ void TfTaskEEx::tRdEEx_TaskTimer()
     // A short answer is not a record: it is neither kept nor shown.
     if (record.size() == TaskRecordSize) {
         m_file.write(record);
-        showRecord(record);
+        showRecord(record, m_base);
     }
     st.ModReadPage += 1;
     if (st.ModReadPage <= TaskPageOfHour(m_base, m_stopHour)) {
@@ -265,9 +266,9 @@ void TfTaskEEx::rxRdOldTaskClick()
     if (chosen.isEmpty())
         return;
     QFile f(chosen);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    m_old = f.readAll();
+    m_oldPath = chosen;
+    m_oldShown = 0;
+    m_old = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     m_oldAt = 0;
     clearHours();
     tRdTaskF->start();
@@ -278,9 +279,15 @@ void TfTaskEEx::tRdTaskFTimer()
     if (m_oldAt + TaskRecordSize > m_old.size()) {
         tRdTaskF->stop();
         m_old.clear();
+        if (m_oldShown == 0)
+            ErrorBox(PgTx(PgText::TaskFileNoRecords) + m_oldPath);
         return;
     }
-    showRecord(m_old.mid(m_oldAt, TaskRecordSize));
+    // A stored record is shown in the day of its own page, whatever year the
+    // window reads live.
+    const QByteArray record = m_old.mid(m_oldAt, TaskRecordSize);
+    if (const auto base = TaskBaseOfPage(int(BytesToWord(record, 0))))
+        m_oldShown += showRecord(record, *base) ? 1 : 0;
     m_oldAt += TaskRecordSize;
 }
 

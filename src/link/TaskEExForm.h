@@ -56,7 +56,7 @@ private:
     void setCaptions();
     void clearHours();
     // Shows the record in its hour column; false when it has none.
-    bool showRecord(const QByteArray& record);
+    bool showRecord(const QByteArray& record, int base);
     void sendPageRead();
     void endLiveRead();
     static void step(QProgressBar* bar);
@@ -66,6 +66,8 @@ private:
     QFile m_file;
     QByteArray m_old;
     qsizetype m_oldAt = 0;
+    QString m_oldPath;
+    int m_oldShown = 0;
 };
 
 void ShowTaskEEx(QWidget* owner = nullptr);

@@ -1,7 +1,15 @@
 #include "platform/Parport.h"
 
+#include "common/Clock.h"
+#include "common/Wait.h"
+
 #include <QDir>
 #include <QFile>
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/ppdev.h>
@@ -12,14 +20,43 @@ namespace {
 QString g_devicePath;
 QString g_procRoot;
 std::uint16_t g_base = 0x378;
+ParportError g_lastError = ParportError::None;
+int g_claimWaitMs = 3000;
+ParportIoctl g_ioctl;
+
+ParportError errorOfOpen(int err)
+{
+    return err == EACCES || err == EPERM || err == EROFS ? ParportError::Denied : ParportError::Missing;
+}
 
 int openDevice()
 {
     const QString path = ParportDevicePath();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        g_lastError = ParportError::Missing;
         return -1;
-    return ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    }
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    g_lastError = fd < 0 ? errorOfOpen(errno) : ParportError::None;
+    return fd;
 }
+
+ParportIoctl driver()
+{
+    if (g_ioctl)
+        return g_ioctl;
+    return [](int fd, unsigned long request, void* arg) { return ::ioctl(fd, request, arg); };
+}
+
+int request(int fd, unsigned long what, void* arg = nullptr) { return driver()(fd, what, arg); }
+
+// A claim running beside the window thread.  Whoever sees it last closes the
+// file: the opener when it ends in time, else the claim itself.
+struct ClaimJob {
+    std::mutex lock;
+    bool finished = false, abandoned = false;
+    int result = 0;
+};
 
 // The first number of a base-addr file ("888\t1912"); -1 when unreadable.
 long firstBase(const QString& file)
@@ -59,24 +96,58 @@ bool ParportAvailable()
     if (fd < 0)
         return false;
     unsigned int modes = 0;
-    const bool ok = ::ioctl(fd, PPGETMODES, &modes) == 0;
+    const bool ok = request(fd, PPGETMODES, &modes) == 0;
     ::close(fd);
+    g_lastError = ok ? ParportError::None : ParportError::NotPort;
     return ok;
 }
+
+ParportError ParportLastError() { return g_lastError; }
+void SetParportClaimWaitMs(int ms) { g_claimWaitMs = ms; }
+int ParportClaimWaitMs() { return g_claimWaitMs; }
+void SetParportIoctl(ParportIoctl call) { g_ioctl = std::move(call); }
 
 Parport::~Parport() { close(); }
 
 bool Parport::open()
 {
     close();
-    m_fd = openDevice();
-    if (m_fd < 0)
+    const int fd = openDevice();
+    if (fd < 0)
         return false;
-    if (::ioctl(m_fd, PPCLAIM) != 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    auto job = std::make_shared<ClaimJob>();
+    std::thread([job, fd, call = driver()] {
+        const int result = call(fd, PPCLAIM, nullptr) == 0 ? 0 : errno;
+        const std::lock_guard<std::mutex> hold(job->lock);
+        job->finished = true;
+        job->result = result;
+        if (job->abandoned) {
+            if (result == 0)
+                call(fd, PPRELEASE, nullptr);
+            ::close(fd);
+        }
+    }).detach();
+    const std::uint32_t start = TickMs();
+    for (;;) {
+        {
+            const std::lock_guard<std::mutex> hold(job->lock);
+            if (job->finished)
+                break;
+            if (std::int64_t(std::uint32_t(TickMs() - start)) >= g_claimWaitMs) {
+                job->abandoned = true;
+                g_lastError = ParportError::Busy;
+                return false;
+            }
+        }
+        DelayMs(10);
+    }
+    if (job->result != 0) {
+        ::close(fd);
+        g_lastError = job->result == EBUSY || job->result == EINTR ? ParportError::Busy : ParportError::NotPort;
         return false;
     }
+    m_fd = fd;
+    g_lastError = ParportError::None;
     return true;
 }
 
@@ -84,20 +155,20 @@ void Parport::close()
 {
     if (m_fd < 0)
         return;
-    ::ioctl(m_fd, PPRELEASE);
+    request(m_fd, PPRELEASE);
     ::close(m_fd);
     m_fd = -1;
 }
 
 bool Parport::writeData(std::uint8_t value)
 {
-    return m_fd >= 0 && ::ioctl(m_fd, PPWDATA, &value) == 0;
+    return m_fd >= 0 && request(m_fd, PPWDATA, &value) == 0;
 }
 
 int Parport::readStatus()
 {
     unsigned char v = 0;
-    if (m_fd < 0 || ::ioctl(m_fd, PPRSTATUS, &v) != 0)
+    if (m_fd < 0 || request(m_fd, PPRSTATUS, &v) != 0)
         return -1;
     return v;
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // The port is chosen by its I/O base address (0x378, 0x278, 0x3BC or one
 // typed in the link settings): the kernel numbers its ports in the order it
@@ -25,6 +26,20 @@ void SetParportDevicePath(const QString& path);   // empty: back to the lookup
 // is not claimed, so a printer driver using it is not disturbed.
 bool ParportAvailable();
 
+// Why the last ParportAvailable() or Parport::open() could not have the port.
+enum class ParportError { None, Missing, Denied, NotPort, Busy };
+ParportError ParportLastError();
+
+// The claim sleeps while another driver holds the port: it runs beside the
+// window thread, which keeps handling events, and is given up after this
+// wait (the claim then ends on its own and lets the port go).
+void SetParportClaimWaitMs(int ms);
+int ParportClaimWaitMs();
+// The driver's requests on the device file (ioctl); tests put a simulated
+// driver in their place.  Returns 0, or -1 with errno set.
+using ParportIoctl = std::function<int(int fd, unsigned long request, void* arg)>;
+void SetParportIoctl(ParportIoctl call);   // empty: the kernel's
+
 class Parport : public BytePort {
 public:
     Parport() = default;
@@ -32,7 +47,7 @@ public:
     Parport(const Parport&) = delete;
     Parport& operator=(const Parport&) = delete;
 
-    bool open();                 // opens and claims ParportDevicePath()
+    bool open();                 // opens and claims ParportDevicePath(); ParportLastError() says why not
     void close();
     bool isOpen() const { return m_fd >= 0; }
     bool writeData(std::uint8_t value) override;

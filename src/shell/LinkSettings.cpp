@@ -6,6 +6,7 @@
 #include "common/TextFile.h"
 #include "platform/Parport.h"
 #include "shell/MainUnitFiles.h"
+#include "shell/Language.h"
 #include "shell/Messages.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramState.h"
@@ -226,8 +227,24 @@ void SetupLptPort()
 
 QString LptMissingText()
 {
+    // Why the port cannot be had, as the last attempt found it; "missing" is
+    // the original program's own text.
+    static constexpr std::array<const char*, 12> texts = {
+        "Немає файлу для роботи LPT порту - ", "Нет файла для работы LPT порта - ", "No file for the LPT port - ",
+        "Немає дозволу на роботу з LPT портом - ", "Нет разрешения на работу с LPT портом - ",
+        "No permission to use the LPT port - ",
+        "Файл не є LPT портом - ", "Файл не является LPT портом - ", "The file is not an LPT port - ",
+        "LPT порт зайнятий іншою програмою - ", "LPT порт занят другой программой - ",
+        "The LPT port is held by another program - ",
+    };
+    int row = 0;
+    switch (ParportLastError()) {
+    case ParportError::Denied: row = 1; break;
+    case ParportError::NotPort: row = 2; break;
+    case ParportError::Busy: row = 3; break;
+    default: break;
+    }
     // With no port at the configured base, the base is what the user can check.
     const QString path = ParportDevicePath();
-    return QStringLiteral("Нет файла для работы LPT порта - ")
-           + (path.isEmpty() ? QStringLiteral("0x") + QString::number(ParportBase(), 16).toUpper() : path);
+    return Tx(texts, 3 * row) + (path.isEmpty() ? QStringLiteral("0x") + QString::number(ParportBase(), 16).toUpper() : path);
 }

@@ -96,6 +96,6 @@ void ReadMaxComPort();
 
 // Applies the printer-port, serial and modem switches.
 void SetupLptPort();
-// The message of a machine whose parallel port cannot be opened; the
-// printer-port unit shows it when it is used.
+// Why the parallel port cannot be had (no port at the base, no permission,
+// not a printer port, held by another driver), in the interface language.
 QString LptMissingText();

@@ -75,7 +75,11 @@ ModMakerData LoadModMakerData()
             continue;
         const QString key = TrimSpaces(line.left(eq));
         if (key == QLatin1String("K")) {
-            data.unlock = parseUnlock(line.mid(eq + 1));
+            if (!data.unlock && data.brokenUnlockLine.isEmpty()) {
+                data.unlock = parseUnlock(line.mid(eq + 1));
+                if (!data.unlock)
+                    data.brokenUnlockLine = line;
+            }
             continue;
         }
         bool ok = false;

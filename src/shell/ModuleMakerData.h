@@ -8,8 +8,10 @@
 //   K=<first>,<last>,<byteA>,<byteB>,<winFirst>,<winSize>,<mask>
 //                                     the check word of the unlock request
 // Lines starting with ';', empty lines and malformed lines are skipped; a
-// tag after the first twenty is ignored.  Without the file no variant tag is
-// known and the restart has no guard byte.
+// tag after the first twenty is ignored.  Of the K lines the first decides,
+// as in the module: when it is broken there is no rule and the line is kept
+// to tell the user.  Without the file no variant tag is known and the
+// restart has no guard byte.
 
 #include <QString>
 #include <cstdint>
@@ -39,6 +41,7 @@ struct ModMakerData {
     std::vector<ModVariantTag> variants;     // in search order
     std::optional<std::uint8_t> guardByte;
     std::optional<UnlockRule> unlock;        // only a valid rule
+    QString brokenUnlockLine;                // the first K line, when it is broken
     // The tag with this code, empty when the file names none.
     QString tagOfCode(std::uint8_t code) const;
 };

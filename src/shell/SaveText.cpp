@@ -17,11 +17,12 @@ QString WithExtension(const QString& name, const QString& ext)
     return (dot > slash ? name.left(dot) : name) + ext;
 }
 
-bool MayOverwrite(const QString& path)
+bool MayOverwrite(const QString& path, ExistsGap gap)
 {
     if (!QFileInfo::exists(path))
         return true;
     const QString question = Tx(ReportTexts, ReportRow::FilePrefix) + quoted(path) +
+                             (gap == ExistsGap::Blank ? QStringLiteral(" ") : QString()) +
                              Tx(ReportTexts, ReportRow::FileExists);
     return MsgBox(question, QString(), MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes;
 }

@@ -11,8 +11,11 @@
 // last "/") replaced by `ext` (".txt", ".csv", ...).
 QString WithExtension(const QString& name, const QString& ext);
 
-// True when the file does not exist or the user agreed to overwrite it.
-bool MayOverwrite(const QString& path);
+// True when the file does not exist or the user agreed to overwrite it.  The
+// reports ask with the closing quote right before "already exists"; other
+// windows put a blank between them.
+enum class ExistsGap { None, Blank };
+bool MayOverwrite(const QString& path, ExistsGap gap = ExistsGap::None);
 
 // Writes the lines as a text file under the final name of `chosen`; the
 // final name, or an empty text when nothing was written.

@@ -7,12 +7,15 @@
 #include "classic/ClassicArchiveGaps.h"
 #include "classic/CorrectMenu.h"
 #include "classic/InitPort.h"
+#include "classic/QvuImage.h"
 #include "link/LinkPort.h"
 #include "link/ModemLine.h"
 #include "link/SerialPort.h"
 #include "shell/LinkSettings.h"
 #include "support/Files.h"
 #include "support/Pty.h"
+#include "platform/Parport.h"
+#include "sim/lib/I2cBusSim.h"
 
 #include <QFileDialog>
 #include <QMenu>
@@ -115,6 +118,34 @@ TEST_F(CorrectMenu, WindowsOfTheEditionAndTheNewerCorrectors)
     CorrWin().setText("StaticText1", "000017");
     pick("FZL");
     EXPECT_EQ(launched, (QStringList{"ShowHhs_DGF", "ShowPassFZL"}));
+}
+
+// The printer-port unit's items are off, with the reason as their hint,
+// while no printer port can be had; they come on with one.
+TEST_F(CorrectMenu, PrinterPortItemsNeedAPort)
+{
+    setLanguage(2);
+    SetQvuBytePort(nullptr);
+    SetParportDevicePath(folder.path("parport9"));
+    auto* lpt = window->findChild<QMenu*>(QStringLiteral("rdLPT"));
+    ASSERT_NE(lpt, nullptr);
+    const auto items = [&] {
+        return std::array<QAction*, 2>{part<QAction>("LPT_rdArc"), part<QAction>("N111")};
+    };
+    lpt->popup(QPoint(0, 0));
+    for (QAction* a : items()) {
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_EQ(a->toolTip(), "Нет файла для работы LPT порта - " + folder.path("parport9"));
+    }
+    lpt->hide();
+    sim::I2cBusSim unit;
+    SetQvuBytePort(&unit);
+    lpt->popup(QPoint(0, 0));
+    for (QAction* a : items())
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    lpt->hide();
+    SetQvuBytePort(nullptr);
+    SetParportDevicePath(QString());
 }
 
 TEST_F(CorrectMenu, DataCommandsWantACorrectorFirst)

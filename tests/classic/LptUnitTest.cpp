@@ -14,12 +14,22 @@
 #include "platform/ModalRunner.h"
 #include "platform/Parport.h"
 #include "shell/LinkSettings.h"
+#include "link/DebugRS.h"
 #include "sim/lib/I2cBusSim.h"
+
+#include <linux/ppdev.h>
+#include <sys/fsuid.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <condition_variable>
 
 namespace {
 // 32 characters with the model letter at position 12.
@@ -301,6 +311,157 @@ TEST_F(LptUnitTest, NoPrinterPortSaysSo)
         EXPECT_EQ(b.text, LptMissingText());
     EXPECT_TRUE(LptMissingText().endsWith("0x378"));
     SetParportProcRoot(QString());
+}
+
+// The printer port behind a device file the test controls: a plain file with
+// a simulated ppdev driver in place of the kernel's.
+class LptPortFileTest : public LptUnitTest {
+protected:
+    LptPortFileTest()
+    {
+        SetQvuBytePort(nullptr);
+        folder.write("parport0", "");
+        device = folder.path("parport0");
+        SetParportDevicePath(device);
+        SetModalRunner([](QDialog& d) { return d.exec(); });
+    }
+    ~LptPortFileTest() override
+    {
+        SetParportIoctl({});
+        SetParportClaimWaitMs(3000);
+        CloseQvuBytePort();
+    }
+
+    // Whether this process still holds the device file open.
+    bool held() const
+    {
+        const QString target = QFileInfo(device).canonicalFilePath();
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            if (QFile::symLinkTarget(fds.filePath(fd)) == target)
+                return true;
+        return false;
+    }
+
+    QString device;
+};
+
+// What keeps the port from the program is said, in the user's language.
+TEST_F(LptPortFileTest, PortThatCannotBeHadSaysWhy)
+{
+    const QString denied = folder.path("parport-denied");
+    folder.write("parport-denied", "");
+    ::chmod(denied.toLocal8Bit().constData(), 0);
+    struct Case {
+        QString path;
+        std::array<const char*, 3> texts;   // uk, ru, en
+    };
+    const Case cases[] = {
+        {folder.path("parport9"),
+         {"Немає файлу для роботи LPT порту - ", "Нет файла для работы LPT порта - ", "No file for the LPT port - "}},
+        {denied,
+         {"Немає дозволу на роботу з LPT портом - ", "Нет разрешения на работу с LPT портом - ",
+          "No permission to use the LPT port - "}},
+        // No ppdev driver behind it: the kernel refuses the claim.
+        {device, {"Файл не є LPT портом - ", "Файл не является LPT портом - ", "The file is not an LPT port - "}},
+    };
+    for (int lang = 1; lang <= 3; ++lang) {
+        setLanguage(lang);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(lang));
+            SetParportDevicePath(c.path);
+            msgs.boxes.clear();
+            // A user without the file's permission, also when the tests run as root.
+            const bool other = c.path == denied;
+            const int was = other ? ::setfsuid(65534) : -1;
+            ShowZag_Lpt();
+            if (other)
+                ::setfsuid(uid_t(was));
+            ASSERT_EQ(msgs.boxes.size(), 1u);
+            EXPECT_EQ(msgs.boxes[0].text, QString::fromUtf8(c.texts[lang - 1]) + c.path);
+        }
+    }
+}
+
+// A claim that does not come keeps the window alive, is given up with a
+// message, and lets the port go once it comes after all.
+TEST_F(LptPortFileTest, ClaimWhileAnotherDriverHoldsThePortIsGivenUp)
+{
+    struct Holder {
+        std::mutex lock;
+        std::condition_variable freed;
+        bool released = false;
+        std::atomic<bool> waiting{false};
+        std::atomic<int> releases{0};
+    };
+    auto other = std::make_shared<Holder>();
+    SetParportIoctl([other](int, unsigned long request, void*) {
+        if (request == PPCLAIM) {
+            other->waiting = true;
+            std::unique_lock<std::mutex> hold(other->lock);
+            other->freed.wait(hold, [&] { return other->released; });
+            other->waiting = false;
+        } else if (request == PPRELEASE) {
+            ++other->releases;
+        }
+        return 0;
+    });
+    SetParportClaimWaitMs(400);
+    int ticksWhileWaiting = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileWaiting += other->waiting ? 1 : 0; });
+    ticker.start(20);
+    ShowZag_Lpt();
+    EXPECT_EQ(msgs.texts(), QStringList{"LPT порт занят другой программой - " + device});
+    EXPECT_GE(ticksWhileWaiting, 5);
+    EXPECT_TRUE(held());
+    {
+        const std::lock_guard<std::mutex> hold(other->lock);
+        other->released = true;
+    }
+    other->freed.notify_all();
+    EXPECT_TRUE(WaitUntil([&] { return !held(); }));
+    EXPECT_EQ(other->releases, 1);
+}
+
+// The exchange monitor's dump gives the port back when it ends.
+TEST_F(LptPortFileTest, MonitorDumpReleasesThePort)
+{
+    std::atomic<int> claims{0}, releases{0};
+    SetParportIoctl([&](int, unsigned long request, void* arg) {
+        if (request == PPCLAIM)
+            ++claims;
+        if (request == PPRELEASE)
+            ++releases;
+        if (request == PPRSTATUS)
+            *static_cast<unsigned char*>(arg) = 0;   // nothing acknowledges
+        return 0;
+    });
+    RegisterLptDumpHooks();
+    TDebug_RS monitor;
+    monitor.SetCaptions();
+    ASSERT_TRUE(monitor.Button1->isEnabled());
+    QTest::mouseClick(monitor.Button1, Qt::LeftButton);
+    EXPECT_EQ(msgs.boxes.size(), 1u);   // the unit did not answer
+    EXPECT_EQ(claims, 1);
+    EXPECT_EQ(releases, 1);
+    EXPECT_FALSE(held());
+    LptDumpHook() = LptDumpHooks{};
+}
+
+// Without a port the dump is off and says why.
+TEST_F(LptPortFileTest, MonitorDumpIsOffWithoutAPort)
+{
+    SetParportDevicePath(folder.path("parport9"));
+    RegisterLptDumpHooks();
+    TDebug_RS monitor;
+    monitor.SetCaptions();
+    EXPECT_FALSE(monitor.Button1->isEnabled());
+    EXPECT_EQ(monitor.Button1->toolTip(), "Нет файла для работы LPT порта - " + folder.path("parport9"));
+    SetQvuBytePort(&mem);
+    monitor.SetCaptions();
+    EXPECT_TRUE(monitor.Button1->isEnabled());
+    LptDumpHook() = LptDumpHooks{};
 }
 
 TEST_F(LptUnitTest, MemoryTestWritesAndChecksEveryPage)

@@ -85,7 +85,7 @@ TEST_F(DiagFlags, TelemetryAndFlagsButtonsFillTheGridsFromTheModule)
             EXPECT_EQ(w.sgTelem_Tixa->item(1, 0)->text(), "часы модема");
             EXPECT_EQ(value(w.sgTelem_Tixa, 1), "22.06.2023 09:18");
             EXPECT_EQ(value(w.sgTelem_Tixa, 5), "17");
-            EXPECT_EQ(value(w.sgTelem_Tixa, 6), "3.61");
+            EXPECT_EQ(value(w.sgTelem_Tixa, 6), "     3.61");
             EXPECT_EQ(value(w.sgTelem_Tixa, 12), "ZEPT-V47b");
             EXPECT_EQ(value(w.sgTelem_Tixa, 13), "204518");
             EXPECT_EQ(value(w.sgTelem_Tixa, 14), "--\"\"--");
@@ -105,6 +105,27 @@ TEST_F(DiagFlags, TelemetryAndFlagsButtonsFillTheGridsFromTheModule)
         EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
         EXPECT_FALSE(St().RxToModule);
     }
+}
+
+// A short telemetry answer changes only the rows it holds.
+TEST_F(DiagFlags, ShortTelemetryLeavesTheRowsItDoesNotReach)
+{
+    module.setIdentification("TixA-01-57.00 GSM SIM");   // no permission query after the answer
+    run([&](TfDiagFlags& w) {
+        click(w.TB_TM);
+        ASSERT_TRUE(WaitUntil([&] { return value(w.sgTelem_Tixa, 13) == "204518"; }));
+        EXPECT_EQ(value(w.sgTelem_Tixa, 6), "     3.61");
+        sim::ModuleTelemetry t;
+        t.signal1 = 9;
+        module.setTelemetry(sim::ModuleTelemetryPayload(t).left(9));   // the two clocks, two bytes and the level
+        click(w.TB_TM);
+        ASSERT_TRUE(WaitUntil([&] { return value(w.sgTelem_Tixa, 5) == "9"; }));
+        EXPECT_EQ(value(w.sgTelem_Tixa, 6), "     3.61");
+        EXPECT_EQ(value(w.sgTelem_Tixa, 12), "ZEPT-V47b");
+        EXPECT_EQ(value(w.sgTelem_Tixa, 13), "204518");
+        EXPECT_EQ(value(w.sgTelem_Tixa, 14), "--\"\"--");
+    });
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
 }
 
 TEST_F(DiagFlags, SilentPermissionQueryEndsWithAMessage)

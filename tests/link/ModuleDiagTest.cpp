@@ -40,8 +40,8 @@ class ModuleDiag : public SornTest {};
 
 TEST_F(ModuleDiag, TelemetryRowsByPayloadLength)
 {
-    const QStringList full = {"01.02.2000 10:05", "4", "250", "-\"-", "17", "1.50", "-2.25", "4.05",
-                              "21.50", "87.25", "1234567.00", "ZEPTV47", "4000000000", U, U, U, "11"};
+    const QStringList full = {"01.02.2000 10:05", "4", "250", "-\"-", "17", "     1.50", "    -2.25", "     4.05",
+                              "    21.50", "    87.25", "1234567.00", "ZEPTV47", "4000000000", U, U, U, "11"};
     const QByteArray p = fullTelemetry();
     struct Case {
         const char* what;
@@ -49,25 +49,28 @@ TEST_F(ModuleDiag, TelemetryRowsByPayloadLength)
         bool extended;
         QStringList rows;
     };
+    // What the rows showed before the answer; a row the payload does not
+    // reach keeps it.
+    const auto old = [](int n) { return QStringList(n, QStringLiteral("old")); };
     const QStringList ten = full.mid(0, 10);
     const Case cases[] = {
         {"51 bytes, extended", 51, true, full},
         {"51 bytes: SIM-2 only with the extended flags", 51, false, full.mid(0, 16) << U},
         // Ten fields up to 30 bytes, though the 30th byte starts the eleventh.
-        {"30 bytes", 30, true, ten + QStringList(7, U)},
+        {"30 bytes", 30, true, ten + old(7)},
         // All fields past 30 bytes, each only when the payload holds it whole.
-        {"31 bytes", 31, true, ten + QStringList(7, U)},
-        {"33 bytes", 33, true, full.mid(0, 11) + QStringList(6, U)},
-        {"47 bytes", 47, true, full.mid(0, 13) + QStringList(4, U)},
-        {"50 bytes", 50, true, full.mid(0, 16) << U},
-        {"5 bytes", 5, true, full.mid(0, 3) + QStringList(14, U)},
-        {"7 bytes: the instrument clock cut", 7, true, full.mid(0, 3) + QStringList(14, U)},
-        {"3 bytes", 3, true, QStringList(17, U)},
-        {"empty", 0, true, QStringList(17, U)},
+        {"31 bytes", 31, true, ten + old(7)},
+        {"33 bytes", 33, true, full.mid(0, 11) + old(6)},
+        {"47 bytes", 47, true, full.mid(0, 13) + old(4)},
+        {"50 bytes", 50, true, full.mid(0, 16) + old(1)},
+        {"5 bytes", 5, true, full.mid(0, 3) + old(14)},
+        {"7 bytes: the instrument clock cut", 7, true, full.mid(0, 3) + old(14)},
+        {"3 bytes", 3, true, old(17)},
+        {"empty", 0, true, old(17)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QStringList values(17, QStringLiteral("old"));
+        QStringList values = old(17);
         DecodeTelemetryPayload(p.left(c.bytes), c.extended, values);
         EXPECT_EQ(values, c.rows);
     }

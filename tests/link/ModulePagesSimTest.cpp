@@ -84,6 +84,16 @@ protected:
         };
     }
 
+    // Reads of the port page the module took.
+    int portReads() const
+    {
+        int n = 0;
+        for (const QByteArray& p : payloadsOf(204))
+            n += p.startsWith(QByteArray("\x05\x00", 2)) ? 1 : 0;
+        return n;
+    }
+    static bool isPortRead(const QByteArray& r) { return quint8(r.size() > 33 ? r[31] : 0) == 204 && quint8(r[32]) == 5; }
+
     std::map<QString, std::function<void(QDialog&)>> in;
     QByteArray stray;
 };
@@ -146,25 +156,6 @@ TEST_F(PageWindows, PermissionWriteWithoutThePageAcknowledgedIsAFailure)
     EXPECT_EQ(msgs.boxes[1].text, "ОШИБКА ОБМЕНА: модуль не отвечает");
 }
 
-TEST_F(PageWindows, PermissionWriteWithoutTheCheckRuleSendsNothing)
-{
-    folder.write(ModMakerFile, "G=90\r\n");
-    fastProgress();
-    in["fCSD_GPRS"] = [&](QDialog& d) {
-        auto& w = static_cast<TfCSD_GPRS&>(d);
-        ASSERT_TRUE(WaitUntil([&] { return !w.tInit->isActive() && !w.findChild<TfWrRd_CSD_GPRS*>(); }, 5000));
-        module.clearRequests();
-        msgs.boxes.clear();
-        w.miWrite->trigger();
-        w.reject();
-    };
-    openAfter(QnsKind::CsdGprsVersion, [] { ShowCSD_GPRS(); });
-    EXPECT_TRUE(module.codes().isEmpty());
-    ASSERT_EQ(msgs.boxes.size(), 2u);
-    EXPECT_TRUE(msgs.boxes[1].text.contains("Work/TixVar.000"));
-    EXPECT_EQ(msgs.boxes[1].icon, MsgIcon::Error);
-}
-
 TEST_F(PageWindows, PermissionTemplateSavedUnderItsOwnExtensionAndLoaded)
 {
     in["fCSD_GPRS"] = [&](QDialog& d) {
@@ -195,7 +186,7 @@ TEST_F(PageWindows, PermissionTemplateSavedUnderItsOwnExtensionAndLoaded)
             answers.typed = folder.path("Work/x.csg");
             w.miSave->trigger();
         }
-        EXPECT_TRUE(msgs.texts().last().contains("x.csg"));
+        EXPECT_EQ(msgs.texts().last(), "Файл \"" + folder.path("Work/x.csg") + "\" уже существует, перезаписать?");
         EXPECT_TRUE(folder.read("Work/x.csg").startsWith("45\r\n"));
         msgs.answer.reset();
 
@@ -215,6 +206,83 @@ TEST_F(PageWindows, PermissionTemplateSavedUnderItsOwnExtensionAndLoaded)
     openAfter(QnsKind::CsdGprsVersion, [] { ShowCSD_GPRS(); });
 }
 
+// What the module receives is measured after encoding: a character the code
+// page cannot hold goes as one "?" and the entries behind it stay in place.
+TEST_F(PageWindows, PermissionEntriesAreMeasuredAsTheModuleReceivesThem)
+{
+    fastProgress();
+    in["fCSD_GPRS"] = [&](QDialog& d) {
+        auto& w = static_cast<TfCSD_GPRS&>(d);
+        ASSERT_TRUE(WaitUntil([&] { return cell(w.sgCSD_GPRS, 1, 1) == "0671112233"; }, 5000));
+        w.sgCSD_GPRS->item(0, 1)->setText(QString::fromUtf8("05\xF0\x9F\x98\x80" "1234567"));
+        w.sgCSD_GPRS->item(0, 2)->setText(QString::fromUtf8("10.0.0.\xF0\x9F\x98\x80"));
+        w.miWrite->trigger();
+        w.sgCSD_GPRS->item(1, 1)->setText("");
+        w.miRead->trigger();
+        EXPECT_EQ(cell(w.sgCSD_GPRS, 0, 1), "05?1234567");
+        EXPECT_EQ(cell(w.sgCSD_GPRS, 0, 2), "10.0.0.?");
+        EXPECT_EQ(cell(w.sgCSD_GPRS, 1, 1), "0671112233");
+        w.reject();
+    };
+    openAfter(QnsKind::CsdGprsVersion, [] { ShowCSD_GPRS(); });
+    ASSERT_EQ(payloadsOf(203).size(), 1);
+    EXPECT_EQ(payloadsOf(203)[0].size(), 2 + 528);
+    const auto table = sim::ReadPermissionPage(module.page(199));
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->entries[0]);
+    EXPECT_EQ(table->entries[0]->phone, "05?1234567");
+    EXPECT_EQ(table->entries[0]->ip, "10.0.0.?");
+    ASSERT_TRUE(table->entries[1]);
+    EXPECT_EQ(table->entries[1]->phone, "0671112233");
+    EXPECT_EQ(module.page(199).mid(521), "0000000");
+    EXPECT_TRUE(msgs.texts().contains("ЗАПИСЬ НОРМА"));
+}
+
+// The unlock rule is the first K line of the maker data, as the module takes
+// it; without one, or when that line is broken, nothing is sent and the user
+// is told why.
+TEST_F(PageWindows, UnlockRuleIsTheFirstKLineOfTheMakerData)
+{
+    const QString noRule = "Нет правила контрольного слова в данных производителя модуля (Work/TixVar.000): "
+                           "таблица разрешений не записана";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QList<quint8> wire;
+        QString message;
+        MsgIcon icon;
+    };
+    const Case cases[] = {
+        {"no K line", "G=90\r\n", {}, noRule, MsgIcon::Error},
+        {"a later line does not count", QByteArray(UnlockLine) + "K=1,14,40,41,60,4,3\r\n", {202, 203},
+         "ЗАПИСЬ НОРМА", MsgIcon::Information},
+        {"a broken first line", "K=0,15,40\r\n" + QByteArray(UnlockLine), {},
+         "Ошибочная строка правила контрольного слова в данных производителя модуля (Work/TixVar.000), "
+         "таблица разрешений не записана: K=0,15,40",
+         MsgIcon::Error},
+    };
+    fastProgress();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(ModMakerFile, c.file);
+        QList<quint8> wire;
+        in["fCSD_GPRS"] = [&](QDialog& d) {
+            auto& w = static_cast<TfCSD_GPRS&>(d);
+            ASSERT_TRUE(WaitUntil([&] { return !w.tInit->isActive() && !w.findChild<TfWrRd_CSD_GPRS*>(); }, 5000));
+            module.clearRequests();
+            msgs.boxes.clear();
+            w.miWrite->trigger();
+            wire = module.codes();
+            w.reject();
+        };
+        openAfter(QnsKind::CsdGprsVersion, [] { ShowCSD_GPRS(); });
+        EXPECT_EQ(wire, c.wire);
+        ASSERT_EQ(msgs.boxes.size(), 2u);
+        EXPECT_EQ(msgs.boxes[1].text, c.message);
+        EXPECT_EQ(msgs.boxes[1].icon, c.icon);
+    }
+}
+
 class TaskWindow : public PageWindows {
 protected:
     void SetUp() override
@@ -222,6 +290,13 @@ protected:
         PageWindows::SetUp();
         module.setEcho({0, 1234, 5, 7});
         module.setTaskDay(0);
+    }
+    // The window ready, then its read of today's hours to the end.
+    static void readToday(TfTaskEEx& w)
+    {
+        ASSERT_TRUE(WaitUntil([&] { return !w.tInit->isActive(); }));
+        QTest::mouseClick(w.rxStartRdTaskEEx, Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([] { return St().TaskReadDone; }, 8000));
     }
     FixedClock clock{"15.03.2025 17:00:00"};
 };
@@ -315,6 +390,58 @@ TEST_F(TaskWindow, UnansweredPageEndsTheReadWithAMessage)
     EXPECT_EQ(folder.read("TaskEEx/05_07_001234.tsk").size(), 0);
 }
 
+// A year whose archive lies at base page 3000.
+class TaskWindowIn2026 : public TaskWindow {
+protected:
+    void SetUp() override
+    {
+        TaskWindow::SetUp();
+        module.setTaskDay(3000);
+    }
+    FixedClock clock2026{"15.03.2026 17:00:00"};
+};
+
+TEST_F(TaskWindowIn2026, RecordsReadTodayShowAgainFromTheirFileInAFreshWindow)
+{
+    in["fTaskEEx"] = [&](QDialog& d) {
+        auto& w = static_cast<TfTaskEEx&>(d);
+        readToday(w);
+        EXPECT_EQ(cell(w.sgTaskEEx, 5, 7), "6");
+        w.reject();
+    };
+    openAfter(QnsKind::TaskVersion, [] { ShowTaskEEx(); });
+    ASSERT_FALSE(payloadsOf(204).isEmpty());
+    EXPECT_EQ(payloadsOf(204).first().toHex(), "d20b");   // 3026
+    ASSERT_EQ(folder.read("TaskEEx/05_07_001234.tsk").size(), 5280);
+    folder.write("TaskEEx/short.tsk", QByteArray(100, 'x'));
+
+    // A window that read nothing live shows the stored hours by their pages.
+    in["fTaskEEx"] = [&](QDialog& d) {
+        auto& w = static_cast<TfTaskEEx&>(d);
+        ASSERT_TRUE(WaitUntil([&] { return !w.tInit->isActive(); }));
+        {
+            FileDialogAnswers answers;
+            answers.typed = folder.path("TaskEEx/05_07_001234.tsk");
+            QTest::mouseClick(w.rxRdOldTask, Qt::LeftButton);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !w.tRdTaskF->isActive(); }));
+        for (int hour = 0; hour < 24; ++hour)
+            EXPECT_EQ(cell(w.sgTaskEEx, 0, hour + 1).isEmpty(), hour < 6 || hour > 15) << hour;
+        EXPECT_EQ(cell(w.sgTaskEEx, 5, 16), "15");
+        EXPECT_TRUE(msgs.boxes.empty());
+        // A file without one whole record says so.
+        {
+            FileDialogAnswers answers;
+            answers.typed = folder.path("TaskEEx/short.tsk");
+            QTest::mouseClick(w.rxRdOldTask, Qt::LeftButton);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !w.tRdTaskF->isActive(); }));
+        w.reject();
+    };
+    openAfter(QnsKind::TaskVersion, [] { ShowTaskEEx(); });
+    EXPECT_EQ(msgs.texts(), QStringList{"В файле нет записей архива заданий: " + folder.path("TaskEEx/short.tsk")});
+}
+
 class FlowWindow : public PageWindows {
 protected:
     void SetUp() override
@@ -357,6 +484,38 @@ TEST_F(FlowWindow, SettingsAreReadAndWrittenWithTheirDefaults)
     EXPECT_EQ(module.page(192).mid(1, 1).toHex(), "03");
     EXPECT_FALSE(St().FlouTOpen);
     EXPECT_FALSE(St().RxToModule);
+}
+
+// The code and password are measured as the module receives them.
+TEST_F(FlowWindow, SettingsAreMeasuredAfterEncoding)
+{
+    struct Case {
+        const char* code;   // UTF-8
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"A\xF0\x9F\x98\x80", "A?  "},
+        {"ABC\xF0\x9F\x98\x80", "ABC?"},   // four characters, five UTF-16 units
+    };
+    in["fFlouT"] = [&](QDialog& d) {
+        auto& w = static_cast<TfFlouT&>(d);
+        ASSERT_TRUE(WaitUntil([&] { return w.leCodeIdentif->text() == "AB  "; }, 5000));
+        for (const Case& c : cases) {
+            w.leCodeIdentif->setText(QString::fromUtf8(c.code));
+            w.lePassWord->setText("pass");
+            msgs.boxes.clear();
+            QTest::mouseClick(w.bWrPar, Qt::LeftButton);
+            ASSERT_TRUE(WaitUntil([&] { return !msgs.boxes.empty(); }, 5000));
+            EXPECT_EQ(msgs.texts(), QStringList{"запись \"OK\""}) << c.code;
+        }
+        w.reject();
+    };
+    openAfter(QnsKind::FlowVersion, [] { ShowFlouT(); });
+    const QList<QByteArray> writes = payloadsOf(175);
+    ASSERT_EQ(writes.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(writes[i], "\x11" + cases[i].sent + "pass        ") << i;   // the address as read
+    EXPECT_EQ(module.page(192).mid(3, 16), "ABC?pass        ");
 }
 
 TEST_F(FlowWindow, OnlyTheFlowVariantOpensTheSettings)
@@ -429,9 +588,102 @@ TEST_F(FlowWindow, PortPageWithABadCrcShowsNoSpeeds)
         ASSERT_TRUE(WaitUntil([&] { return w.pBaza->isVisible(); }, 5000));
         EXPECT_EQ(w.cbRS_Cor->currentText(), "NO");
         EXPECT_EQ(w.cbRS_SeA->currentText(), "NO");
+        // Not a read: nothing can be written from it.
+        EXPECT_FALSE(w.miRecord->isEnabled());
+        w.miRecord->trigger();
         w.reject();
     };
     openAfter(QnsKind::FlowVersion, [] { ShowFlouT(); });
+    EXPECT_TRUE(payloadsOf(193).isEmpty());
+}
+
+// A value whose complement does not match is shown as unknown; the write
+// refuses until the user has chosen it.
+TEST_F(FlowWindow, UnverifiedPortValuesAreNeverWritten)
+{
+    QByteArray page = sim::ModulePortPage(3, true, 7, false);
+    page[8] = char(0x55);    // the corrector speed's complement
+    page[10] = char(0x55);   // the corrector port's on/off complement
+    module.setPage(5, sim::WithModuleCrc(page.left(526)));
+    portsFromFlowWindow();
+    in["fSetRS"] = [&](QDialog& d) {
+        auto& w = static_cast<TfSetRS&>(d);
+        ASSERT_TRUE(WaitUntil([&] { return w.pBaza->isVisible(); }, 5000));
+        EXPECT_EQ(w.cbRS_Cor->currentIndex(), -1);
+        EXPECT_EQ(w.chRS_Cor->checkState(), Qt::PartiallyChecked);
+        EXPECT_EQ(w.cbRS_SeA->currentText(), "115200");
+        EXPECT_TRUE(w.miRecord->isEnabled());
+
+        // Only the external speed changed: refused, nothing sent.
+        w.cbRS_SeA->setCurrentIndex(3);
+        w.miRecord->trigger();
+        w.cbRS_Cor->setCurrentIndex(4);
+        w.miRecord->trigger();
+        EXPECT_TRUE(payloadsOf(193).isEmpty());
+        EXPECT_EQ(msgs.texts(), QStringList(2, "Не прочитано из модуля: выберите скорость и состояние каждого порта. "
+                                               "Ничего не записано"));
+        // Both chosen by the user: written.
+        QTest::mouseClick(w.chRS_Cor, Qt::LeftButton);
+        EXPECT_EQ(w.chRS_Cor->checkState(), Qt::Checked);
+        w.miRecord->trigger();
+        ASSERT_EQ(payloadsOf(193).size(), 1);
+        w.reject();
+    };
+    openAfter(QnsKind::FlowVersion, [] { ShowFlouT(); });
+    ASSERT_EQ(payloadsOf(193).size(), 1);
+    EXPECT_EQ(payloadsOf(193)[0].left(4).toHex(), "04010300");
+}
+
+// F10 in the read: the request is not sent again and nothing can be written.
+TEST_F(FlowWindow, StoppedPortReadWritesNothing)
+{
+    module.addFault({sim::Fault::Silent, -1, -1, isPortRead});
+    portsFromFlowWindow();
+    bool stopped = false;
+    in["fWrRd_Tixa"] = [&](QDialog& d) {
+        QTest::keyClick(&d, Qt::Key_F10);
+        stopped = true;
+    };
+    in["fSetRS"] = [&](QDialog& d) {
+        auto& w = static_cast<TfSetRS&>(d);
+        ASSERT_TRUE(WaitUntil([&] { return stopped && !w.findChild<TfWrRd_Tixa*>(); }, 5000));
+        QTest::qWait(2000);   // past two resend periods of a cable line
+        EXPECT_FALSE(w.miRecord->isEnabled());
+        w.miRecord->trigger();
+        w.reject();
+    };
+    openAfter(QnsKind::FlowVersion, [] { ShowFlouT(); });
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(portReads(), 1);
+    EXPECT_TRUE(payloadsOf(193).isEmpty());
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+}
+
+// An answer that is not the page ends the read with its message.
+TEST_F(FlowWindow, PortReadAnsweredWithoutThePageEndsWithItsMessage)
+{
+    struct Case {
+        const char* what;
+        sim::Fault fault;
+        int value;
+    };
+    for (const Case& c : {Case{"short payload", sim::Fault::ShortPayload, 20},
+                          Case{"another command", sim::Fault::WrongCommand, -1}}) {
+        SCOPED_TRACE(c.what);
+        module.addFault({c.fault, c.value, -1, isPortRead});
+        bool portWindow = false;
+        portsFromFlowWindow();
+        in["fSetRS"] = [&](QDialog&) { portWindow = true; };
+        msgs.boxes.clear();
+        module.clearRequests();
+        openAfter(QnsKind::FlowVersion, [] { ShowFlouT(); });
+        EXPECT_TRUE(portWindow);
+        EXPECT_EQ(msgs.texts(), QStringList{"ОШИБКА ОБМЕНА: неверный ответ модуля"});
+        EXPECT_FALSE(St().SetRsOpen);
+        EXPECT_EQ(portReads(), 1);
+        EXPECT_TRUE(payloadsOf(193).isEmpty());
+        module.faults().clear();
+    }
 }
 
 TEST_F(FlowWindow, UnansweredPortPageClosesThePortWindow)

@@ -289,6 +289,7 @@ TEST_F(LptSetupTest, PortBaseFromTheChoice)
 
 TEST_F(LptSetupTest, MissingPortIsNoMessageAtSetUp)
 {
+    St().LanguageIndex = 2;
     QStringList calls;
     Hooks().ShowReadMenus = [&](bool on) { calls << (on ? "read+" : "read-"); };
     St().Edition = 0;
@@ -330,6 +331,7 @@ TEST_F(LptSetupTest, SwitchedOffLinks)
 // base picks the one whose base-addr names it.
 TEST_F(LptSetupTest, PortDeviceByTheKernelsBaseAddress)
 {
+    St().LanguageIndex = 2;
     SetParportDevicePath(QString());
     SetParportProcRoot(folder.path("proc"));
     auto port = [&](const char* name, int base) {
