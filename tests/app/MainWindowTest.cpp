@@ -327,10 +327,15 @@ TEST_F(MainWindow, QtsOwnDialogsAreUkrainianInAFreshProgramFolder)
     files.setOption(QFileDialog::DontUseNativeDialog);
     const auto* lookIn = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
     ASSERT_NE(lookIn, nullptr);
-    EXPECT_NE(lookIn->text(), "Look in:");
-    EXPECT_EQ(lookIn->text(), QCoreApplication::translate("QFileDialog", "Look in:"));
-    EXPECT_EQ(QCoreApplication::translate("QDialogButtonBox", "&Cancel").remove(u'&'), "Скасувати");
-    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), "Друк");
+    EXPECT_EQ(lookIn->text(), "Перегляд в:");
+    struct Text {
+        const char* context;
+        const char* english;
+        const char* ukrainian;
+    };
+    for (const Text& t : {Text{"QFileDialog", "Open", "Відкрити"}, Text{"QFileDialog", "Save As", "Зберегти як"},
+                          Text{"QPrintDialog", "Print", "Друк"}, Text{"QPlatformTheme", "Cancel", "Скасувати"}})
+        EXPECT_EQ(QCoreApplication::translate(t.context, t.english), QString::fromUtf8(t.ukrainian)) << t.english;
 }
 
 TEST_F(MainWindow, NoToTheSynchronisationQuestionEndsTheProgramWithoutTheCorrectorWindow)

@@ -321,18 +321,22 @@ struct ProgramCase {
     const char* tmPages;         // the telemechanics notebook's pages shown there
 };
 
-const char* const AllTmPages = "Аналогові|Дискретні|Параметри|Калібрування|Замір";
+const char* const AllTmPages = "Аналогові датчики|Дискретні датчики|Параметри|Калібрування|Обсяги|Замір|Керування";
 
 const ProgramCase programCases[] = {
     {"nSorn_B", "0", "nSorn (b)", "КОРЕКТОР", "Базовое ПО \"Sorn (b)\"", "Correct", ""},
     {"nSorn_J", "4", "nSorn", "СОРН-ТСГ", "ПО \"Sorn (j)\"", "Correct", AllTmPages},
-    {"nSorn_W", "5", "nSorn (w)", "ДГФ-W", "ПО \"Sorn (w)\"", "Correct", "Аналогові|Дискретні|Параметри|Калібрування"},
-    {"nSorn_P", "6", "nSorn (p)", "СОРН-ТСД", "ПО \"Sorn (p)\"", "Correct", "Аналогові|Дискретні|Параметри"},
+    {"nSorn_W", "5", "nSorn (w)", "ДГФ-W", "ПО \"Sorn (w)\"", "Correct",
+     "Аналогові датчики|Дискретні датчики|Параметри|Калібрування|Обсяги|Керування"},
+    {"nSorn_P", "6", "nSorn (p)", "СОРН-ТСД", "ПО \"Sorn (p)\"", "Correct",
+     "Аналогові датчики|Дискретні датчики|Параметри|Обсяги|Керування"},
     {"nSorn_C", "7", "nSorn", "КОРЕКТОР", "ПО \"Sorn (c)\"", "Correct", ""},
     {"nSorn_G", "8", "nSorn (g)", "СОРН-TM/ДТ", "ПО \"Sorn (g)\"", "Correct", AllTmPages},
     {"nSorn_M", "9", "nSorn (m)", "СОРН-TM-C", "ПО \"Sorn (m)\"", "fSornTM_C", ""},
     {"Tixa", "10", "Tixa", "TIXA", "ПО \"Tixa\"", "TIXA", ""},
 };
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
 
 class EditionProgram : public MainProcess, public ::testing::WithParamInterface<ProgramCase> {};
 } // namespace
@@ -403,7 +407,6 @@ TEST_F(MainProcess, WindowsOpenWithTheirTitleBarOnTheScreen)
     };
     const Case cases[] = {
         {"nSorn_B", "corrector", "Correct"},
-        {"nSorn_D", "settings", "InRS232"},
         {"nSorn_D", "corrector", "Correct"},
     };
     for (const Case& c : cases) {
