@@ -23,7 +23,6 @@ function(sorn_add_library folder)
   add_library(sorn_${folder} STATIC ${_src})
   target_include_directories(sorn_${folder} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(sorn_${folder} PUBLIC ${ARG_LIBS})
-  target_compile_definitions(sorn_${folder} PUBLIC SORN_EDITION=${SORN_EDITION})
   sorn_use_pch(sorn_${folder})
 endfunction()
 

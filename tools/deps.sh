@@ -10,13 +10,14 @@
 #   poppler-utils      pdftotext, with which the tests read the printed reports
 #   qt6-multimedia-dev the looping alarm sound (without it the build rings the terminal bell)
 #   tzdata             the named time zones the graph tests switch to
+#   xvfb openbox       an X server and a window manager, for the test of where framed windows open
 SORN_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite
   qt6-translations-l10n qt6-multimedia-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev libxlsxwriter-dev libmodbus-dev libsodium-dev
-  fonts-dejavu-core poppler-utils tzdata
+  fonts-dejavu-core poppler-utils tzdata xvfb openbox
 )
 
 sorn_missing_packages() {

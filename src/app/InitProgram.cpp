@@ -103,16 +103,9 @@ void InitProgram()
     if (main)
         main->StaticText_SysInf->setText(SystemLineText(os, screen));
 
-    if (const auto choice = EditionFromFileName(ProgramFileName())) {
-        SetApplicationTitle(choice->title);
-        // The first tick set the forbid-database box for the build's own
-        // edition; a file name that makes a dispatcher of another build must
-        // clear it as the dispatcher build's first tick does, or the database
-        // would stay off for good.
-        const bool nameChangesEdition = st.Edition != choice->edition;
-        st.Edition = choice->edition;
-        if (st.Edition == 1 && nameChangesEdition)
-            LinkCfg().CheckBox_PermitBD = false;
+    // The edition and the title came from the file name when the program
+    // started; the name's own set-up of the link-settings form follows here.
+    if (EditionFromFileName(ProgramFileName())) {
         if (st.Edition == 0 || st.Edition == 3) {
             LinkCfg().CheckBox_PermitBD = true;
             CallHook(Seams().hideLinkDbControls);

@@ -119,7 +119,9 @@ void TMenuCorr::FormCreate()
     st.SynchStartTime = QDateTime();
     st.RxToIdent = false;
     st.SavedDecimalSep = QChar();
-    st.Edition = BuildEdition;
+    // The file name's edition, else the program's own, from the first moment:
+    // every caption and command reads this one code.
+    st.Edition = EditionOfFile(ProgramFileName()).edition;
 
     m_instance = std::make_unique<SingleInstanceLock>(BuildProgramName());
     st.BuildExeName = BuildExeFileName();
@@ -131,9 +133,7 @@ void TMenuCorr::FormCreate()
     Timer_InitProg->start();
     // Every data path hangs off the program folder, so it comes first.
     st.ExeDir = ResolveProgramDir();
-    // A build runs as another edition when its file bears that edition's name
-    // (a link does), and these steps belong to the edition that will run.
-    const std::uint8_t edition = EditionOfFile(ProgramFileName());
+    const std::uint8_t edition = st.Edition;
     if (edition == 1) {
         st.ListSep = u',';
         LoadCsvDelimiter();

@@ -79,6 +79,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSystemTrayIcon>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -102,12 +105,86 @@ MsgResult printMessageBox(const QString& text, const QString&, MsgIcon, MsgButto
                                                                               : MsgResult::Ok;
 }
 
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What the window a main-menu command opened shows: its name and caption,
+// where it lies on its screen, and the telemechanics notebook's pages when
+// that is shown.
+QString commandWindowReport(QWidget* window)
+{
+    QStringList lines{QStringLiteral("Opened=") + window->objectName() + u'|' + window->windowTitle(),
+                      QStringLiteral("Frame=") + rectText(window->frameGeometry())};
+    if (const QScreen* screen = window->screen())
+        lines << QStringLiteral("Available=") + rectText(screen->availableGeometry());
+    if (TCorrect* corrector = Correct(); corrector && window == corrector) {
+        QStringList pages;
+        if (corrector->TabN_TM->isVisible())
+            for (int i = 0; i < corrector->TabN_TM->count(); ++i)
+                if (corrector->TabN_TM->isTabVisible(i))
+                    pages << corrector->TabN_TM->tabText(i);
+        lines << QStringLiteral("TmPages=") + pages.join(u'|');
+    }
+    return lines.join(u'\n');
+}
+
+// Clicks a main-menu command and, once the windows it opens have settled (and
+// a window manager has framed them), reports the one in front, closes it as
+// its user would and ends the program.
+void reportCommandWindow(TMenuCorr* main, QAction* command)
+{
+    class Watch : public QObject {
+    public:
+        explicit Watch(TMenuCorr* main) : QObject(main)
+        {
+            m_settle.setSingleShot(true);
+            m_settle.setInterval(300);
+            connect(&m_settle, &QTimer::timeout, this, [this, main] {
+                QWidget* front = QApplication::activeModalWidget();
+                if (!front)
+                    return;
+                const bool framed = front->frameGeometry() != front->geometry() ||
+                                    QGuiApplication::platformName() != u"xcb";
+                if (!framed && ++m_waits < 20) {
+                    m_settle.start();
+                    return;
+                }
+                printLine(commandWindowReport(front));
+                if (TCorrect* corrector = Correct(); corrector && front == corrector)
+                    corrector->action(QStringLiteral("N5"))->trigger();
+                else
+                    front->close();
+                QTimer::singleShot(0, main, [main] { main->N1Click(); });
+            });
+        }
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isWindow())
+                m_settle.start();
+            return false;
+        }
+
+    private:
+        QTimer m_settle;
+        int m_waits = 0;
+    };
+    qApp->installEventFilter(new Watch(main));
+    command->trigger();
+}
+
 void watchForStateReport(TMenuCorr* main)
 {
-    const bool stay = qEnvironmentVariable(ReportStateVariable) == u"stay";
-    QObject::connect(main, &TMenuCorr::initialised, main, [main, stay] {
+    const QString mode = qEnvironmentVariable(ReportStateVariable);
+    QObject::connect(main, &TMenuCorr::initialised, main, [main, mode] {
         printLine(StateReport());
-        if (!stay)
+        if (mode == u"corrector")
+            QTimer::singleShot(0, main, [main] { reportCommandWindow(main, main->noTuning); });
+        else if (mode == u"settings")
+            QTimer::singleShot(0, main, [main] { reportCommandWindow(main, main->rs232); });
+        else if (mode != u"stay")
             main->N1Click();
     });
 }
@@ -373,7 +450,7 @@ int ProgramMain(int& argc, char** argv)
     auto splash = std::make_unique<TSplashForm>();
     splash->show();
     splash->repaint();
-    SetApplicationTitle(BuildTitle());
+    SetApplicationTitle(EditionOfFile(ProgramFileName()).title);
 
     if (!CreateLongLivedForms())
         return 0;

@@ -17,6 +17,10 @@ void InstallAppHooks();
 // With SORN_REPORT_STATE set (tests), message boxes are printed instead of
 // shown ("Message=<text>", first button taken), and the program prints its
 // state once the first tick has run ("key=value" lines on standard output)
-// and, unless the value is "stay", closes its main window with the exit command.
+// and closes its main window with the exit command; with the value "stay" it
+// goes on running; with "corrector" or "settings" it clicks that command,
+// prints what the window in front shows ("Opened=<name>|<caption>", "Frame=",
+// "Available=" as x,y,width,height, "TmPages=") and closes that window and
+// then its main window.
 inline constexpr char ReportStateVariable[] = "SORN_REPORT_STATE";
 QString StateReport();

@@ -30,6 +30,7 @@
 #include "shell/Messages.h"
 #include "shell/ProgramState.h"
 #include "shell/ScreenFit.h"
+#include "shell/WindowPlace.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -281,6 +282,7 @@ void TCorrect::buildForm()
     hosted(tStopMod, "tStopMod", others->tStopMod);
     applyViewLayout();
     resize(FittedWindowSize({1078, 814}, minimumSizeHint()));
+    PlaceAtTop(*this, St().WinLeft);
 }
 
 QAction* TCorrect::addItem(QMenu* menu, const char* name, const char* caption, bool visible)
@@ -710,6 +712,7 @@ void TCorrect::reject()
 void TCorrect::ShowModal(std::uint8_t edition)
 {
     m_closing = false;
+    PlaceAtTop(*this, St().WinLeft);
     if (edition == 9) {
         setVisible(false);
         tInSorn_M->start();

@@ -19,6 +19,14 @@ constexpr std::array<NamedEdition, 4> NamedEditions = {{
     {"nSorn_T", 3, "ПО ", "Sorn (t)"},
 }};
 
+// The titles of the programs that no file name selects, by edition code 4..10,
+// made as edition T's is: each names its own program.
+constexpr std::array<const char*, 7> OwnProgramTitles = {
+    "Sorn (j)", "Sorn (w)", "Sorn (p)", "Sorn (c)", "Sorn (g)", "Sorn (m)", "Tixa",
+};
+
+std::uint8_t g_buildEdition = 0;
+
 const QString ExeSuffix = QStringLiteral(".exe");
 
 QString quotedTitle(const char* lead, const char* name)
@@ -27,11 +35,15 @@ QString quotedTitle(const char* lead, const char* name)
 }
 } // namespace
 
-QString BuildExeFileName()
+std::uint8_t BuildEdition() { return g_buildEdition; }
+
+void SetBuildEdition(std::uint8_t edition)
 {
-    static_assert(BuildEdition < EditionFileNames.size(), "SORN_EDITION must be 0..10");
-    return QString::fromUtf8(EditionFileNames[BuildEdition]);
+    if (edition < EditionFileNames.size())
+        g_buildEdition = edition;
 }
+
+QString BuildExeFileName() { return QString::fromUtf8(EditionFileNames[g_buildEdition]); }
 
 QString BuildProgramName()
 {
@@ -40,7 +52,13 @@ QString BuildProgramName()
     return name;
 }
 
-QString BuildTitle() { return quotedTitle("Базовое ПО ", "nSorn (b)"); }
+QString BuildTitle()
+{
+    // nSorn_B's own title, which its file name's title replaces.
+    if (g_buildEdition < NamedEditions.size())
+        return quotedTitle("Базовое ПО ", "nSorn (b)");
+    return quotedTitle("ПО ", OwnProgramTitles[g_buildEdition - NamedEditions.size()]);
+}
 
 std::optional<EditionChoice> EditionFromFileName(const QString& fileName)
 {
@@ -53,8 +71,9 @@ std::optional<EditionChoice> EditionFromFileName(const QString& fileName)
     return std::nullopt;
 }
 
-std::uint8_t EditionOfFile(const QString& fileName)
+EditionChoice EditionOfFile(const QString& fileName)
 {
-    const auto choice = EditionFromFileName(fileName);
-    return choice ? choice->edition : BuildEdition;
+    if (auto choice = EditionFromFileName(fileName))
+        return *choice;
+    return EditionChoice{g_buildEdition, BuildTitle()};
 }

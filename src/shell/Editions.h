@@ -1,18 +1,21 @@
 #pragma once
-// Editions of the main program: the code the build carries, and the edition
-// that the program file's name selects at start-up.
+// Editions of the main program: the code each program carries, and the
+// edition that the program file's name selects at start-up.
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-// The edition code compiled into this build (0 in the base build).
-inline constexpr std::uint8_t BuildEdition = SORN_EDITION;
+// The edition code of this program: 0 unless its main set another before
+// anything read it.  Codes outside 0..10 are refused and leave it as it was.
+std::uint8_t BuildEdition();
+void SetBuildEdition(std::uint8_t edition);
 
-// The build's own program name, its program file name and the application
-// title the program block sets before the file name is known.
-QString BuildProgramName();   // "nSorn_B" in the base build
-QString BuildExeFileName();   // "nSorn_B.exe" in the base build
+// The program's own name ("nSorn_B", "nSorn_M", "Tixa", ...), its program
+// file name and the application title it carries unless its file name
+// selects another edition.
+QString BuildProgramName();
+QString BuildExeFileName();
 QString BuildTitle();
 
 struct EditionChoice {
@@ -22,9 +25,9 @@ struct EditionChoice {
 
 // The edition a program file name selects: "nSorn_B", "nSorn_D", "nSorn_V"
 // or "nSorn_T", with or without ".exe", letter case exactly as written.  Any
-// other name selects nothing and the build's code stays.
+// other name selects nothing and the program's own code stays.
 std::optional<EditionChoice> EditionFromFileName(const QString& fileName);
 
-// The edition a program started under this file name runs in: the name's,
-// else the build's.
-std::uint8_t EditionOfFile(const QString& fileName);
+// The edition and the application title of a program started under this
+// file name: the name's, else the program's own.
+EditionChoice EditionOfFile(const QString& fileName);

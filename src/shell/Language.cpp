@@ -25,11 +25,10 @@ std::uint8_t LanguageFromCode(const QString& code)
 
 void LoadLanguage()
 {
-    const auto lines = ReadTextLines(LanguageFilePath());
-    if (!lines)
-        return;
-    for (const QString& line : *lines)
-        St().LanguageIndex = LanguageFromCode(line);
+    if (const auto lines = ReadTextLines(LanguageFilePath()))
+        for (const QString& line : *lines)
+            St().LanguageIndex = LanguageFromCode(line);
+    // Without a language file Qt's own dialogs take the default language too.
     ApplyQtTranslation();
 }
 

@@ -15,7 +15,7 @@
 struct ProgramState {
     // Core
     std::uint8_t LanguageIndex = 1;   // 1 Ukrainian, 2 Russian, 3 English
-    std::uint8_t Edition = SORN_EDITION;
+    std::uint8_t Edition = 0;         // set by the main window's creation
     QString ExeDir;                   // program folder, ends with "/"
     std::uint8_t EnergyUnit = 1;      // 1 Gcal, 2 kWh, 3 MJ
     std::uint8_t QDel = 2;            // decimals of volumes

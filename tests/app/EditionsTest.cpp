@@ -20,7 +20,7 @@ const NameCase nameCases[] = {
     {"NSORN_D.EXE", -1, ""},   // letter case counts
     {"nsorn_d", -1, ""},
     {"nSorn_D.EXE", -1, ""},
-    {"nSorn_J.exe", -1, ""},   // the other editions come only with their builds
+    {"nSorn_J.exe", -1, ""},   // the other editions are programs of their own
     {"nSorn_D.exe.exe", -1, ""},
     {"nSorn", -1, ""},
     {"", -1, ""},
@@ -42,12 +42,43 @@ TEST(Editions, FileNameSelectsOnlyTheFourNamesExactly)
     }
 }
 
-TEST(Editions, BaseBuildNamesAndTitle)
+TEST(Editions, EachProgramsOwnNameAndTitle)
 {
-    ASSERT_EQ(BuildEdition, 0) << "these tests expect the base build";
-    EXPECT_EQ(BuildProgramName(), "nSorn_B");
-    EXPECT_EQ(BuildExeFileName(), "nSorn_B.exe");
-    EXPECT_EQ(BuildTitle(), "Базовое ПО \"nSorn (b)\"");
+    struct Case {
+        int code;
+        const char* name;
+        const char* title;
+    };
+    const Case cases[] = {
+        {0, "nSorn_B", "Базовое ПО \"nSorn (b)\""},
+        {4, "nSorn_J", "ПО \"Sorn (j)\""},
+        {5, "nSorn_W", "ПО \"Sorn (w)\""},
+        {6, "nSorn_P", "ПО \"Sorn (p)\""},
+        {7, "nSorn_C", "ПО \"Sorn (c)\""},
+        {8, "nSorn_G", "ПО \"Sorn (g)\""},
+        {9, "nSorn_M", "ПО \"Sorn (m)\""},
+        {10, "Tixa", "ПО \"Tixa\""},
+    };
+    EXPECT_EQ(BuildEdition(), 0) << "a program that sets no code is nSorn_B";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetBuildEdition(std::uint8_t(c.code));
+        EXPECT_EQ(BuildEdition(), c.code);
+        EXPECT_EQ(BuildProgramName(), c.name);
+        EXPECT_EQ(BuildExeFileName(), QString::fromLatin1(c.name) + ".exe");
+        EXPECT_EQ(BuildTitle(), QString::fromUtf8(c.title));
+        // A name of its own selects nothing: the program's code and title stay.
+        if (c.code != 0) {
+            const EditionChoice own = EditionOfFile(QString::fromLatin1(c.name));
+            EXPECT_EQ(own.edition, c.code);
+            EXPECT_EQ(own.title, QString::fromUtf8(c.title));
+        }
+        // nSorn_B's name selects edition 0 whatever program carries it.
+        EXPECT_EQ(EditionOfFile(QStringLiteral("nSorn_B")).edition, 0);
+    }
+    SetBuildEdition(11);
+    EXPECT_EQ(BuildEdition(), 10) << "a code beyond the editions is refused";
+    SetBuildEdition(0);
 }
 
 TEST(Editions, CaptionTrayTextAndManualByEdition)

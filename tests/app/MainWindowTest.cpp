@@ -6,12 +6,14 @@
 #include "database/BDzept.h"
 #include "database/ChargBD.h"
 #include "link/InRS232.h"
+#include "shell/Language.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -309,6 +311,31 @@ TEST_F(MainWindow, QtsOwnButtonsFollowTheLanguageAtStartAndWhenItChanges)
         main->rs232Click();
         EXPECT_EQ(cancelText(), QString::fromUtf8(text));
     }
+}
+
+// A fresh program folder has no language file: the interface is Ukrainian,
+// and so are Qt's own file and print dialogs.
+TEST_F(MainWindow, QtsOwnDialogsAreUkrainianInAFreshProgramFolder)
+{
+    // Qt speaks English until the program gives it a language.
+    St().LanguageIndex = 3;
+    ApplyQtTranslation();
+    St().LanguageIndex = 1;
+    ASSERT_FALSE(folder.exists("Work/Type_Leng.000"));
+    startMainWindow();
+    QFileDialog files(nullptr, QString(), folder.path(""));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    const auto* lookIn = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_EQ(lookIn->text(), "Перегляд в:");
+    struct Text {
+        const char* context;
+        const char* english;
+        const char* ukrainian;
+    };
+    for (const Text& t : {Text{"QFileDialog", "Open", "Відкрити"}, Text{"QFileDialog", "Save As", "Зберегти як"},
+                          Text{"QPrintDialog", "Print", "Друк"}, Text{"QPlatformTheme", "Cancel", "Скасувати"}})
+        EXPECT_EQ(QCoreApplication::translate(t.context, t.english), QString::fromUtf8(t.ukrainian)) << t.english;
 }
 
 TEST_F(MainWindow, NoToTheSynchronisationQuestionEndsTheProgramWithoutTheCorrectorWindow)

@@ -2,6 +2,7 @@
 // folder with its state report switched on.
 #include "support/Support.h"
 
+#include "app/AppTexts.h"
 #include "app/ProgramMain.h"
 #include "platform/Autostart.h"
 
@@ -11,10 +12,69 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
 using Report = QMap<QString, QString>;
+
+// An X server of its own with a window manager that frames the windows, as a
+// desktop does; not there when Xvfb or openbox is missing.
+class FramingDisplay {
+public:
+    explicit FramingDisplay(const QString& scratch)
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || wm.isEmpty())
+            return;
+        // The server takes a free display and writes its number to standard output.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        QByteArray number;
+        if (!m_server.waitForStarted() ||
+            !WaitUntil([&] {
+                m_server.waitForReadyRead(10);
+                number += m_server.readAllStandardOutput();
+                return number.contains('\n');
+            }, 20000))
+            return;
+        const QString display = u':' + QString::fromLatin1(number.trimmed());
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DISPLAY"), display);
+        e.insert(QStringLiteral("HOME"), scratch);
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch + QStringLiteral("/config"));
+        e.insert(QStringLiteral("XDG_CACHE_HOME"), scratch + QStringLiteral("/cache"));
+        m_wm.setProcessEnvironment(e);
+        // It runs its start-up command once it manages the screen.
+        const QString ready = scratch + QStringLiteral("/wm-ready");
+        m_wm.start(wm, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+        if (m_wm.waitForStarted() && WaitUntil([&] { return QFileInfo::exists(ready); }, 20000))
+            m_display = display;
+    }
+    ~FramingDisplay()
+    {
+        for (QProcess* p : {&m_wm, &m_server}) {
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+            p->waitForFinished();
+        }
+    }
+    QString display() const { return m_display; }   // empty when there is none
+
+private:
+    QProcess m_server, m_wm;
+    QString m_display;
+};
+
+QRect rectOf(const QString& text)
+{
+    const QStringList n = text.split(u',');
+    return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+}
 
 class MainProcess : public ::testing::Test {
 protected:
@@ -33,12 +93,12 @@ protected:
         return e;
     }
 
-    // The built program under another file name.
-    QString programNamed(const QString& name) const
+    // A built program (nSorn_B unless named) under another file name.
+    QString programNamed(const QString& name, const QString& target = QStringLiteral(SORN_MAIN_EXE)) const
     {
         const QString link = bin.path() + u'/' + name;
         if (!QFileInfo::exists(link)) {
-            EXPECT_TRUE(QFile::link(QStringLiteral(SORN_MAIN_EXE), link));
+            EXPECT_TRUE(QFile::link(target, link));
         }
         return link;
     }
@@ -63,10 +123,22 @@ protected:
         return r;
     }
 
-    Report run(const QString& program = QStringLiteral(SORN_MAIN_EXE))
+    Report run(const QString& program = QStringLiteral(SORN_MAIN_EXE), const char* report = "exit")
     {
         QProcess p;
-        start(p, program, home.path());
+        start(p, program, home.path(), report);
+        return finish(p);
+    }
+    // Started on an X display rather than offscreen.
+    Report runOnDisplay(const QString& display, const QString& program, const char* report)
+    {
+        QProcess p;
+        QProcessEnvironment e = env(home.path(), report);
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        e.insert(QStringLiteral("DISPLAY"), display);
+        p.setProcessEnvironment(e);
+        p.start(program, {});
+        EXPECT_TRUE(p.waitForStarted());
         return finish(p);
     }
     // Started by a shell command line, as a user or a desktop starts it.
@@ -157,8 +229,8 @@ TEST_F(MainProcess, FileNameChoosesTheEdition)
         EXPECT_EQ(r.value("Title"), QString::fromUtf8(c.title));
         EXPECT_EQ(r.value("DatabaseEdition"), c.database);
         EXPECT_EQ(r.value("DBEnabled"), c.dbEnabled);
-        // The window caption follows the build, not the file name.
-        EXPECT_EQ(r.value("Caption"), "nSorn (b)");
+        // The window caption follows the edition the name chose.
+        EXPECT_EQ(r.value("Caption"), MainCaptionFor(std::uint8_t(r.value("Edition").toInt())));
     }
 }
 
@@ -235,5 +307,117 @@ TEST_F(MainProcess, AutostartEntryStartsTheProgramByTheLinkItWasStartedBy)
         QFile f(entry);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no autostart entry";
         EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(expected)) << expected.toStdString();
+    }
+}
+
+namespace {
+struct ProgramCase {
+    const char* program;
+    const char* edition;
+    const char* caption;
+    const char* correctorItem;   // the main menu's first item, in Ukrainian
+    const char* title;           // the title of its message boxes
+    const char* opened;          // the window its corrector command opens
+    const char* tmPages;         // the telemechanics notebook's pages shown there
+};
+
+const char* const AllTmPages = "Аналогові датчики|Дискретні датчики|Параметри|Калібрування|Обсяги|Замір|Керування";
+
+const ProgramCase programCases[] = {
+    {"nSorn_B", "0", "nSorn (b)", "КОРЕКТОР", "Базовое ПО \"Sorn (b)\"", "Correct", ""},
+    {"nSorn_J", "4", "nSorn", "СОРН-ТСГ", "ПО \"Sorn (j)\"", "Correct", AllTmPages},
+    {"nSorn_W", "5", "nSorn (w)", "ДГФ-W", "ПО \"Sorn (w)\"", "Correct",
+     "Аналогові датчики|Дискретні датчики|Параметри|Калібрування|Обсяги|Керування"},
+    {"nSorn_P", "6", "nSorn (p)", "СОРН-ТСД", "ПО \"Sorn (p)\"", "Correct",
+     "Аналогові датчики|Дискретні датчики|Параметри|Обсяги|Керування"},
+    {"nSorn_C", "7", "nSorn", "КОРЕКТОР", "ПО \"Sorn (c)\"", "Correct", ""},
+    {"nSorn_G", "8", "nSorn (g)", "СОРН-TM/ДТ", "ПО \"Sorn (g)\"", "Correct", AllTmPages},
+    {"nSorn_M", "9", "nSorn (m)", "СОРН-TM-C", "ПО \"Sorn (m)\"", "fSornTM_C", ""},
+    {"Tixa", "10", "Tixa", "TIXA", "ПО \"Tixa\"", "TIXA", ""},
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
+
+class EditionProgram : public MainProcess, public ::testing::WithParamInterface<ProgramCase> {};
+} // namespace
+
+// Each edition is a program of its own: started in a fresh program folder it
+// shows its caption and menu, carries its title and its corrector command
+// opens its device window.
+TEST_P(EditionProgram, StartsAsItsEditionAndItsCorrectorCommandOpensItsWindow)
+{
+    const ProgramCase& c = GetParam();
+    const QString program = QStringLiteral(SORN_PROGRAM_DIR "/") + QString::fromLatin1(c.program);
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    const Report r = run(program, "corrector");
+    EXPECT_EQ(r.value("Edition"), c.edition);
+    EXPECT_EQ(r.value("Caption"), QString::fromUtf8(c.caption));
+    EXPECT_EQ(r.value("Menu"), QString::fromUtf8(c.correctorItem) +
+                                   QStringLiteral("|НАЛАШТУВАННЯ|ДОВІДКА|ВИХІД|ПРО ПРОГРАМУ ...|ІНСТРУКЦІЯ ПЗ"));
+    EXPECT_EQ(r.value("Title"), QString::fromUtf8(c.title));
+    EXPECT_EQ(r.value("Opened").section(u'|', 0, 0), c.opened) << r.value("Opened").toStdString();
+    EXPECT_EQ(r.value("TmPages"), QString::fromUtf8(c.tmPages));
+    EXPECT_FALSE(r.contains("Message")) << r.value("Message").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, EditionProgram, ::testing::ValuesIn(programCases),
+                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
+                             return std::string(info.param.program);
+                         });
+
+// A program started under a name that selects another edition is that edition
+// from the start: its captions, its corrector command and its title agree.
+TEST_F(MainProcess, ModuleProgramUnderTheBaseNameIsTheBaseEditionThroughout)
+{
+    const QString tixa = QStringLiteral(SORN_PROGRAM_DIR "/Tixa");
+    struct Case {
+        const char* name;
+        const char* edition;
+        const char* caption;
+        const char* correctorItem;
+        const char* title;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"nSorn_B", "0", "nSorn (b)", "КОРЕКТОР", "Базовое ПО \"Sorn (b)\"", "Correct"},
+        {"tixa-copy", "10", "Tixa", "TIXA", "ПО \"Tixa\"", "TIXA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Report r = run(programNamed(QString::fromLatin1(c.name), tixa), "corrector");
+        EXPECT_EQ(r.value("Edition"), c.edition);
+        EXPECT_EQ(r.value("Caption"), QString::fromUtf8(c.caption));
+        EXPECT_EQ(r.value("Menu").section(u'|', 0, 0), QString::fromUtf8(c.correctorItem));
+        EXPECT_EQ(r.value("Title"), QString::fromUtf8(c.title));
+        EXPECT_EQ(r.value("Opened").section(u'|', 0, 0), c.opened);
+    }
+}
+
+// Under a window manager the windows are placed by their frame: the title bar
+// by which the user moves a window lies on the screen.
+TEST_F(MainProcess, WindowsOpenWithTheirTitleBarOnTheScreen)
+{
+    FramingDisplay x(tmp.path());
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "no Xvfb with openbox to frame the windows";
+    struct Case {
+        const char* program;
+        const char* command;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"nSorn_B", "corrector", "Correct"},
+        {"nSorn_D", "corrector", "Correct"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.command);
+        const Report r = runOnDisplay(x.display(), programNamed(QString::fromLatin1(c.program)), c.command);
+        EXPECT_EQ(r.value("Opened").section(u'|', 0, 0), c.window);
+        const QRect frame = rectOf(r.value("Frame"));
+        const QRect screen = rectOf(r.value("Available"));
+        ASSERT_FALSE(frame.isEmpty()) << r.value("Frame").toStdString();
+        ASSERT_FALSE(screen.isEmpty()) << r.value("Available").toStdString();
+        EXPECT_GE(frame.top(), screen.top()) << r.value("Frame").toStdString();
+        EXPECT_GE(frame.left(), screen.left()) << r.value("Frame").toStdString();
     }
 }

@@ -23,7 +23,7 @@ protected:
     void TearDown() override
     {
         CorrWin().clear();
-        St().Edition = SORN_EDITION;
+        St().Edition = 0;
         St().LanguageIndex = 1;
         Cls().MbAddrDefault = 1;
         Cls().PressUnitText.clear();

@@ -15,7 +15,7 @@ class ParamDictTest : public NcTest {
 protected:
     void TearDown() override
     {
-        St().Edition = SORN_EDITION;
+        St().Edition = 0;
         St().LanguageIndex = 1;
         Cls().MbAddrDefault = 1;
         Cls().PressUnitText.clear();

@@ -55,7 +55,7 @@ protected:
         CorrWin().clear();
         Cls().AccessLevel = 0;
         St().UserStop = St().StepError = St().ValveWinOpen = St().ParTableRead = false;
-        St().Edition = SORN_EDITION;
+        St().Edition = 0;
         NcTest::TearDown();
     }
 
