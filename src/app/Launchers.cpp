@@ -84,6 +84,7 @@ constexpr LauncherCaptionRow LauncherCaptions[] = {
     {"ShowPrPar", {"Програмування парам. з раніше збереженого файлу", "Программирование парам.  из ранее сохраненного файла", "Programming parameters from a saved file"}},
     {"ShowRS_NewC", {"Обмін з коректорами нового протоколу", "Обмен с корректорами нового протокола", "Newer corrector exchange"}},
     {"ShowWrRdEEp", {"Читання/запис пам'яті коректора", "Чтение/запись памяти корректора", "Corrector memory read/write"}},
+    {"StartSelectiveRead", {"Вибіркове читання коректора нового протоколу", "Выборочное чтение корректора нового протокола", "Newer corrector selective read"}},
     {"ShowCFil_NC", {"Файл коректора нового протоколу", "Файл корректора нового протокола", "Newer corrector file"}},
     {"ShowWrPP_DGF", {"Запис групи параметрів ДГФ", "Запись группы параметров ДГФ", "ДГФ parameter group write"}},
     {"ShowWrAutoDGF", {"Запис параметрів ДГФ", "Запись параметров ДГФ", "ДГФ parameter write"}},

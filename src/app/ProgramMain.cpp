@@ -372,6 +372,9 @@ void InstallAppHooks()
     // The exchange window of the newer devices, owned by the main window.
     RegisterRsNewCHooks();
     SetLauncher(QStringLiteral("ShowRS_NewC"), [](const QVariant&) { ShowRS_NewC(MainOwner()); });
+    // The polling window's "settings" button: the selective read of the newer
+    // devices with the poll task's selection, in the read progress window.
+    SetLauncher(QStringLiteral("StartSelectiveRead"), [](const QVariant&) { StartSelectiveRead(); });
     Seams().clearDeviceReadState = ClearDeviceReadState;
     // The list of stored newer devices, the page-file opener and chooser.
     RegisterDeviceListHooks();

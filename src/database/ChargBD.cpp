@@ -56,6 +56,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -178,7 +179,8 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     Panel_Look = new QWidget(corrPanel);
     Panel_Look->setObjectName(QStringLiteral("Panel_Look"));
     auto* look = new QGridLayout(Panel_Look);
-    look->setContentsMargins(2, 2, 2, 2);
+    look->setContentsMargins(2, 1, 2, 1);
+    look->setVerticalSpacing(2);
     CheckBox_Look = new QCheckBox(tx(T::SearchPanel), Panel_Look);
     ComboBox_TypeZept = new QComboBox(Panel_Look);
     ComboBox_TypeZept->setEditable(true);
@@ -356,8 +358,16 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
             SelectCorrectorTables();
         }
         if (TBDzept* tables = BDzept()) {
+            // Modal over the maximised polling window: it can neither open
+            // behind it nor be covered by it afterwards.
+            if (!tables->isVisible()) {
+                tables->setWindowModality(Qt::ApplicationModal);
+                tables->winId();
+                tables->windowHandle()->setTransientParent(windowHandle());
+            }
             tables->show();
             tables->raise();
+            tables->activateWindow();
         }
     });
     connect(ToolButton_ClearWin, &QToolButton::clicked, this, &TfChargBD::ToolButton_ClearWinClick);
@@ -369,8 +379,15 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     connect(ToolButton_Tuning, &QToolButton::clicked, this, [this] { launch("StartSelectiveRead"); });
     connect(ToolButton_Exit, &QToolButton::clicked, this, &QDialog::close);
 
-    connect(CheckBox_Look, &QCheckBox::toggled, this, [this](bool on) { Panel_Look->setFixedHeight(on ? 100 : 22); });
-    Panel_Look->setFixedHeight(22);
+    // The closed panel is the check box alone: its fields would not fit in it.
+    const auto showLook = [this](bool on) {
+        for (QWidget* f : std::initializer_list<QWidget*>{ComboBox_TypeZept, Edit_SerNum, Edit_Org, BitBtn_Look,
+                                                          BitBtn_Yes, BitBtn_No, SB_Beg, SB_End})
+            f->setVisible(on);
+        Panel_Look->setFixedHeight(on ? 100 : 22);
+    };
+    connect(CheckBox_Look, &QCheckBox::toggled, this, showLook);
+    showLook(false);
     connect(CheckBox_Time, &QCheckBox::toggled, Panel_ListTime, &QWidget::setVisible);
     connect(BitBtn_Look, &QToolButton::clicked, this, &TfChargBD::BitBtn_LookClick);
     const auto tickAll = [this](bool on) {
@@ -454,7 +471,10 @@ void TfChargBD::LogStepMessage(int kind, const QString& text)
     static const QColor colours[] = {Qt::black, Qt::blue, Qt::red};
     AppendColoredLine(RichEdit_StepQuest, text, colours[std::clamp(kind, 0, 2)]);
     // A red line raises the alarm and brings a hidden program back.
-    if (kind == 2 && restoreFromTray)
+    if (kind != 2)
+        return;
+    StartAlarmSignal();
+    if (restoreFromTray)
         restoreFromTray();
 }
 
@@ -593,6 +613,7 @@ void TfChargBD::ShowPollState()
 {
     const int regime = St().PollRegime;
     LabeledEdit_StateQ->setText(ChargBDModeText(regime));
+    LabeledEdit_StateQ->setCursorPosition(0);
     QPalette p = LabeledEdit_StateQ->palette();
     p.setColor(QPalette::Text, regime != 0 ? Qt::blue : Qt::black);
     LabeledEdit_StateQ->setPalette(p);

@@ -32,7 +32,7 @@ TEST_F(Launchers, EveryNamedLauncherExistsAndUnbuiltWindowsAreReportedNotCrashed
                              "StartReportPrint", "ShowHhs_DGF", "ShowAboutForm", "ShowWaitPdf",
                              "ShowWaitProc", "ShowEdCorBD", "ShowEdGas"})
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
-    EXPECT_EQ(names.size(), 84);
+    EXPECT_EQ(names.size(), 85);
     EXPECT_TRUE(LauncherAvailable(QStringLiteral("ShowControllerArchives")));
 
     // A window taken out of the registry stands for one not built yet.

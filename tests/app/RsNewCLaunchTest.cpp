@@ -4,12 +4,17 @@
 #include "AppFixture.h"
 
 #include "classic/CorrectForm.h"
+#include "database/ChargBD.h"
+#include "newcorr/ReadPositions.h"
 #include "newcorr/RsNewC.h"
 #include "newcorr/RsNewCLogic.h"
 #include "platform/ModalRunner.h"
+#include "shell/LinkSettings.h"
 #include "shell/ProgramState.h"
+#include "support/Pty.h"
 
 #include <QAction>
+#include <QToolButton>
 
 using RsNewCLaunch = AppTest;
 
@@ -39,4 +44,29 @@ TEST_F(RsNewCLaunch, TheCorrectorWindowOpensTheExchangeWindowOwnedByTheMainWindo
     EXPECT_TRUE(maximised);
     EXPECT_EQ(RsNewCWindow(), nullptr);
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+}
+
+// The polling window's "settings" button starts the selective read of the
+// newer devices: the read progress window in its selective mode, with the
+// selection the poll task's read items make.
+TEST_F(RsNewCLaunch, ThePollingWindowsSettingsButtonOpensTheSelectiveRead)
+{
+    startMainWindow();
+    PtyPair pty;
+    pty.linkAs(folder.path(), 1);
+    LinkCfg().pRSV_nRS = QStringLiteral("COM1");
+    St().ReadItemFlags[2] = 1;
+    QStringList shown;
+    SetModalRunner([&](QDialog& d) {
+        shown << d.objectName();
+        return int(QDialog::Rejected);
+    });
+    TfChargBD* polling = ChargBDWindow();
+    ASSERT_NE(polling, nullptr);
+    polling->show();
+    polling->ToolButton_Tuning->click();
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown, QStringList{"fWrRdEEp"});
+    EXPECT_EQ(Quiz().SelKind, 1);
+    EXPECT_EQ(Quiz().SelReadText, "10100000000000");
 }

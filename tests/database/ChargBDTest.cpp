@@ -1,9 +1,11 @@
 // The polling window as the user works it: the corrector search, the two
 // logs, ticks during a group poll, the panel heights it keeps.
 #include "DbFixture.h"
+#include "support/Fit.h"
 
 #include "common/AlarmSignal.h"
 #include "common/TextFile.h"
+#include "database/BDzept.h"
 #include "database/ChargBD.h"
 #include "database/ChargBDLogic.h"
 #include "database/DbQueries.h"
@@ -11,12 +13,17 @@
 #include "shell/LinkSettings.h"
 #include "shell/WindowDefaults.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -206,4 +213,85 @@ TEST_F(ChargBDTest, TheSoundButtonShowsAndStopsTheAlarmSignal)
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('|').toStdString();
     AlarmSignalHook().blink = nullptr;
     St().AlarmSignalOn = false;
+}
+
+// "Таблицы" over the maximised polling window: the tables window comes in
+// front, active, and stays there (modal) each time it is opened.
+TEST_F(ChargBDTest, TheTablesWindowOpensInFrontOfTheMaximisedPollingWindow)
+{
+    TBDzept tables;
+    w->showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseClick(w->ToolButton_BD, Qt::LeftButton);
+        EXPECT_TRUE(tables.isVisible());
+        // Modal, and a transient of the polling window: a window manager keeps
+        // it above that window and gives it the focus.
+        EXPECT_EQ(QApplication::activeModalWidget(), &tables);
+        ASSERT_NE(tables.windowHandle(), nullptr);
+        EXPECT_EQ(tables.windowHandle()->transientParent(), w->windowHandle());
+        tables.close();
+    }
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join('|').toStdString();
+}
+
+// At 1280 x 800, in each language, with the search panel closed and open:
+// every tool button on the bar inside the window and its caption whole (no
+// overflow arrow), every control of the search panel at its full height, the
+// polling state readable from its first letter, and nothing else cut.
+TEST_F(ChargBDTest, EveryControlIsWholeAndReachableAt1280x800InTheThreeLanguages)
+{
+    // One font family whatever the machine has installed.
+    const QFont appFont = QApplication::font();
+    QFont pinned(QStringLiteral("DejaVu Sans"));
+    pinned.setPointSizeF(appFont.pointSizeF());
+    QApplication::setFont(pinned);
+    const auto restore = qScopeGuard([appFont] { QApplication::setFont(appFont); });
+    w.reset();
+    for (int lang : {1, 2, 3}) {
+        St().LanguageIndex = std::uint8_t(lang);
+        for (bool look : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("language %1, search panel %2").arg(lang).arg(look).toStdString());
+            TfChargBD win;
+            win.resize(1280, 800);
+            win.CheckBox_Look->setChecked(look);
+            win.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+            const QRect inside = win.rect();
+            const auto* bar = win.findChild<QToolBar*>(QStringLiteral("ToolBar_Ch"));
+            ASSERT_NE(bar, nullptr);
+            for (QToolButton* b : bar->findChildren<QToolButton*>()) {
+                if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+                    EXPECT_FALSE(b->isVisible()) << "the bar overflows";
+                    continue;
+                }
+                if (b->objectName() == QLatin1String("ToolButton_Help"))
+                    continue;
+                EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+                const QRect at(b->mapTo(&win, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(inside.contains(at)) << b->objectName().toStdString();
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->contentsRect().width() - 4)
+                    << b->text().toStdString();
+            }
+            EXPECT_EQ(win.Panel_Look->height(), look ? 100 : 22);
+            for (QWidget* c : win.Panel_Look->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!c->isVisible())
+                    continue;
+                EXPECT_GE(c->height(), c->minimumSizeHint().height()) << c->metaObject()->className();
+                EXPECT_TRUE(win.Panel_Look->rect().contains(c->geometry())) << c->metaObject()->className();
+            }
+            for (int regime = 0; regime <= 3; ++regime) {
+                St().PollRegime = std::uint8_t(regime);
+                win.ShowPollState();
+                QLineEdit* e = win.LabeledEdit_StateQ;
+                EXPECT_LE(e->fontMetrics().horizontalAdvance(e->text()) + 8, e->contentsRect().width())
+                    << e->text().toStdString();
+                EXPECT_EQ(e->cursorPosition(), 0);
+            }
+            St().PollRegime = 0;
+            EXPECT_EQ(FitProblems(&win, QSize(1280, 800)).join(u'\n').toStdString(), "");
+            SaveShot(&win, QStringLiteral("chargbd_%1_%2").arg(lang).arg(look ? "search" : "closed"));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // journal and the poll book keep, and how each corrector ends.
 #include "SimStoreFixture.h"
 
+#include "common/AlarmSignal.h"
 #include "common/Clock.h"
 #include "common/Wait.h"
 #include "classic/CorrectForm.h"
@@ -21,6 +22,7 @@
 #include "link/ModemDispatcher.h"
 #include "link/ModemLine.h"
 #include "link/SerialPort.h"
+#include "platform/Sound.h"
 #include "classic/WrRdSpP.h"
 #include "classic/WrRdSpPForm.h"
 #include "link/ReceiveDispatch.h"
@@ -28,7 +30,9 @@
 #include "shell/WindowDefaults.h"
 #include "sim/lib/ModemSim.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QListWidget>
 #include <QTableWidget>
@@ -284,6 +288,57 @@ TEST_F(PollMachineTest, AStopRequestEndsTheRunAfterTheCurrentStep)
     Poll().PollInterrupted = true;
     ASSERT_TRUE(WaitUntil([] { return !PollStepTimer().isActive(); }, 5000));
     EXPECT_TRUE(logged("!прерванный режим чтения"));
+}
+
+// A corrector the machine cannot reach writes a red sequence line: the alarm
+// signal goes on (the main window blinks, the alarm sound loops, the sound
+// button shows it) and the sound button stops it.  A good poll raises none.
+TEST_F(PollMachineTest, ARedSequenceLineStartsTheAlarmAndTheSoundButtonStopsIt)
+{
+    St().AlarmSignalOn = true;
+    St().AlarmSoundPlay = true;
+    St().AlarmSoundFile = QStringLiteral("alarm.wav");
+    QStringList sound;
+    SetSoundBackend({[&sound](const QString& path) { sound << QStringLiteral("loop ") + QFileInfo(path).fileName(); },
+                     [&sound] { sound << QStringLiteral("stop"); }});
+    bool blinking = false;
+    AlarmSignalHook().blink = [&blinking](bool on) { blinking = on; };
+    const auto restore = qScopeGuard([] {
+        SetSoundBackend({});
+        AlarmSignalHook().blink = nullptr;
+        St().AlarmSignalOn = St().AlarmSoundPlay = false;
+    });
+
+    addCorrector(simId, entry([](DirEntry& e) { e.mask = QStringLiteral("011"); }));
+    pollFromTheWindowsButton(simId);
+    EXPECT_FALSE(blinking) << "a good poll";
+    EXPECT_TRUE(sound.isEmpty()) << sound.join(u'|').toStdString();
+
+    addCorrector(QStringLiteral("111111"), entry([](DirEntry& e) {
+                     e.number = QStringLiteral("111111");
+                     e.link = QStringLiteral("радио");
+                 }));
+    TfChargBD& w = MakeChargBD();
+    RegisterChargBDHooks();
+    FillCorrectorChecklist();
+    w.show();
+    const QStringList shown = w.CorrectorLines();
+    const auto row = std::find_if(shown.begin(), shown.end(),
+                                  [](const QString& l) { return CorrectorKeyOf(l) == QStringLiteral("111111"); });
+    ASSERT_NE(row, shown.end());
+    w.CheckListBox_ChCor->setCurrentRow(int(row - shown.begin()));
+    w.ToolButton_SelCor->click();
+    ASSERT_TRUE(WaitUntil([] { return !PollStepTimer().isActive() && !St().DbWritePending; }, 60000));
+    EXPECT_TRUE(w.RichEdit_StepQuest->toPlainText().contains(QStringLiteral("не определен вид связи!!!")));
+    EXPECT_TRUE(blinking);
+    EXPECT_TRUE(w.ToolButton_Sound->isChecked());
+    EXPECT_EQ(sound, QStringList{QStringLiteral("loop alarm.wav")});
+
+    w.ToolButton_Sound->click();
+    EXPECT_FALSE(blinking);
+    EXPECT_FALSE(w.ToolButton_Sound->isChecked());
+    EXPECT_EQ(sound, (QStringList{QStringLiteral("loop alarm.wav"), QStringLiteral("stop")}));
+    DestroyChargBD();
 }
 
 // ---- tasks ------------------------------------------------------------------
