@@ -149,6 +149,31 @@ TEST_F(FzlNewerSim, ThePermittedWindowReadsTheTwentyEightByCodeAndWritesThemBack
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
 }
 
+// Without the verifier's level the device refuses the first coefficient:
+// the write ends there with the device's reason, and the window goes on as
+// after any write.
+TEST_F(FzlNewerSim, AWriteTheDeviceRefusesEndsWithItsReason)
+{
+    open();
+    ASSERT_TRUE(WaitUntil([this] { return fzl->Label_Inf1->text() == "ЧТЕНИЕ НОРМА"; }, 20000))
+        << fzl->Label_Inf1->text().toStdString() << msgs.texts().join(u'|').toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return fzl->fzl.Tm_kVers.isActive(); }, 5000));
+    ASSERT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+
+    setCell(1, 1, FzlColKq, QStringLiteral("0.985"));
+    fzl->N_Write->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !fzl->fzl.tWrCal.isActive(); }, 10000)) << "the write waits for ever";
+    ASSERT_TRUE(WaitUntil([this] { return !msgs.boxes.empty(); }, 3000));
+    EXPECT_EQ(writes, std::vector<int>{int(RegisterOf(kFirstCode))}) << "nothing after the refusal";
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts().front().startsWith("Err: $15-")) << msgs.texts().front().toStdString();
+    EXPECT_TRUE(fzl->fzl.WriteFinished);
+    EXPECT_NE(fzl->Label_Inf1->text(), "ЗАПИСЬ НОРМА");
+    EXPECT_TRUE(fzl->fzl.Tm_kVers.isActive()) << "the permission watch goes on";
+    EXPECT_TRUE(fzl->isVisible());
+    EXPECT_FLOAT_EQ(DeviceFloat(device.device(), kFirstCode + 1), 1.002f);
+}
+
 TEST_F(FzlNewerSim, TheDevicesRefusalOfThePermissionPageSetsThePageRefusedFlag)
 {
     device.device().refuseCalibrationPage = true;
