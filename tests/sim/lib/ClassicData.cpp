@@ -335,6 +335,12 @@ ParamViewSetup ViewSetupOf(const ClassicDataOptions& o)
     return view;
 }
 
+QDateTime NewestHour(const QDateTime& until)
+{
+    const QDateTime t = until.isValid() ? until : QDateTime::currentDateTime();
+    return QDateTime(t.date(), QTime(t.time().hour(), 0), Qt::UTC);
+}
+
 ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* expect)
 {
     ClassicImage img;
@@ -342,8 +348,7 @@ ClassicImage BuildClassicImage(const ClassicDataOptions& o, ClassicExpectation* 
     const int qdel = kVolumeDecimals;
     const double factor = PulseFactor(o.pulseFactorCode);
 
-    QDateTime until = o.until.isValid() ? o.until : QDateTime::currentDateTime();
-    until = QDateTime(until.date(), QTime(until.time().hour(), 0), Qt::UTC);
+    const QDateTime until = NewestHour(o.until);
     const int hourCount = std::max(0, o.days) * 24;
     const QDateTime first = until.addSecs(-3600LL * (hourCount - 1));
 

@@ -68,6 +68,10 @@ struct ClassicExpectation {
 
 ClassicImage BuildClassicImage(const ClassicDataOptions& options, ClassicExpectation* expect = nullptr);
 
+// The newest hourly record's time for `until`: its hour, or the current
+// hour when invalid; the device's own time, kept as UTC.
+QDateTime NewestHour(const QDateTime& until);
+
 // The model, firmware and language of the expected parameter view; for
 // working out the view anew after a test has changed the memory built.
 ParamViewSetup ViewSetupOf(const ClassicDataOptions& options);

@@ -1,6 +1,5 @@
 #include "sim/lib/ControllerSim.h"
 
-#include <QRegularExpression>
 #include <limits>
 
 #include "sim/lib/ClassicImage.h"
@@ -48,17 +47,14 @@ std::function<bool(const QByteArray&)> ControllerSim::ForPages(int first, int la
 
 std::function<bool(const QByteArray&)> ControllerSim::ForArchiveText(const QString& where)
 {
-    static const QRegularExpression kWhere(QStringLiteral("^(op|chg|page):([0-9]{1,9})(-([0-9]{0,9}))?$"));
-    const QRegularExpressionMatch m = kWhere.match(where);
-    if (!m.hasMatch())
+    const std::optional<FaultPlace> p = ParseFaultPlace(where);
+    if (!p)
         return {};
-    const qint64 first = m.captured(2).toLongLong();
-    const qint64 last = m.captured(3).isEmpty()   ? first
-                        : m.captured(4).isEmpty() ? std::numeric_limits<quint32>::max()
-                                                  : m.captured(4).toLongLong();
-    if (m.captured(1) == QLatin1String("page"))
-        return ForPages(int(first), int(qMin<qint64>(last, ctl::AlarmPages - 1)));
-    return ForRecords(m.captured(1) == QLatin1String("op") ? 0 : 1, first, last);
+    if (p->area == QLatin1String("page"))
+        return ForPages(int(p->first), int(qMin<qint64>(p->last, ctl::AlarmPages - 1)));
+    if (p->area == QLatin1String("op") || p->area == QLatin1String("chg"))
+        return ForRecords(p->area == QLatin1String("op") ? 0 : 1, p->first, p->last);
+    return {};
 }
 
 void ControllerSim::spoilRecordCrc(int kind, qint64 record)
@@ -139,6 +135,7 @@ void ControllerSim::take(const NcRequest& r)
         reply = WithPlainCrc(char(answerAs) + reply.mid(1, reply.size() - 3));
         notes << FaultName(Fault::WrongAddress);
     }
+    m_faults.foreignFunction(r.raw, r.function, &reply, &notes);
     send(r, reply, notes, [](const QByteArray& b) { return WithPlainCrc(b.chopped(2)); });
 }
 

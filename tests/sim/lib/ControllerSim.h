@@ -71,8 +71,10 @@
 // garbage, extra, chunked, lead-byte, flip-byte (the CRC made good again);
 // wrong-address=N answers with address N (default 2) and its good CRC;
 // exception=CODE refuses a frame with CODE (default 02) before the device
-// acts on it.  For the archives: bad-record spoils an archive record's own
-// CRC or an alarm page's block CRC (the frame's or page's CRC good);
+// acts on it; foreign-function=F answers with function F (default 04 to a
+// read of holding registers, else 03), bit 7 clear and the CRC good.  For
+// the archives: bad-record spoils an archive record's own CRC or an alarm
+// page's block CRC (the frame's or page's CRC good);
 // refuse and no-data answer a page request with the refusal or the no-data
 // page.  A rule applies to every frame it fits unless limited by @WHERE:
 //   @REGISTER      the frames of functions 3, 4, 15, 16 of that start
@@ -82,7 +84,8 @@
 //   @page:...      the same for alarm pages 0..127 (ForPages)
 // e.g. --fault silent@op:50- (no answer from record 50 on), --fault
 // bad-record@chg:3, --fault refuse@page:5, --fault no-data@page:0-9,
-// --fault bad-record@page:7.
+// --fault bad-record@page:7; --fault late=1500:1@op:5 answers record 5
+// once after 1.5 s (a repeat of the request then waits its turn behind it).
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -562,6 +562,13 @@ QByteArray ModuleSim::spoiledPage(const ModuleRequest& r, int n)
             m_answerNotes << QStringLiteral("bad CRC of entry %1").arg(entry);
         }
     } else if (n == 5) {
+        if (const FaultRule* f = m_faults.take(Fault::ComplementMismatch, r.raw)) {
+            const int value = qBound(0, f->value >= 0 ? f->value : 0, 3);
+            const int complementAt = 8 + 2 * value;
+            p[complementAt] = char(quint8(p[complementAt]) ^ 0x01);
+            p = WithModuleCrc(p.left(kModulePageSize - 2));
+            m_answerNotes << QStringLiteral("complement of value %1 does not match").arg(value);
+        }
         if (m_faults.take(Fault::BadRecord, r.raw)) {
             p[kModulePageSize - 2] = char(quint8(p[kModulePageSize - 2]) ^ 0x01);
             m_answerNotes << QStringLiteral("bad page CRC");
@@ -584,7 +591,12 @@ void ModuleSim::sendAnswer(const ModuleRequest& r, const QByteArray& whole)
         lengthField = f->value >= 0 ? f->value : kMinFrame + int(payload.size()) + 1;
         notes << QStringLiteral("length field %1").arg(lengthField);
     }
-    const QByteArray reply = ModuleFrame(ModuleAnswerTag(), m_echo, r.code, payload, m_phone, lengthField);
+    quint8 code = r.code;
+    if (const FaultRule* f = m_faults.take(Fault::WrongCommand, r.raw)) {
+        code = quint8(f->value >= 0 ? f->value : r.code + 1);
+        notes << QStringLiteral("command %1 in the answer").arg(code);
+    }
+    const QByteArray reply = ModuleFrame(ModuleAnswerTag(), m_echo, code, payload, m_phone, lengthField);
     const auto remakeCrc = [](const QByteArray& b) { return WithModuleCrc(b.left(b.size() - 2)); };
     const std::optional<Outgoing> out = m_faults.shape(r.raw, reply, 0, remakeCrc, kModuleHeadSize);
     if (!out) {
@@ -592,7 +604,10 @@ void ModuleSim::sendAnswer(const ModuleRequest& r, const QByteArray& whole)
         return;
     }
     m_lastSentEcho = m_echo;
-    post(out->bytes, out->delayMs, out->byteGapMs);
+    if (out->chunk > 0)
+        SendOutgoing(m_line, *out);
+    else
+        post(out->bytes, out->delayMs, out->byteGapMs);
     emit exchanged(r.raw, out->bytes, notes + out->applied);
 }
 

@@ -50,11 +50,15 @@
 // good), plus lead-byte (stray bytes before the answer) and wrong-length
 // (the length field says VALUE, CRC made good), and for page reads
 // bad-record (entry VALUE of the permission table, 1..16, or the port page
-// with a bad CRC), no-tag (the permission table without "CSD_GPRS"), and
-// short (any answer's payload cut to VALUE bytes, 20 by default, length
-// and CRC good).  On the command line `--fault NAME@CODE` limits a fault to one
-// command, e.g. `silent@203` answers 202 but never 203.  Chunked answers:
-// setChunks.
+// with a bad CRC), no-tag (the permission table without "CSD_GPRS"),
+// complement-mismatch (on the port page, value VALUE of the four, 0 the
+// corrector port's speed by default, with a complement that does not match,
+// the page CRC good), short (any answer's payload cut to VALUE bytes, 20 by
+// default, length and CRC good) and wrong-command (the answer names command
+// VALUE, the asked one + 1 by default, CRC good).  On the command line
+// `--fault NAME@CODE` limits a fault to one command, e.g. `silent@203`
+// answers 202 but never 203.  Chunked answers: setChunks, or the faults
+// chunked and chunk-gap.
 // Written from the frame layout and command table alone, apart from the
 // program's codec.
 

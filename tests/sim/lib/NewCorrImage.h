@@ -84,7 +84,9 @@ struct NewCorrImageOptions {
     QDateTime produced = QDateTime(QDate(2023, 5, 10), QTime(8, 30), Qt::UTC);
     float maxPressure = 6.0f;
     QByteArray eic = "56XS0000SIM04321";   // page 2, at most 36 bytes
-    // The device clock; the newest hourly record is stamped with it.
+    // The device clock; the newest hourly record is stamped with it.  Tests
+    // rely on this fixed hour; sorn-sim gives its --end, by default the
+    // current hour, as the classic corrector's records end.
     QDateTime until = QDateTime(QDate(2024, 3, 15), QTime(9, 0), Qt::UTC);
     int days = 3;   // of hourly records (and one daily record each)
     // Set: a telemechanics unit, page 1 built from it.

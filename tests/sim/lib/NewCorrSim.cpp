@@ -35,6 +35,16 @@ std::function<bool(const QByteArray&)> NewCorrSim::ForRegister(quint16 reg)
     };
 }
 
+std::function<bool(const QByteArray&)> NewCorrSim::ForPages(int first, int last)
+{
+    return [=](const QByteArray& request) {
+        if (request.size() != 4 || !(quint8(request[0]) & 0x80) || !EndsWithInvertedCrc(request))
+            return false;
+        const int page = ((quint8(request[0]) & 0x7F) << 8) | quint8(request[1]);
+        return page >= first && page <= last;
+    };
+}
+
 QByteArray NewCorrSim::spoiled(const NcRequest& r, QByteArray reply, QStringList* notes)
 {
     if (r.kind == NcKind::Page) {
@@ -108,6 +118,8 @@ void NewCorrSim::onReceived(const QByteArray& bytes)
         }
         if (isParam && asked.address != r.address && !reply.isEmpty())
             reply = WithPlainCrc(char(r.address) + reply.mid(1, reply.size() - 3));
+        if (isParam)
+            m_faults.foreignFunction(r.raw, r.function, &reply, &notes);
         if (reply.isEmpty()) {
             emit exchanged(r.raw, {}, {QStringLiteral("no reply")});
             continue;

@@ -2,11 +2,11 @@
 // The newer corrector behind a pseudo-terminal, on the Qt event loop.
 //
 // Starting it:
-//   sorn-sim newcorr --port COM3 [--serial N] [--address N] [--days N]
+//   sorn-sim newcorr --port COM3 [--serial N] [--address N] [--days N] [--end DATE]
 //            [--device tm-g|tm-tmas] [--config HEX]
 //            [--image FILE.prb] [--save-image FILE.prb]
 //            [--password-level N] [--password N] [--valve-delay S] [--valve-stuck] [--valve-open]
-//            [--fault NAME[=VALUE][:TIMES][@REGISTER]]...
+//            [--fault NAME[=VALUE][:TIMES][@REGISTER|@page:N]]...
 // makes <program folder>/Ports/COM3 point at it.  In a test:
 //   sim::NewCorrSim s(sim::BuildNewCorrImage(options));
 // `--device` serves a telemechanics unit of edition 8 in place of the
@@ -87,10 +87,14 @@
 // truncated (short page), garbage, extra (529 bytes), chunked=N (pieces of
 // N bytes: chunked=4 starts a no-data page with FF FF FF FF), refuse,
 // no-data, bad-record (record VALUE of an archive page with a bad record
-// CRC, page trailer good), flip-byte, wrong-address and exception (parameter
-// frames); a stream's blocks: stream-order (last first), stream-bad-head=I,
-// stream-outside=I (a good block of the page after the range in place of
-// block I) and stream-repeat=I (NewCorrStream.h).
+// CRC, page trailer good), flip-byte, wrong-address, exception and
+// foreign-function (parameter frames: the reply with another function code,
+// CRC good); they compose, e.g. late=700, chunked=16, chunk-gap=50 and
+// no-data on page 0 (ForPages; `@page:0` on the command line) put the
+// no-data page on the line late in 50 ms pieces; a stream's blocks:
+// stream-order (last first), stream-bad-head=I, stream-outside=I (a good
+// block of the page after the range in place of block I) and
+// stream-repeat=I (NewCorrStream.h).
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -122,6 +126,8 @@ public:
     // A fault rule's `when` for the parameter frames (functions 3 and 16) of
     // one register.
     static std::function<bool(const QByteArray&)> ForRegister(quint16 reg);
+    // A rule's `when` for the requests of pages first..last.
+    static std::function<bool(const QByteArray&)> ForPages(int first, int last);
     int wakeUpBytes() const { return m_wakeUp; }
 
 signals:

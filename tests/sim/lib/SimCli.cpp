@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "sim/lib/ClassicData.h"
 #include "sim/lib/ClassicSim.h"
 #include "sim/lib/ControllerSim.h"
 #include "sim/lib/ModemSim.h"
@@ -37,6 +38,7 @@ ClassicDataOptions DataOptions(const SimOptions& o)
 {
     ClassicDataOptions data;
     data.days = o.days;
+    data.until = o.end;
     data.address = o.address;
     data.serial = o.serial;
     return data;
@@ -139,6 +141,7 @@ std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& ou
             data = TelemechImageOptions(o.edition, o.variant == "tmas" ? TmVariant::Tmas : TmVariant::G);
         data.serial = o.serial;
         data.days = o.days;
+        data.until = NewestHour(o.end);
         if (o.config)
             data.config0 = quint16(*o.config);
         img = BuildNewCorrImage(data);
@@ -150,7 +153,8 @@ std::optional<NewCorrImage> NewCorrImageFor(const SimOptions& o, QTextStream& ou
                 << " analog sensors), software \"" << data.software << "\"";
         out << ", serial " << QString::number(o.serial).rightJustified(6, '0') << ", configuration word "
             << QString::number(data.config0, 16).rightJustified(4, '0').toUpper() << ", " << o.days
-            << " days of hourly records, one daily record a day\n";
+            << " days of hourly records up to " << data.until.toString("dd.MM.yyyy HH:mm")
+            << ", one daily record a day\n";
     }
     if (!o.saveImage.isEmpty()) {
         if (!img->writePrb(o.saveImage, error))
@@ -474,7 +478,7 @@ QString SimUsage()
 {
     QString u;
     QTextStream s(&u);
-    s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--address N]\n"
+    s << "usage: sorn-sim KIND --port COMn [--program-folder DIR] [--days N] [--end DATE] [--address N]\n"
          "                [--serial N] [--ident TEXT] [--zones N] [--fault NAME[=VALUE][:TIMES]]...\n"
          "       sorn-sim classic|newcorr ... [--calibration-word N] [--calibration-refuse]\n"
          "                [--calibration-locked]\n"
@@ -486,7 +490,7 @@ QString SimUsage()
          "                [--address N] [--serial N] [--device tm-g|tm-tmas] [--config HEX]\n"
          "                [--image FILE.prb] [--save-image FILE.prb]\n"
          "                [--password-level N] [--password N] [--valve-delay S] [--valve-stuck]\n"
-         "                [--valve-open] [--fault NAME[=VALUE][:TIMES][@REGISTER]]...\n"
+         "                [--valve-open] [--fault NAME[=VALUE][:TIMES][@REGISTER|@page:N]]...\n"
          "       sorn-sim telemech --port COMn [--program-folder DIR] [--variant g|tmas] [--edition N]\n"
          "                [--address N] [--serial N] [--password-level N] [--password N]\n"
          "                [--refuse-code CODE[=EXC]]... [--silent-after-writes N]\n"
@@ -510,7 +514,9 @@ QString SimUsage()
     s << "\noptions:\n"
          "  --port COMn            the port name the program uses (required)\n"
          "  --program-folder DIR   where Ports/ is made (default: $SORN_HOME, else the current folder)\n"
-         "  --days N               days of hourly records up to the current hour (default 3, 0..1000)\n"
+         "  --days N               days of hourly records up to the end (default 3, 0..1000)\n"
+         "  --end \"DATE HH:MM\"     the newest hourly record, DD.MM.YYYY HH:MM or DD.MM.YYYY (minutes\n"
+         "                         dropped; default the current hour)\n"
          "  --address N            device address 1..14 (default 1)\n"
          "  --serial N             corrector number 1..999999 (default 4321); the module's echo value\n"
          "  --ident TEXT           the module's or transfer unit's identification; the controller's\n"
@@ -568,7 +574,12 @@ QString SimUsage()
          "  --fault RULE@op:N      controller: the fault for operational record N only; op:N-M records N..M,\n"
          "                         op:N- N and after (silent@op:50-); chg: the intervention records, page:\n"
          "                         alarm pages 0..127 (refuse@page:5, no-data@page:0-9, bad-record@page:7:\n"
-         "                         a bad alarm-block CRC; bad-record@chg:3: a bad record CRC)\n\n"
+         "                         a bad alarm-block CRC; bad-record@chg:3: a bad record CRC;\n"
+         "                         late=1500:1@op:5: record 5 answered once, 1.5 s late)\n"
+         "  --fault RULE@page:N    newer corrector: the fault for the requests of page N only; page:N-M,\n"
+         "                         page:N- as above (late=700:2@page:0 with chunked=16:2@page:0,\n"
+         "                         chunk-gap=50:2@page:0 and no-data:2@page:0: page 0 twice answered as\n"
+         "                         never written, late and in pieces)\n\n"
          "faults:\n";
     for (const QString& line : FaultHelp())
         s << "  " << line << "\n";
@@ -595,8 +606,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
     bool zonesGiven = false;
     bool moduleOnly = false;
     bool telemechOnly = false;
-    bool controllerOnly = false;
     std::vector<std::pair<size_t, int>> atFaults;   // fault, the number after its @
+    std::vector<std::pair<size_t, QString>> placeFaults;   // fault, its @op:, @chg: or @page: place
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         QString v;
@@ -613,6 +624,17 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             if (!number(v, 0, 1000, &n))
                 return fail(QStringLiteral("bad number of days \"%1\" (0..1000)").arg(v));
             o.days = int(n);
+        } else if (TakeValue(args, i, "--end", &v)) {
+            // the newest hourly record, the device's own time; minutes are dropped
+            QDateTime end;
+            for (const char* format : {"dd.MM.yyyy HH:mm", "dd.MM.yyyy"}) {
+                end = QDateTime::fromString(v, QLatin1String(format));
+                if (end.isValid())
+                    break;
+            }
+            if (!end.isValid())
+                return fail(QStringLiteral("bad end \"%1\" (\"DD.MM.YYYY HH:MM\" or DD.MM.YYYY)").arg(v));
+            o.end = NewestHour(QDateTime(end.date(), end.time(), Qt::UTC));
         } else if (TakeValue(args, i, "--address", &v)) {
             if (!number(v, 1, 14, &n))
                 return fail(QStringLiteral("bad address \"%1\" (1..14)").arg(v));
@@ -759,17 +781,19 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             }
             QString text = v;
             std::optional<int> onlyCode;
-            std::function<bool(const QByteArray&)> archiveWhen;
+            QString place;
             if (const int at = int(text.lastIndexOf('@')); at >= 0) {
                 // a module's command code or a newer corrector's register,
                 // told apart once the kind is known, or the controller's
-                // records or pages
-                archiveWhen = ControllerSim::ForArchiveText(text.mid(at + 1));
-                if (!archiveWhen && !number(text.mid(at + 1), 0, 65535, &n))
-                    return fail(QStringLiteral("bad command code, register or archive place in fault \"%1\"")
-                                    .arg(v));
-                if (!archiveWhen)
+                // records or pages, or the newer corrector's pages
+                place = text.mid(at + 1);
+                if (!ParseFaultPlace(place)) {
+                    if (!number(place, 0, 65535, &n))
+                        return fail(QStringLiteral("bad command code, register or archive place in fault \"%1\"")
+                                        .arg(v));
                     onlyCode = int(n);
+                    place.clear();
+                }
                 text.truncate(at);
             }
             QString why;
@@ -778,10 +802,8 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
                 return fail(why);
             if (onlyCode)
                 atFaults.emplace_back(o.faults.size(), *onlyCode);
-            if (archiveWhen) {
-                f->when = archiveWhen;
-                controllerOnly = true;
-            }
+            if (!place.isEmpty())
+                placeFaults.emplace_back(o.faults.size(), place);
             o.faults.push_back(*f);
         } else if (a.startsWith("-")) {
             return fail(QStringLiteral("unknown or incomplete option \"%1\"").arg(a));
@@ -817,11 +839,22 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
             moduleOnly = true;
         }
     }
+    for (const auto& [index, place] : placeFaults) {
+        const std::optional<FaultPlace> p = ParseFaultPlace(place);
+        if (o.kind == "controller") {
+            o.faults[index].when = ControllerSim::ForArchiveText(place);
+            if (!o.faults[index].when)
+                return fail(QStringLiteral("bad archive place \"%1\" (op:, chg:, page:)").arg(place));
+        } else if ((o.kind == "newcorr" || o.kind == "telemech") && p->area == "page") {
+            o.faults[index].when = NewCorrSim::ForPages(int(p->first), int(qMin<qint64>(p->last, nc::PageCount)));
+        } else {
+            return fail(QStringLiteral("faults @op: and @chg: are the controller's, @page: the controller's and the "
+                                       "newer corrector's"));
+        }
+    }
     if (moduleOnly && o.kind != "module")
         return fail(QStringLiteral("--type, --unlock, --behind-modem, --task-date, --task-servers and faults @CODE "
                                    "are the module's (faults @REGISTER the newer corrector's)"));
-    if (controllerOnly && o.kind != "controller")
-        return fail(QStringLiteral("faults @op:, @chg: and @page: are the controller's"));
     if (telemechOnly && o.kind != "telemech")
         return fail(QStringLiteral("--variant, --edition, --refuse-code and --silent-after-writes are the "
                                    "telemechanics unit's"));
@@ -834,6 +867,10 @@ std::optional<SimOptions> ParseSimArgs(const QStringList& args, QString* error)
         !(o.kind == "modem" && o.bridge == "newer"))
         return fail(QStringLiteral("--config, --device, --image, --save-image, --password-level, --password, "
                                    "--valve-delay, --valve-stuck and --valve-open are the newer corrector's"));
+    if (o.end.isValid() && (o.kind == "module" || o.kind == "controller"))
+        return fail(QStringLiteral("--end is the correctors' (the module takes --task-date)"));
+    if (o.end.isValid() && !o.image.isEmpty())
+        return fail(QStringLiteral("--end builds an image; --image serves a stored one: give one of them"));
     if (!o.device.isEmpty() && !o.image.isEmpty())
         return fail(QStringLiteral("--device builds an image; --image serves a stored one: give one of them"));
     if (o.programFolder.isEmpty()) {

@@ -5,6 +5,7 @@
 // SimKinds().
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,7 @@ struct SimOptions {
     QString port;            // "COMn"
     QString programFolder;   // default: $SORN_HOME, else the current folder
     int days = 3;
+    QDateTime end;           // the newest hourly record (invalid: the current hour)
     int address = 1;
     quint32 serial = 4321;
     QString ident;           // the module's or transfer unit's identification (empty: its own)

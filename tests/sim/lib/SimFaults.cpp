@@ -1,6 +1,10 @@
 #include "sim/lib/SimFaults.h"
 
+#include <QRegularExpression>
+#include <limits>
+
 #include "sim/lib/ClassicWire.h"
+#include "sim/lib/NewCorrWire.h"
 #include "sim/lib/PtyLine.h"
 
 namespace sim {
@@ -26,6 +30,7 @@ const FaultInfo kFaults[] = {
     {Fault::BadRecord, "bad-record", "bad-record=I: record I of a page no longer sums to 0 (0); module: entry I of the permission table (1) or the port page with a bad CRC"},
     {Fault::FlipByte, "flip-byte", "flip-byte=I: data byte I of the reply changed, check made good (0)"},
     {Fault::Chunked, "chunked", "chunked=N: the reply in pieces of N bytes, 10 ms apart (100)"},
+    {Fault::ChunkGap, "chunk-gap", "chunk-gap=MS: with chunked: MS milliseconds between the pieces (10)"},
     {Fault::Refuse, "refuse", "refuse[=BITS]: a newer corrector's page refused; the transfer unit answers EE with error bits BITS (4)"},
     {Fault::NoData, "no-data", "newer corrector: a page answered as never written"},
     {Fault::ModbusError, "exception", "exception=CODE: newer corrector: a parameter frame refused with CODE (2)"},
@@ -34,6 +39,9 @@ const FaultInfo kFaults[] = {
     {Fault::BadSum, "bad-sum", "a transfer-unit block's 32-bit sum wrong, check byte good"},
     {Fault::NoTag, "no-tag", "module: the permission table read without \"CSD_GPRS\""},
     {Fault::ShortPayload, "short", "short=N: module: the payload cut to N bytes, length and CRC good (20)"},
+    {Fault::ForeignFunction, "foreign-function", "foreign-function=F: newer corrector, controller: a parameter/Modbus frame answered with function F, not an exception, CRC good (04 to a 03 request, else 03)"},
+    {Fault::WrongCommand, "wrong-command", "wrong-command=C: module: the answer names command C, CRC good (the asked one + 1)"},
+    {Fault::ComplementMismatch, "complement-mismatch", "complement-mismatch=I: module: the port page's value I with a complement that does not match, CRC good (0 corrector-port speed, 1 its on/off, 2, 3 the external port's; 0)"},
     {Fault::StreamOrder, "stream-order", "newer corrector: a stream's blocks last first"},
     {Fault::StreamBadHead, "stream-bad-head", "stream-bad-head=I: newer corrector: block I of a stream with a bad head (0)"},
     {Fault::StreamOutside, "stream-outside", "stream-outside=I: newer corrector: block I of a stream names the page after the range (0)"},
@@ -91,6 +99,21 @@ std::optional<FaultRule> ParseFault(const QString& text, QString* error)
     return fail(QStringLiteral("unknown fault \"%1\"").arg(name));
 }
 
+std::optional<FaultPlace> ParseFaultPlace(const QString& where)
+{
+    static const QRegularExpression kWhere(QStringLiteral("^([a-z]+):([0-9]{1,9})(-([0-9]{0,9}))?$"));
+    const QRegularExpressionMatch m = kWhere.match(where);
+    if (!m.hasMatch())
+        return std::nullopt;
+    FaultPlace p;
+    p.area = m.captured(1);
+    p.first = m.captured(2).toLongLong();
+    p.last = m.captured(3).isEmpty()   ? p.first
+             : m.captured(4).isEmpty() ? std::numeric_limits<quint32>::max()
+                                       : m.captured(4).toLongLong();
+    return p;
+}
+
 FaultRule* FaultSet::take(Fault f, const QByteArray& request)
 {
     for (FaultRule& r : m_rules) {
@@ -101,6 +124,20 @@ FaultRule* FaultSet::take(Fault f, const QByteArray& request)
         return &r;
     }
     return nullptr;
+}
+
+void FaultSet::foreignFunction(const QByteArray& request, int asked, QByteArray* reply, QStringList* notes)
+{
+    if (reply->size() < 4)
+        return;
+    const FaultRule* r = take(Fault::ForeignFunction, request);
+    if (!r)
+        return;
+    const int function = r->value >= 0 ? r->value & 0x7F : asked == 0x03 ? 0x04 : 0x03;
+    QByteArray bytes = reply->chopped(2);
+    bytes[1] = char(function);
+    *reply = WithPlainCrc(bytes);
+    *notes << QStringLiteral("%1 %2").arg(FaultName(Fault::ForeignFunction)).arg(function);
 }
 
 int FaultSet::addressFor(const QByteArray& request, int ownAddress)
@@ -183,8 +220,9 @@ std::optional<Outgoing> FaultSet::shape(const QByteArray& request, const QByteAr
     }
     if (const FaultRule* r = take(Fault::Chunked, request)) {
         out.chunk = qMax(1, valueOr(r, 100));
-        out.chunkGapMs = 10;
-        out.applied << QStringLiteral("chunks of %1").arg(out.chunk);
+        const FaultRule* gap = take(Fault::ChunkGap, request);
+        out.chunkGapMs = gap ? valueOr(gap, kChunkGapMs) : kChunkGapMs;
+        out.applied << QStringLiteral("chunks of %1, %2 ms apart").arg(out.chunk).arg(out.chunkGapMs);
     }
     return out;
 }

@@ -26,6 +26,7 @@ enum class Fault {
                    // module: entry VALUE (1..16) of the permission table, or the port page, with a bad CRC
     FlipByte,      // data byte VALUE of the reply changed, frame check still good
     Chunked,       // the reply in pieces of VALUE bytes (default 100), 10 ms apart
+    ChunkGap,      // with chunked: VALUE ms between the pieces (default 10)
     Refuse,        // newer corrector: the refusal in place of the page; transfer unit: EE with error bits VALUE (default 0x04)
     NoData,        // newer corrector: the no-data page in place of the page
     ModbusError,   // newer corrector: exception VALUE (default 0x02) to a parameter frame
@@ -34,6 +35,15 @@ enum class Fault {
     BadSum,        // a transfer-unit block's own 32-bit sum wrong, check byte good
     NoTag,         // module: the permission table read without its tag
     ShortPayload,  // module: the payload cut to VALUE bytes (default 20), length and CRC good
+    // Newer corrector and controller: a parameter/Modbus frame answered with
+    // function code VALUE, bit 7 clear (default 04 to a 03 request, else 03), CRC good.
+    ForeignFunction,
+    // Module: the answer names command VALUE (default the asked one + 1), CRC good.
+    WrongCommand,
+    // Module: on the port page, value VALUE (0 the corrector port's speed, 1 its
+    // on/off, 2 and 3 the external port's; default 0) with a complement that
+    // does not match, the page CRC good.
+    ComplementMismatch,
     // Newer corrector's stream of blocks (block VALUE counts from 0, default 0):
     StreamOrder,   // the blocks come last first
     StreamBadHead, // block VALUE's bytes 2-3 neither the page's complement nor a short block's trailer
@@ -52,6 +62,16 @@ struct FaultRule {
 QString FaultName(Fault f);
 QStringList FaultHelp();   // one line per fault, for the usage text
 std::optional<FaultRule> ParseFault(const QString& text, QString* error);
+
+// A rule's place "AREA:N", "AREA:N-M" or "AREA:N-" (N and after); nothing
+// for any other text.
+struct FaultPlace {
+    QString area;
+    qint64 first = 0, last = 0;
+};
+std::optional<FaultPlace> ParseFaultPlace(const QString& where);
+
+constexpr int kChunkGapMs = 10;   // between the pieces of a chunked reply unless chunk-gap says
 
 // What goes out on the line for one request.
 struct Outgoing {
@@ -85,6 +105,9 @@ public:
     // The rule of fault `f` that applies to this request, consumed once;
     // for the faults a device applies itself.
     FaultRule* take(Fault f, const QByteArray& request);
+    // A Modbus reply ([address] [function] .. [CRC]) to function `asked`
+    // with another function code when a foreign-function rule applies.
+    void foreignFunction(const QByteArray& request, int asked, QByteArray* reply, QStringList* notes);
 
 private:
     std::vector<FaultRule> m_rules;

@@ -2,6 +2,7 @@
 // function 0x42, alarm pages as memory pages, their faults, and requests
 // that come byte by byte.  Expected bytes are written out here, with a CRC
 // of the tests' own.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <map>
 #include <memory>
@@ -326,6 +327,41 @@ TEST_F(ControllerArchiveSimTest, EachFaultSpoilsOnlyTheRecordsOrPagesItNames)
     }
 }
 
+// One record answered late, once: the program's resend and its next
+// request are taken meanwhile, and their answers follow the late one in turn.
+TEST_F(ControllerArchiveSimTest, ALateRecordArrivesWhileTheNextIsAsked)
+{
+    const QByteArray record5 = askRecord(0, 5);
+    const QByteArray record6 = askRecord(0, 6);
+    ASSERT_EQ(record5.size(), kOpReply);
+    ASSERT_NE(record5, record6);
+    QString error;
+    const std::optional<SimOptions> o =
+        ParseSimArgs({"controller", "--port", "COM1", "--fault", "late=1500:1@op:5"}, &error);
+    ASSERT_TRUE(o) << error.toStdString();
+    sim().addFault(o->faults.at(0));
+    QStringList notes;
+    QObject::connect(&sim(), &ControllerSim::exchanged, &sim(),
+                     [&](const QByteArray&, const QByteArray&, const QStringList& n) { notes << n.join(", "); });
+
+    QElapsedTimer t;
+    t.start();
+    for (const int record : {5, 5, 6}) {   // the request, the resend, the next record
+        const qsizetype before = notes.size();
+        ASSERT_TRUE(port.write(ArchiveRequest(0, 1, quint32(record))));
+        ASSERT_TRUE(WaitUntil([&] { return notes.size() > before; }, 5000));
+    }
+    if (t.elapsed() < 1400) {   // a busy machine may have taken longer to ask
+        EXPECT_TRUE(port.readNow().isEmpty()) << "nothing comes before the late answer";
+    }
+    EXPECT_EQ(port.read(3 * kOpReply), record5 + record5 + record6);
+    EXPECT_GE(t.elapsed(), 1350);   // timers may fire a little early
+    EXPECT_EQ(notes, QStringList({"late 1500 ms", "", ""}));
+    EXPECT_EQ(askRecord(0, 5), record5);
+    EXPECT_EQ(notes.size(), 4);
+    EXPECT_EQ(notes.back(), "") << "the rule was for one answer";
+}
+
 TEST_F(ControllerArchiveSimTest, RequestsAreTakenWholeByteByByteAndTogether)
 {
     // Record 3168's request holds a good CRC after its sixth byte: taken
@@ -362,7 +398,8 @@ TEST(ControllerArchiveOptions, ArchivePlacesOfFaultsAreTheControllers)
         {{"controller", "--port", "COM1", "--fault", "bad-record@chg:3-7"}, nullptr},
         {{"controller", "--port", "COM1", "--fault", "silent@ops:5"}, "archive place"},
         {{"controller", "--port", "COM1", "--fault", "silent@op:"}, "archive place"},
-        {{"newcorr", "--port", "COM1", "--fault", "refuse@page:5"}, "controller's"},
+        {{"newcorr", "--port", "COM1", "--fault", "silent@op:5"}, "controller's"},
+        {{"module", "--port", "COM1", "--fault", "refuse@page:5"}, "newer corrector's"},
     };
     for (const Parse& c : parses) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -291,7 +291,23 @@ TEST_F(ControllerSimTest, FaultSwitchesSpoilTheAnswers)
              EXPECT_NE(a.mid(7, 4), good.mid(7, 4)) << "a value byte changed";
          }},
         {"garbage=6:1", 6, [&](const QByteArray& a) { EXPECT_EQ(a.size(), 6); }},
+        {"foreign-function:1", 13, [&](const QByteArray& a) { EXPECT_EQ(a, Framed(Hex("01 04") + good.mid(2, 9))); }},
+        {"foreign-function=16:1", 13,
+         [&](const QByteArray& a) { EXPECT_EQ(a, Framed(Hex("01 10") + good.mid(2, 9))); }},
+        {"foreign-function=131:1", 13, [&](const QByteArray& a) { EXPECT_EQ(a, good) << "bit 7 cleared"; }},
     });
+    // A write is answered with 03 by default; an exception keeps its code.
+    const QByteArray write = Framed(Hex("01 10 02 20 00 04 08 A0 11 00 00 01 00 00 00"));
+    const QByteArray ack = port.ask(write, 8);
+    ASSERT_EQ(ack, Framed(Hex("01 10 02 20 00 04")));
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        sim().faults().clear();
+        sim().addFault(Rule("foreign-function:1"));
+        if (refused)
+            sim().addFault(Rule("exception=4:1"));
+        EXPECT_EQ(port.ask(write, refused ? 5 : 8), refused ? Framed(Hex("01 03 04")) : Framed(Hex("01 03 02 20 00 04")));
+    }
 }
 
 TEST_F(ControllerSimTest, AnExceptionOnAChosenWriteLeavesTheControllerAsItWas)

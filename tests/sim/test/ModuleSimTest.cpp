@@ -2,6 +2,7 @@
 // frames written out here byte by byte.
 #include "ProgramEnd.h"
 #include "sim/lib/ModuleSim.h"
+#include "sim/lib/SimCli.h"
 #include "support/Support.h"
 
 using namespace sim;
@@ -490,6 +491,68 @@ TEST_F(ModuleSimTest, PageFaultsSpoilOnlyWhatTheyName)
         EXPECT_EQ(a, WithModuleCrc(a.left(a.size() - 2)));
         EXPECT_EQ(a.mid(32, c.payload), (Hex("C700") + sim.page(199)).left(c.payload));
     }
+}
+
+// The port page with one value's complement not matching (its CRC good),
+// answers to 204 under another command code, and in pieces; the rules
+// from the command line, each for one answer.
+TEST_F(ModuleSimTest, PortPageAndPageReadFaultsFromTheCommandLine)
+{
+    const QByteArray readPorts = ModuleRequestFrame(204, Hex("0500"));
+    const QByteArray good = ask(readPorts);
+    ASSERT_EQ(good.size(), 34 + 530);
+    auto rule = [](const char* text) {
+        QString error;
+        const std::optional<SimOptions> o = ParseSimArgs({"module", "--port", "COM1", "--fault", text}, &error);
+        EXPECT_TRUE(o) << error.toStdString();
+        return o ? o->faults.at(0) : FaultRule{};
+    };
+
+    struct Mismatch {
+        const char* rule;
+        int spoilt;   // page byte (from 1) of the complement that no longer matches
+    } mismatches[] = {
+        {"complement-mismatch:1@204", 9},   {"complement-mismatch=0:1", 9},  {"complement-mismatch=1:1", 11},
+        {"complement-mismatch=2:1@204", 13}, {"complement-mismatch=3:1", 15},
+    };
+    for (const Mismatch& c : mismatches) {
+        SCOPED_TRACE(c.rule);
+        sim.faults().clear();
+        sim.addFault(rule(c.rule));
+        const QByteArray a = ask(readPorts);
+        ASSERT_EQ(a.size(), good.size());
+        EXPECT_EQ(a, WithModuleCrc(a.left(a.size() - 2)));
+        const QByteArray page = a.mid(34, 528);
+        EXPECT_EQ(page, WithModuleCrc(page.left(526))) << "the page CRC holds";
+        for (int at = 8; at <= 14; at += 2)   // page bytes 8..15: value, complement
+            EXPECT_EQ(quint8(page[at - 1]) == quint8(~page[at]), at + 1 != c.spoilt) << at;
+        EXPECT_EQ(page.left(7) + page.mid(15, 511), good.mid(34, 7) + good.mid(34 + 15, 511)) << "only the complement changed";
+        EXPECT_EQ(ask(readPorts), good) << "once only";
+    }
+
+    struct Command {
+        const char* rule;
+        int code;
+    } commands[] = {{"wrong-command:1@204", 205}, {"wrong-command=203:1@204", 203}};
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.rule);
+        sim.faults().clear();
+        sim.addFault(rule(c.rule));
+        EXPECT_EQ(quint8(ask(ModuleRequestFrame(155))[31]), 155) << "another command is not spoilt";
+        const QByteArray a = ask(readPorts);
+        ASSERT_EQ(a.size(), good.size());
+        EXPECT_EQ(quint8(a[31]), c.code);
+        EXPECT_EQ(a, WithModuleCrc(a.left(a.size() - 2)));
+        EXPECT_EQ(a.left(31) + a.mid(32, 530), good.left(31) + good.mid(32, 530));
+        EXPECT_EQ(ask(readPorts), good) << "once only";
+    }
+
+    sim.faults().clear();
+    sim.addFault(rule("chunked=50:1@204"));
+    sim.addFault(rule("chunk-gap=5:1@204"));
+    const int writesBefore = sim.line().writes();
+    EXPECT_EQ(ask(readPorts), good);
+    EXPECT_EQ(sim.line().writes() - writesBefore, 12);   // 564 bytes in pieces of 50
 }
 
 TEST_F(ModuleSimTest, TaskDayReplacesTheDayBefore)

@@ -1,5 +1,6 @@
 // The newer corrector and its transfer unit over their pseudo-terminals, with
 // every request written out here byte by byte.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "ProgramEnd.h"
+#include "sim/lib/ClassicSim.h"
 #include "sim/lib/NewCorrSim.h"
 #include "sim/lib/ScannerPeers.h"
 #include "sim/lib/SimCli.h"
@@ -314,6 +316,144 @@ TEST_F(NewCorrSimTest, FaultSwitchesSpoilTheRepliesTheyName)
     sim().addFault(Rule(Fault::ModbusError, 0x17));
     EXPECT_EQ(ask(Hex("0103000000044409"), 5).toHex(' '), "01 83 17 01 3e");
     expectLineQuiet();
+}
+
+// A parameter frame answered with another function code: no exception,
+// its CRC good; page requests pass the rule by.  Rules from the command line.
+TEST_F(NewCorrSimTest, ForeignFunctionAnswersAParameterFrameWithAnotherCode)
+{
+    struct Case {
+        const char* rule;
+        const char* request;
+        const char* reply;   // the CRC worked out here
+    } cases[] = {
+        {"foreign-function", "0103000000044409", "010408E1100000E1100000"},   // a read: 04
+        {"foreign-function=16", "0103000000044409", "011008E1100000E1100000"},
+        {"foreign-function=144", "0103000000044409", "011008E1100000E1100000"},   // bit 7 cleared
+        {"foreign-function", "010300020004E5C9", "010402"},   // the exception 83 02 as 04 02
+        {"foreign-function", "01100700000408E1100000000000006378", "010307000004"},   // a write: 03
+        {"foreign-function=6@0", "0103000000044409", "010608E1100000E1100000"},
+        {"foreign-function@832", "0103000000044409", "010308E1100000E1100000"},   // another register
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        QString error;
+        const std::optional<SimOptions> o = ParseSimArgs({"newcorr", "--port", "COM1", "--fault", c.rule}, &error);
+        ASSERT_TRUE(o) << error.toStdString();
+        sim().faults().clear();
+        sim().addFault(o->faults.at(0));
+        expectLineQuiet();
+        const QByteArray expected = WithPlainCrc(Hex(c.reply));
+        EXPECT_EQ(ask(Hex(c.request), int(expected.size())).toHex(' '), expected.toHex(' '));
+        EXPECT_TRUE(port.read(1, 100).isEmpty());
+    }
+}
+
+// A page answered as never written or refused, late and in small pieces
+// with their gap, from the command line's rules, for as many times as they
+// say; the page after them comes whole.
+TEST_F(NewCorrSimTest, NoDataAndRefusedPagesComeLateInPieces)
+{
+    struct Case {
+        QStringList faults;
+        int page;
+        QByteArray spoilt;
+        int times, lateMs, pieces, gapMs;
+    } cases[] = {
+        {{"late=700:2@page:0", "chunked=16:2@page:0", "chunk-gap=20:2@page:0", "no-data:2@page:0"},
+         0, QByteArray(528, char(0xFF)), 2, 700, 33, 20},
+        {{"refuse:1@page:8", "late=400:1@page:8", "chunked=1:1@page:8", "chunk-gap=60:1@page:8"},
+         8, Hex("0008ff89"), 1, 400, 4, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults.join(' ').toStdString());
+        QStringList args = {"newcorr", "--port", "COM1"};
+        for (const QString& f : c.faults)
+            args << "--fault" << f;
+        QString error;
+        const std::optional<SimOptions> o = ParseSimArgs(args, &error);
+        ASSERT_TRUE(o) << error.toStdString();
+        sim().faults().clear();
+        for (const FaultRule& f : o->faults)
+            sim().addFault(f);
+        const QByteArray request = nc::PageRequest(c.page);
+        for (int i = 0; i < c.times; ++i) {
+            expectLineQuiet();   // other pages are not held
+            const int writesBefore = sim().line().writes();
+            QElapsedTimer t;
+            t.start();
+            ASSERT_TRUE(port.write(request));
+            EXPECT_EQ(port.read(int(c.spoilt.size())).toHex(' '), c.spoilt.toHex(' '));
+            // timers may fire a little early; the late start and the gaps add up
+            EXPECT_GE(t.elapsed(), (c.lateMs + (c.pieces - 1) * c.gapMs) * 9 / 10);
+            EXPECT_EQ(sim().line().writes() - writesBefore, c.pieces);
+            EXPECT_TRUE(port.read(1, 100).isEmpty());
+        }
+        const int writesBefore = sim().line().writes();
+        EXPECT_EQ(ask(request, 528), image.page(c.page)) << "the rules are spent";
+        EXPECT_EQ(sim().line().writes() - writesBefore, 1);
+    }
+}
+
+// sorn-sim's newer corrector ends its hourly records where the classic
+// corrector's end: at --end, by default at the current hour.
+TEST(SornSimEnd, NewerAndClassicRecordsEndAtTheEndAsked)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime thisHour(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
+    struct Case {
+        QStringList extra;
+        QDateTime newest;   // invalid: the current hour
+    } cases[] = {
+        {{"--end", "01.02.2025 13:45"}, QDateTime(QDate(2025, 2, 1), QTime(13, 0), Qt::UTC)},
+        {{"--end=15.03.2024"}, QDateTime(QDate(2024, 3, 15), QTime(0, 0), Qt::UTC)},
+        {{}, QDateTime()},
+    };
+    // The newest hourly record's time as each device keeps it.
+    auto newerNewest = [](QObject& owner) {
+        const NewCorrImage& img = owner.findChild<NewCorrSim*>()->device().image();
+        const int newest = int(quint8(img.page(4)[364]) | quint8(img.page(4)[365]) << 8);
+        const QByteArray r = img.page(8 + newest / 4).mid(12 + (newest % 4) * 128, 128);
+        return nc::FromDeviceSeconds(quint32(quint8(r[4])) | quint32(quint8(r[5])) << 8 |
+                                     quint32(quint8(r[6])) << 16 | quint32(quint8(r[7])) << 24);
+    };
+    auto classicNewest = [](QObject& owner) {
+        const ClassicImage& img = owner.findChild<ClassicSim*>()->device().image();
+        return FromDeviceMinutes(GetLe(img.record(Area::Hourly, img.pointer(Area::Hourly)), 0, 3));
+    };
+    for (const Case& c : cases) {
+        for (const QString kind : {"newcorr", "classic"}) {
+            SCOPED_TRACE((kind + " " + c.extra.join(' ')).toStdString());
+            QString error;
+            const std::optional<SimOptions> o =
+                ParseSimArgs(QStringList{kind, "--port", "COM1", "--days", "1"} + c.extra, &error);
+            ASSERT_TRUE(o) << error.toStdString();
+            QObject owner;
+            QString said;
+            QTextStream out(&said);
+            const auto k = std::find_if(SimKinds().begin(), SimKinds().end(),
+                                        [&](const SimKind& s) { return s.name == kind; });
+            ASSERT_TRUE(k->start(*o, &owner, out, &error)) << error.toStdString();
+            const QDateTime newest = kind == "newcorr" ? newerNewest(owner) : classicNewest(owner);
+            if (c.newest.isValid()) {
+                EXPECT_EQ(newest, c.newest);
+            } else {   // the hour may have turned while the test ran
+                EXPECT_TRUE(newest == thisHour || newest == thisHour.addSecs(3600))
+                    << newest.toString(Qt::ISODate).toStdString();
+            }
+            out.flush();
+            EXPECT_TRUE(said.contains("up to " + newest.toString("dd.MM.yyyy HH:mm"))) << said.toStdString();
+        }
+    }
+    QString error;
+    for (const char* bad : {"2025-02-01", "31.02.2025", "01.02.2025 25:00"}) {
+        EXPECT_FALSE(ParseSimArgs({"newcorr", "--port", "COM1", "--end", bad}, &error)) << bad;
+        EXPECT_TRUE(error.contains("bad end")) << error.toStdString();
+    }
+    EXPECT_FALSE(ParseSimArgs({"module", "--port", "COM1", "--end", "01.02.2025"}, &error));
+    EXPECT_TRUE(error.contains("--task-date")) << error.toStdString();
+    EXPECT_FALSE(ParseSimArgs({"newcorr", "--port", "COM1", "--image", "x.prb", "--end", "01.02.2025"}, &error));
+    EXPECT_TRUE(error.contains("--image serves a stored one")) << error.toStdString();
 }
 
 TEST_F(SornTest, TransferUnitServesABuiltImage)
