@@ -11,6 +11,7 @@
 #include "classic/FzlTexts.h"
 #include "classic/WrRdSpP.h"
 #include "classic/WrRdSpPForm.h"
+#include "link/LinkTexts.h"
 #include "link/NewCorLine.h"
 #include "platform/ModalRunner.h"
 #include "shell/ProgramState.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -172,6 +174,31 @@ TEST_F(FzlNewerSim, AWriteTheDeviceRefusesEndsWithItsReason)
     EXPECT_TRUE(fzl->fzl.Tm_kVers.isActive()) << "the permission watch goes on";
     EXPECT_TRUE(fzl->isVisible());
     EXPECT_FLOAT_EQ(DeviceFloat(device.device(), kFirstCode + 1), 1.002f);
+}
+
+// A frame of another function with a good CRC (not an exception) answers no
+// coefficient read: the read is repeated and goes on.  A device that answers
+// every send so leaves the line to give up, and the read ends.
+TEST_F(FzlNewerSim, AFrameOfAnotherFunctionAnswersNoRead)
+{
+    const int first = RegisterOf(kFirstCode);
+    device.addFault({.fault = sim::Fault::ForeignFunction, .times = 1, .when = sim::NewCorrSim::ForRegister(first)});
+    open();
+    ASSERT_TRUE(WaitUntil([this] { return fzl->Label_Inf1->text() == "ЧТЕНИЕ НОРМА"; }, 20000))
+        << fzl->Label_Inf1->text().toStdString() << msgs.texts().join(u'|').toStdString();
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), first), 2) << "the read of the first coefficient repeated";
+    EXPECT_EQ(cell(1, 1, FzlColQw), "10");
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+
+    device.addFault({.fault = sim::Fault::ForeignFunction, .when = sim::NewCorrSim::ForRegister(first)});
+    reads.clear();
+    fzl->Label_Inf1->clear();
+    fzl->N_Read->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !fzl->fzl.tRdCal.isActive(); }, 20000)) << "the read waits for ever";
+    EXPECT_EQ(reads, std::vector<int>(3, first)) << "three sends, then nothing more";
+    EXPECT_EQ(msgs.texts(), QStringList{LinkText(LinkMsg::NoAnswer)});
+    EXPECT_TRUE(fzl->Label_Inf1->text().isEmpty());
+    EXPECT_TRUE(fzl->isVisible());
 }
 
 TEST_F(FzlNewerSim, TheDevicesRefusalOfThePermissionPageSetsThePageRefusedFlag)

@@ -16,12 +16,7 @@ namespace {
 
 constexpr int kBaud = 9600;
 
-std::function<bool(const QByteArray&)> PageRequest(int page)
-{
-    return [page](const QByteArray& r) {
-        return r.size() == 4 && std::uint8_t(r.at(0)) == (0x80 | (page >> 8)) && std::uint8_t(r.at(1)) == (page & 0xFF);
-    };
-}
+std::function<bool(const QByteArray&)> PageRequest(int page) { return sim::NewCorrSim::ForPages(page, page); }
 
 class RsNewCLate : public RsNewCSim {
 protected:
@@ -116,6 +111,21 @@ TEST_F(RsNewCLate, AReplyAfterTheWaitNeverAnswersTheNextRequest)
         EXPECT_TRUE(pages.value(2) == (c.pageTwoKept ? devicePage(2) : MakeBlankPage(2)));
         msgs.boxes.clear();
     }
+}
+
+// A packetising line hands a no-data page on in pieces of four bytes, 60 ms
+// apart: its first piece is no refusal, and none of its pieces answers the
+// page after it.
+TEST_F(RsNewCLate, ANoDataPageInSlowPiecesIsOneReply)
+{
+    for (const sim::Fault f : {sim::Fault::NoData, sim::Fault::Chunked, sim::Fault::ChunkGap})
+        device->addFault({.fault = f, .value = f == sim::Fault::Chunked ? 4 : 60, .times = 1, .when = PageRequest(2)});
+    const QList<QByteArray> pages = readHeadPages();
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+    EXPECT_EQ(asked.pages, (std::vector<int>{0, 1, 2, 3, 4}));
+    for (int n : {0, 1, 3, 4})
+        EXPECT_TRUE(pages.value(n) == devicePage(n)) << "page " << n;
+    EXPECT_TRUE(pages.value(2) == MakeBlankPage(2));
 }
 
 } // namespace

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool IsPageZeroRequest(const QByteArray& request)
-{
-    return request.size() >= 2 && std::uint8_t(request.at(0)) == 0x80 && request.at(1) == 0;
-}
-
 sim::NewCorrImage DeviceImage(std::uint32_t serial)
 {
     sim::NewCorrImageOptions options;
@@ -72,7 +67,7 @@ TEST_F(RsNewCNoPassport, APageZeroNeverWrittenEndsTheReadAndTouchesNoPageFile)
         ASSERT_EQ(before.size(), 2334 * 528);
 
         sim::NewCorrSim deviceB(DeviceImage(5678));
-        deviceB.addFault({.fault = sim::Fault::NoData, .when = IsPageZeroRequest});
+        deviceB.addFault({.fault = sim::Fault::NoData, .when = sim::NewCorrSim::ForPages(0, 0)});
         relink(deviceB);
         c.read(w);
         EXPECT_GT(deviceB.requests(), 0);
