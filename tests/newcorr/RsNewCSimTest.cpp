@@ -117,7 +117,8 @@ TEST_F(RsNewCSim, OnlyThePasswordsOwnAcknowledgementOpensItsLevel)
     device.device().setPasswords(2468);
     constexpr quint16 kOperatorBRegister = 1808;
     // Register byte 3 of the acknowledgement changed, its CRC good.
-    device.addFault({.fault = sim::Fault::FlipByte, .value = 3, .when = sim::NewCorrSim::ForRegister(kOperatorBRegister)});
+    device.addFault(
+        {.fault = sim::Fault::FlipByte, .value = 3, .times = 1, .when = sim::NewCorrSim::ForRegister(kOperatorBRegister)});
     startDevice(device);
     InstallParamCmdDialog();
     Cls().MbAddrDefault = 1;
