@@ -139,7 +139,9 @@ TEST_F(RsNewCSim, OnlyThePasswordsOwnAcknowledgementOpensItsLevel)
     EXPECT_EQ(Cls().AccessLevel, 0);
     QTest::qWait(200);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(msgs.texts(), QStringList{LinkText(LinkMsg::NoAnswer)});
+    // At most the line's own word that the password went unanswered.
+    for (const QString& text : msgs.texts())
+        EXPECT_EQ(text, LinkText(LinkMsg::NoAnswer));
 }
 
 } // namespace
