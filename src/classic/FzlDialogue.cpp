@@ -366,8 +366,14 @@ void FzlDialogue::newerReadTick()
         m_inRequest = false;
         break;
     case 1:
-        if (!takeAnswer(nc.TakeCoefReadAnswer))
+        if (!takeAnswer(nc.TakeCoefReadAnswer)) {
+            if (requestEndedUnanswered()) {
+                ReadFinished = true;
+                tRdCal.stop();
+                restartWatch();
+            }
             break;
+        }
         if (Code < FzlLastCode) {
             Code += 1;
             m_inRequest = true;
@@ -392,6 +398,10 @@ void FzlDialogue::newerReadTick()
     }
 }
 
+// The one-command dialog of the coefficient has closed without its answer: an
+// exception reply, a serial that is not the device's, or no reply at all.
+bool FzlDialogue::requestEndedUnanswered() const { return !m_inRequest && NcLine().SpPWriteDone; }
+
 void FzlDialogue::read()
 {
     WatchTicks = 0;
@@ -413,8 +423,20 @@ bool FzlDialogue::write()
         ErrorBox(noPermitSettingText());
         return false;
     }
+    m_writeNumber.clear();
+    if (!St().IsNewCor) {
+        // The classic write names its corrector; a number that is none would name corrector 0.
+        const QString shown = StripSpaces(CorrWin().text(QStringLiteral("StaticText1")));
+        bool isNumber = false;
+        shown.toUInt(&isNumber);
+        const std::optional<QByteArray> number = isNumber ? CorrNumberBytes(shown) : std::nullopt;
+        if (!number) {
+            ErrorBox(FzlText(FzlRow::BadCorrNumber) + u'"' + shown + u'"');
+            return false;
+        }
+        m_writeNumber = *number;
+    }
     m_writeCells = cells;
-    m_writeNumber = CorrNumberBytes(CorrWin().text(QStringLiteral("StaticText1"))).value_or(QByteArray(2, '\0'));
     if (St().IsNewCor) {
         Tm_kVers.stop();
         WrStep = 0;
@@ -445,8 +467,15 @@ void FzlDialogue::newerWriteTick()
         send();
         break;
     case 1:
-        if (!takeAnswer(nc.TakeCoefWriteAnswer))
+        if (!takeAnswer(nc.TakeCoefWriteAnswer)) {
+            // Refused (the corrector window says why) or never answered (the line said so).
+            if (requestEndedUnanswered()) {
+                WriteFinished = true;
+                tWrCal.stop();
+                restartWatch();
+            }
             break;
+        }
         if (Code < FzlLastCode) {
             Code += 1;
             send();

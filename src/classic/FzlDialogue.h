@@ -89,6 +89,7 @@ private:
     QByteArray m_writeNumber;   // the corrector number shown then: the read that starts the write clears it
     void stopAll();
     void restartWatch();
+    bool requestEndedUnanswered() const;
     void sendRaw(const QByteArray& frame);
 };
 // The dialogue of the open calibration window; nullptr when none is open.

@@ -26,6 +26,7 @@
     T(ExchangeBad, "Обмін БРАК!!!", "Обмен БРАК!!!", "Exchange FAULT!!!") \
     T(NoPermitSetting, "Запис коефіцієнтів неможливий: немає налаштування дозволу калібрування ", "Запись коэффициентов невозможна: нет настройки разрешения калибровки ", "The coefficients cannot be written: no calibration permission setting ") \
     T(BadCell, "Запис коефіцієнтів скасовано: не число в таблиці ", "Запись коэффициентов отменена: не число в таблице ", "The coefficients were not written: not a number in table ") \
+    T(BadCorrNumber, "Запис коефіцієнтів скасовано: номер коректора не число: ", "Запись коэффициентов отменена: номер корректора не число: ", "The coefficients were not written: the corrector number is not a number: ") \
     T(RowWord, "рядок ", "строка ", "row ") \
     T(FileFilter, "Файл у форматі (*.fzl)", "Файл в формате (*.fzl)", "File in format (*.fzl)") \
     T(FileShort, "У файлі менше 42 рядків, відсутні клітинки порожні: ", "В файле меньше 42 строк, недостающие ячейки пусты: ", "The file has fewer than 42 lines, the missing cells are empty: ") \

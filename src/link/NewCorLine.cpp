@@ -15,6 +15,7 @@
 #include "shell/ProgramState.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 
@@ -46,6 +47,40 @@ bool AnyPortError()
 
 namespace {
 bool cableLine() { return !LinkCfg().cbModem_MB; }
+
+// The longest reply a request of this kind gets.
+int replyWireBytes(std::uint8_t kind) { return kind == NcReq::Page ? kNcPageReplyBytes : 0; }
+
+int replyWaitMs(int wireBytes) { return NcLine().ReplyTimeoutMs + int(PortWireMs(wireBytes)); }
+
+// Replies to the page request before may still be on their way: it was sent
+// more than once, went unanswered, or its answer may have been the head of a
+// longer reply.
+bool earlierRepliesMayCome()
+{
+    const NewCorLineState& nc = NcLine();
+    if (nc.NewCReqKind != NcReq::Page || nc.RequestSends == 0)
+        return false;
+    return nc.RequestSends > 1 || !nc.NewCReplyOk || nc.ReplyMayGoOn;
+}
+
+QElapsedTimer& holdClock()
+{
+    static QElapsedTimer t;
+    return t;
+}
+
+void transmit()
+{
+    NewCorLineState& nc = NcLine();
+    nc.SendHeld = false;
+    CallHook(LinkHook().StepProgressBar2);
+    if (St().NewCDebugLog)
+        CallHook(NcHook().NewCorTxLog, BytesToHexDump(nc.NewCRequestFrame));
+    CallHook(LinkHook().LogTxFrame, nc.NewCRequestFrame);
+    PortSend(nc.NewCRequestFrame);
+    nc.RequestSends += 1;
+}
 } // namespace
 
 QTimer& NewCorrReplyTimer()
@@ -103,6 +138,7 @@ bool OpenCorrLine()
     CloseCorrPort();
     NcLine().RsRepeatLimit = GetNewCorrRepeats();
     PortSetSpeed(StripSpaces(GetNewCorrSpeed()));
+    NcLine().ReplyTimeoutMs = GetNewCorrReadTimeout();
     NewCorrReplyTimer().setInterval(GetNewCorrReadTimeout());
     PortSetName(GetNewCorrPortName());
     if (!InitCorrPort(true))
@@ -120,10 +156,18 @@ void SendCorrRequest(bool newRequest, std::uint8_t kind, const QByteArray& frame
     NewCorLineState& nc = NcLine();
     if (st.ModemLinked)
         st.ModemHangupTicks = BreakTimeTicks();
+    // Until the line has been quiet for a reply's wait, what comes is theirs.
+    const bool hold = newRequest && earlierRepliesMayCome();
+    const int holdLimitMs = std::max(nc.RequestSends, 1) * replyWaitMs(kNcPageReplyBytes);
+    // What has come so far answers the request before, never this one.
+    PortTakeArrived();
     if (newRequest) {
         nc.QvuTimeouts = 0;
         nc.SingleSend = false;
+        nc.RequestSends = 0;
+        nc.ReplyMayGoOn = false;
     }
+    nc.SendHeld = false;
     nc.NewCReqCount += 1;
     st.RxToModbusArc = false;
     st.ModStopReq = false;
@@ -149,13 +193,43 @@ void SendCorrRequest(bool newRequest, std::uint8_t kind, const QByteArray& frame
         nc.PortErrFlags[1] = true;
         return;
     }
-    CallHook(LinkHook().StepProgressBar2);
-    if (st.NewCDebugLog)
-        CallHook(NcHook().NewCorTxLog, BytesToHexDump(nc.NewCRequestFrame));
-    CallHook(LinkHook().LogTxFrame, nc.NewCRequestFrame);
-    PortSend(nc.NewCRequestFrame);
-    if (newRequest)
-        NewCorrReplyTimer().start();
+    if (hold) {
+        // The reply timer sends it once the line has been quiet (NewCorrReplyTimeout).
+        nc.SendHeld = true;
+        nc.HoldLimitMs = holdLimitMs;
+        holdClock().start();
+        NewCorrReplyTimer().start(replyWaitMs(kNcPageReplyBytes));
+        return;
+    }
+    transmit();
+    // The wait runs from this send, repeats included.
+    if (newRequest || NewCorrReplyTimer().isActive())
+        NewCorrReplyTimer().start(replyWaitMs(replyWireBytes(kind)));
+}
+
+bool NcLineDropsHeldArrival()
+{
+    NewCorLineState& nc = NcLine();
+    if (!nc.SendHeld)
+        return false;
+    if (!NewCorrReplyTimer().isActive()) {
+        // The request was given up while it waited: nothing is held any more.
+        nc.SendHeld = false;
+        return false;
+    }
+    nc.WaitRestarts += 1;
+    const qint64 left = nc.HoldLimitMs - holdClock().elapsed();
+    if (left > 0)
+        NewCorrReplyTimer().start(int(std::min<qint64>(left, replyWaitMs(kNcPageReplyBytes))));
+    return true;
+}
+
+void ExtendNewCorrReplyWait(int missing)
+{
+    if (!NewCorrReplyTimer().isActive())
+        return;
+    NcLine().WaitRestarts += 1;
+    NewCorrReplyTimer().start(replyWaitMs(std::max(missing, 0)));
 }
 
 int NewCorrSendLimit()
@@ -175,6 +249,17 @@ bool NewCorrRepeatsExhausted() { return NcLine().QvuTimeouts >= NewCorrSendLimit
 void NewCorrReplyTimeout()
 {
     NewCorLineState& nc = NcLine();
+    // Bytes that have come but were not handed on yet may answer the request
+    // or begin its reply: then it is not repeated now.
+    const int restarts = nc.WaitRestarts;
+    PortTakeArrived();
+    if (!NewCorrReplyTimer().isActive() || nc.WaitRestarts != restarts)
+        return;
+    if (nc.SendHeld) {
+        transmit();
+        NewCorrReplyTimer().start(replyWaitMs(replyWireBytes(nc.NewCReqKind)));
+        return;
+    }
     const int allowed = NewCorrSendLimit();
     nc.QvuTimeouts = std::uint8_t(std::min(nc.QvuTimeouts + 1, 255));
     if (nc.QvuTimeouts < allowed) {
@@ -249,7 +334,9 @@ void ReadProgParamsStep()
         step = 2;
         break;
     case 2:
-        if (nc.PageRefused) {
+        // Without a passport (refused, or page 0 never written) there is no
+        // device to name a page file by.
+        if (nc.PageRefused || nc.PageNoData) {
             step = HeadStep::PortError;
         } else if (nc.NewCReplyOk) {
             CallHook(nh().DecodePassportReply);

@@ -46,6 +46,16 @@ struct NewCorLineState {
     // timer gives up without its own warning.
     bool QuietGiveUp = false;
     std::uint8_t PageFileTries = 0;   // failed openings of the page file in this read
+    int ReplyTimeoutMs = 2000;        // the reply time-out of the settings when the line was opened
+    int RequestSends = 0;             // sends of the request in flight, repeats included
+    int WaitRestarts = 0;             // the reply wait began again on arriving bytes
+    // The request goes out once the replies to the one before have passed;
+    // they may take up to HoldLimitMs.
+    bool SendHeld = false;
+    int HoldLimitMs = 0;
+    // The last reply could be the start of a longer one (four 0xFF bytes
+    // taken as a refusal): the rest may still come.
+    bool ReplyMayGoOn = false;
 };
 
 NewCorLineState& NcLine();
@@ -86,8 +96,19 @@ void SendCorrRequest(bool newRequest, std::uint8_t kind, const QByteArray& frame
 // The two bytes of a page request: page OR 0x8000, high byte first.
 QByteArray PageRequest(std::uint16_t page);
 
+// A page reply (and the no-data page) is 528 bytes on the wire.
+inline constexpr int kNcPageReplyBytes = 528;
+
 // tRSV_ToutC: the reply time-out of the line, periodic while repeats go on.
+// A request's wait is the time its longest reply takes on the wire at the
+// line's speed plus the time-out of the settings.
 QTimer& NewCorrReplyTimer();
+// Bytes of a reply to the request in flight have come and `missing` more may
+// follow: the wait runs from now, as long as they take plus the time-out.
+void ExtendNewCorrReplyWait(int missing);
+// Bytes that came while a request is held back belong to the one before: true
+// when they are to be dropped (the request then waits for the line to be quiet again).
+bool NcLineDropsHeldArrival();
 void NewCorrReplyTimeout();
 // Sends allowed for the request in flight.
 int NewCorrSendLimit();

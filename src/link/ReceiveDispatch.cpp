@@ -5,6 +5,7 @@
 #include "link/ClassicExchange.h"
 #include "link/ClassicFrames.h"
 #include "link/LinkHooks.h"
+#include "link/NewCorLine.h"
 #include "link/SerialPort.h"
 #include "shell/ProgramState.h"
 
@@ -148,6 +149,8 @@ Then toNewCor(const QByteArray& bytes)
     CallHook(hk().LogRxFrame, bytes);
     if (s().NewCDebugLog)
         CallHook(rx().NewCorLog, stampedLine(bytes.size(), 3, bytes));
+    if (NcLineDropsHeldArrival())
+        return Then::Stop;
     s().RxBufNewC += bytes;
     if (s().RxToTmZeroP || s().RxToTmErase || s().RxToTmCtrl) {
         if (AskHook(rx().CheckCoilReply, false))

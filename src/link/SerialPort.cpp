@@ -19,10 +19,9 @@ namespace {
 constexpr int kHoldSlackMs = 10;
 // The first look into a held line, in ms.
 constexpr int kFirstLookMs = 2;
-
-// Time on the wire of `bytes` at `baud` (10 bits a byte), in whole ms.
-qint64 WireMs(qint64 bytes, qint32 baud) { return (bytes * 10 * 1000 + baud - 1) / baud; }
 } // namespace
+
+qint64 WireMs(qint64 bytes, qint32 baud) { return baud > 0 ? (bytes * 10 * 1000 + baud - 1) / baud : 0; }
 
 SerialComponent::SerialComponent(PortKind kind, QObject* parent) : QObject(parent), m_kind(kind)
 {
@@ -158,6 +157,13 @@ bool SerialComponent::takeHeld()
         return false;
     m_holding = false;
     setReadWatch(true);
+    return takeArrived();
+}
+
+bool SerialComponent::takeArrived()
+{
+    if (m_holding)
+        return takeHeld();
     if (!m_port.isOpen())
         return false;
     // Read now rather than at the next pass of the event loop, so that a
@@ -184,6 +190,7 @@ void SerialComponent::onReadyRead()
     const QByteArray bytes = m_port.readAll();
     if (bytes.isEmpty())
         return;
+    m_received += bytes.size();
     if (m_holding) {
         m_holdEnd.stop();
         m_holding = false;
@@ -226,6 +233,9 @@ bool PortSend(const QByteArray& bytes)
 bool PortClose() { return ActivePort().close(); }
 void PortHoldFor(int bytes) { ActivePort().holdFor(bytes); }
 bool PortTakeHeld() { return ActivePort().takeHeld(); }
+bool PortTakeArrived() { return ActivePort().takeArrived(); }
+qint64 PortReceivedBytes() { return ActivePort().receivedBytes(); }
+qint64 PortWireMs(int bytes) { return WireMs(bytes, ActivePort().baudRate()); }
 void PortSetRts(bool level) { ActivePort().setRts(level); }
 void PortSetDtr(bool level) { ActivePort().setDtr(level); }
 bool PortIsOpen() { return ActivePort().isOpen(); }

@@ -46,6 +46,11 @@ public:
     // Ends a hold at once and hands on what the line gathered meanwhile;
     // true when there was something.
     bool takeHeld();
+    // Hands on at once whatever has arrived and not been handed on yet
+    // (held or not); true when there was something.
+    bool takeArrived();
+    // Bytes handed on since the component was made.
+    qint64 receivedBytes() const { return m_received; }
     // A port of its own owner (the transfer unit's) hands what it receives
     // to that owner instead of the receive dispatcher.
     void setReceiver(std::function<void(const QByteArray&)> receiver) { m_receiver = std::move(receiver); }
@@ -65,6 +70,7 @@ private:
     qint64 m_holdUntilMs = 0;
     int m_holdNeed = 0;
     bool m_holding = false;
+    qint64 m_received = 0;
     std::function<void(const QByteArray&)> m_receiver;
 };
 
@@ -85,6 +91,13 @@ void PortSetName(const QString& comName);
 void PortSetSpeed(const QString& speedText);
 void PortHoldFor(int bytes);
 bool PortTakeHeld();
+bool PortTakeArrived();
+qint64 PortReceivedBytes();
+// Time on the wire of `bytes` at the active port's speed, in whole ms.
+qint64 PortWireMs(int bytes);
+
+// Time on the wire of `bytes` at `baud` (10 bits a byte), in whole ms.
+qint64 WireMs(qint64 bytes, qint32 baud);
 
 // The rate a speed text selects on a component kind; 9600 for an unknown text.
 qint32 SpeedFromText(PortKind kind, const QString& speedText);

@@ -322,7 +322,9 @@ void ReadCorrImageStep()
         step = corrRequest() ? 2 : int(CorrStep::PortError);
         break;
     case 2:
-        if (s.PageRefused) {
+        // A device that refuses page 0 or never wrote it has no passport to
+        // name its file by.
+        if (s.PageRefused || s.PageNoData) {
             step = CorrStep::ExchangeError;
         } else if (s.NewCReplyOk) {
             decodeLoggedPassport();

@@ -47,6 +47,11 @@ constexpr int kHeadLastPage = 4;
 constexpr int kDailyRefusals = 3;
 
 const QString kExchangeError = QStringLiteral("Ошибка обмена!!!");
+const std::array<const char*, 3> kNothingRead = {
+    "Архіви не прочитано: прилад не віддав жодної сторінки архіву",
+    "Архивы не прочитаны: прибор не отдал ни одной страницы архива",
+    "No archive was read: the device gave no archive page",
+};
 const QString kReading = QStringLiteral("чтение");
 
 // By selection kind 0..12; 7 and 8 have no caption.
@@ -88,7 +93,11 @@ void request(std::uint16_t page)
     SendCorrRequest(true, NcReq::Page, BuildPageRequest(page));
 }
 
-void requestStart(int k) { request(startOf(k).absPage); }
+void requestStart(int k)
+{
+    sr().KindPagesAsked += 1;
+    request(startOf(k).absPage);
+}
 void requestNext(int k)
 {
     AdvanceStartPage(k);
@@ -133,6 +142,9 @@ void allDone()
     CloseReadFiles();
     sr().KindInWork = false;
     end(SelResult::Done);
+    // Refusals and empty pages only: the read is over, but nothing came.
+    if (sr().KindPagesAsked > 0 && sr().KindPagesGot == 0)
+        ReportError(Tx(kNothingRead, 0));
 }
 
 void finishAndNext(int& step, std::uint8_t state)
@@ -154,6 +166,8 @@ Reply reply()
 // A page of the kind: into the file, its records scanned.
 void takePage(int& step, int k, int next)
 {
+    if (!nc().PageNoData)
+        sr().KindPagesGot += 1;
     StoreSelectivePage(k);
     ScanPageRecords(AreaOfKind(k), nc().RxDataNewC);
     step = next;
@@ -222,7 +236,8 @@ void headSteps(int& step)
         step = AnyPortError() ? int(SelStep::ExchangeError) : int(SelStep::PassportWait);
         break;
     case SelStep::PassportWait:
-        if (n.NewCReplyOk && refused()) {
+        // No passport (refused, or a page never written): no file to name.
+        if (n.NewCReplyOk && (refused() || n.PageNoData)) {
             step = SelStep::ExchangeError;
         } else if (n.NewCReplyOk) {
             if (viaModemDirect())
@@ -463,6 +478,7 @@ void pageSteps(int& step)
     case SelStep::StreamWait:
         if (NcStream().StreamDone) {
             NcStream().StreamDone = false;
+            sr().KindPagesGot += 1;
             step = SelStep::KindNext;
         } else if (NcStream().StreamFailed && !ContrStreamDataTimer().isActive()) {
             // Nothing of the run came: the position stays before it.

@@ -35,6 +35,8 @@ struct NcSelectiveState {
     std::uint32_t SelPagesTotal = 0;
     bool KindInWork = false;   // the head read is over and a kind is being read
     int NcStepSaved = 0;       // where the read goes on after the module pause
+    // Archive pages asked for and pages (or streams) that brought data.
+    int KindPagesAsked = 0, KindPagesGot = 0;
 };
 NcSelectiveState& SelRead();
 

@@ -24,12 +24,18 @@ const QByteArray kFourFF(4, '\xFF');
 
 NewCorLineState& nc() { return NcLine(); }
 
-// What finishes a recognised reply differs by the path it came on.
+// What finishes a recognised reply differs by the path it came on, and so
+// does how long four 0xFF bytes wait for more.
 using Finish = void (*)();
 Finish& gapFinish()
 {
     static Finish f = nullptr;
     return f;
+}
+int& gapMs()
+{
+    static int ms = 0;
+    return ms;
 }
 
 QTimer& gapTimer()
@@ -60,13 +66,28 @@ void finishQvuReply()
     St().RxBufNewC.clear();
 }
 
-bool checkAndFinish(Finish finish)
+bool checkAndFinish(Finish finish, int gap)
 {
     gapFinish() = finish;
+    gapMs() = gap;
     if (!CheckPageReply())
         return false;
     finish();
     return true;
+}
+
+// The corrector line: a packetising line (a modem, a GPRS link) may pause
+// inside a reply as long as the reply time-out, so the wait for the rest of
+// a page runs from its latest bytes, and four 0xFF bytes are a refusal only
+// when nothing followed them for as long.
+bool checkLinePage()
+{
+    if (checkAndFinish(finishLineReply, NcLine().ReplyTimeoutMs))
+        return true;
+    const qsizetype have = St().RxBufNewC.size();
+    if (have > 0 && have < kPageBytes)
+        ExtendNewCorrReplyWait(int(kPageBytes - have));
+    return false;
 }
 
 QString qvuPortName() { return LinkCfg().pQvuV_nRS; }
@@ -81,6 +102,7 @@ int& PageReplyGapMs()
 bool CheckPageReplyThen(void (*finish)())
 {
     gapFinish() = finish;
+    gapMs() = PageReplyGapMs();
     return CheckPageReply();
 }
 
@@ -100,10 +122,12 @@ bool CheckPageReply(bool afterGap)
     const QByteArray& b = St().RxBufNewC;
     if (b.size() == 4 && b.right(2) == AppendCrc16Inverted(b.left(2)).right(2)) {
         if (b == kFourFF && !afterGap) {
-            gapTimer().start(PageReplyGapMs());
+            gapTimer().start(gapMs() > 0 ? gapMs() : PageReplyGapMs());
             return false;
         }
         nc().PageRefused = true;
+        // Four 0xFF bytes may yet be the head of a no-data page whose rest is late.
+        nc().ReplyMayGoOn = b == kFourFF;
         return true;
     }
     if (b.size() < kPageBytes)
@@ -125,7 +149,7 @@ bool CheckNcReply()
     CallHook(LinkHook().StepProgressBar1);
     switch (nc().NewCReqKind) {
     case NcReq::Page:
-        return checkAndFinish(finishLineReply);
+        return checkLinePage();
     case NcReq::Modbus:
         return CheckParamReply();
     case NcReq::Framed:
@@ -229,5 +253,5 @@ void XComm_NewQVUData(const QByteArray& bytes)
 {
     AddDebugDump(1, bytes);
     St().RxBufNewC += bytes;
-    checkAndFinish(finishQvuReply);
+    checkAndFinish(finishQvuReply, PageReplyGapMs());
 }

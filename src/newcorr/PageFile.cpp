@@ -183,6 +183,9 @@ bool OpenPageFile(const QString& path)
 
 bool OpenOrCreatePageFile()
 {
+    // No passport, no device: a file named by no serial would be "000000".
+    if (St().Passport[PassportSlot::Serial].isEmpty())
+        return false;
     const QString path = DevicePageFilePath();
     QFile& f = pageFile();
     const bool thisOpen = nc().PrbFileOpen && f.isOpen() && QFileInfo(f.fileName()) == QFileInfo(path);

@@ -29,6 +29,8 @@ namespace {
 namespace Fn {
 enum : std::uint8_t { Read = 3, ReadInput = 4, WriteCoils = 15, Write = 16, Stream = 65 };
 }
+// Address, function, register, quantity, CRC.
+constexpr int kWriteAckBytes = 8;
 
 ProgramState& st() { return St(); }
 ParamExchangeState& x() { return ParamExch(); }
@@ -126,15 +128,13 @@ void showReadReply()
     ShowReadParam(st().ParIndex, v);
 }
 
-void finishExceptionOrForeign(bool exception, std::uint8_t code)
+void finishException(std::uint8_t code)
 {
-    if (exception) {
-        st().UserStop = true;
-        SetParamEditability(0);
-        x().MbExcCode = code;
-        x().ModbusErrCode = ModbusErrorPosition(code);
-        CorrTimer().tErrRS_MB.start();
-    }
+    st().UserStop = true;
+    SetParamEditability(0);
+    x().MbExcCode = code;
+    x().ModbusErrCode = ModbusErrorPosition(code);
+    CorrTimer().tErrRS_MB.start();
     NewCorrReplyTimer().stop();
     st().RxBufNewC.clear();
     NcLine().SpPWriteDone = true;
@@ -275,7 +275,13 @@ bool CheckParamReply()
         return false;
     const bool crcOk = crcClosesReply(r);
     if (func != nc.MbFunc && crcOk) {
-        finishExceptionOrForeign(func & 0x80, std::uint8_t(r.at(2)));
+        if (func & 0x80) {
+            finishException(std::uint8_t(r.at(2)));
+        } else {
+            // A whole frame of another request is no reply to this one: it
+            // goes, and the time-out repeats the request.
+            r.clear();
+        }
         return false;
     }
     // A reply whose CRC does not close it may still be growing.
@@ -300,6 +306,14 @@ bool CheckParamReply()
         return true;
     }
     case Fn::Write:
+        // Only the acknowledgement of this write counts (its register and
+        // quantity echoed): a stale one must not open an access level.
+        if (len < kWriteAckBytes)
+            return false;
+        if (r.mid(2, 4) != nc.NewCRequestFrame.mid(2, 4)) {
+            r.clear();
+            return false;
+        }
         writeAcknowledged();
         return true;
     case Fn::ReadInput:

@@ -102,9 +102,12 @@ QString DevicePageFilePath() { return PageFileName(DeviceFilePrefix() + Passport
 void DecodePassport(const QByteArray& page, bool log)
 {
     st().IsNewCor = true;
+    // Nothing of the device before may survive a page that names no device.
+    auto& p = st().Passport;
+    for (QString& slot : p)
+        slot.clear();
     if (page.size() < kPassportEnd)
         return;
-    auto& p = st().Passport;
     p[PassportSlot::Serial] = QString::number(BytesToUInt32(page, kSerial));
     dumpField(log, page, kSerial, 4);
     p[PassportSlot::Produced] = DevSecondsToDateSlashTime(BytesToUInt32(page, kProduced));
@@ -120,9 +123,11 @@ void DecodePassport(const QByteArray& page, bool log)
 
 void DecodePassportWords(const QByteArray& page, bool log)
 {
+    auto& p = st().Passport;
+    for (int slot : {PassportSlot::Software, PassportSlot::Cfg0, PassportSlot::Cfg1, PassportSlot::Cfg2})
+        p[std::size_t(slot)].clear();
     if (page.size() < kSerial)
         return;
-    auto& p = st().Passport;
     dumpField(log, page, kWord0, 4);
     dumpField(log, page, kWord1, 2);
     dumpField(log, page, kWord2, 2);

@@ -20,7 +20,6 @@
 #include "newcorr/ReadPositions.h"
 #include "platform/ModalRunner.h"
 #include "shell/Language.h"
-#include "shell/ModelFlags.h"
 #include "shell/ProgramState.h"
 #include "shell/ShellHooks.h"
 
@@ -392,7 +391,7 @@ void TfWrRdEEp::formClose()
         // A page file shown from the corrector window whose grids disagreed
         // with their record counts: its positions cannot be trusted.
         if (q.PrbFromEEp && q.EEpFromRead)
-            QFile::remove(LastQuizFileName(DeviceFilePrefix() + CorrWin().text(QStringLiteral("StaticText1")).left(6)));
+            QFile::remove(LastQuizPathForSerial(CorrWin().text(QStringLiteral("StaticText1"))));
         q.PrbFromEEp = false;
         q.EEpFromRead = false;
         St().TmReplyOk = true;

@@ -211,3 +211,22 @@ TEST_F(ReadWindow, ClosingDeletesTheLastPollFileOnlyAfterADisagreement)
     }
     CorrWin().setText(QStringLiteral("StaticText1"), QString());
 }
+
+// A serial of seven digits names its own file; the file of the device whose
+// serial is its first six digits stays.
+TEST_F(ReadWindow, ClosingDeletesOnlyTheLastPollFileOfTheShownSerial)
+{
+    St().Edition = 4;
+    CorrWin().setText(QStringLiteral("StaticText1"), QStringLiteral("1234567"));
+    folder.write("LastQuiz/lq_Nj1234567.prb", QByteArray(7392, '\0'));
+    folder.write("LastQuiz/lq_Nj123456.prb", QByteArray(7392, '\0'));
+    Quiz().PrbFromEEp = true;
+    Quiz().EEpFromRead = true;
+    {
+        TfWrRdEEp w;
+        w.reject();
+    }
+    EXPECT_FALSE(folder.exists("LastQuiz/lq_Nj1234567.prb"));
+    EXPECT_TRUE(folder.exists("LastQuiz/lq_Nj123456.prb"));
+    CorrWin().setText(QStringLiteral("StaticText1"), QString());
+}

@@ -124,17 +124,23 @@ TEST_F(FzlTables, AWriteIsRefusedWholeBeforeAnythingGoesOnTheLine)
         bool setting;
         const char* kqRow2;
         const char* message;
+        const char* number = "004321";   // the corrector number the window shows
     };
     const Case cases[] = {
         {"a cell that is no number", true, "1,02x",
          "Запись коэффициентов отменена: не число в таблице 1, строка 2, Kq: \"1,02x\""},
         {"no permission setting", false, "1.02",
          "Запись коэффициентов невозможна: нет настройки разрешения калибровки Work/FzlPermit.000"},
+        // Sent as it is, such a number would write the coefficients to corrector 0.
+        {"a corrector number that is no number", true, "1.02",
+         "Запись коэффициентов отменена: номер корректора не число: \"43a1\"", "43a1"},
+        {"no corrector number", true, "1.02", "Запись коэффициентов отменена: номер корректора не число: \"\"", ""},
     };
     openTables();
     for (const Case& c : cases) {
         msgs.boxes.clear();
         requests.clear();
+        CorrWin().setText(QStringLiteral("StaticText1"), QString::fromUtf8(c.number));
         if (c.setting)
             permitSetting();
         else

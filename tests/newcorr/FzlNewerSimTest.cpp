@@ -11,6 +11,7 @@
 #include "classic/FzlTexts.h"
 #include "classic/WrRdSpP.h"
 #include "classic/WrRdSpPForm.h"
+#include "link/LinkTexts.h"
 #include "link/NewCorLine.h"
 #include "platform/ModalRunner.h"
 #include "shell/ProgramState.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -147,6 +149,56 @@ TEST_F(FzlNewerSim, ThePermittedWindowReadsTheTwentyEightByCodeAndWritesThemBack
     EXPECT_FLOAT_EQ(DeviceFloat(device.device(), kLastCode - 1), 275.5f);
     EXPECT_FLOAT_EQ(DeviceFloat(device.device(), kFirstCode), 10.0f);
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+}
+
+// Without the verifier's level the device refuses the first coefficient:
+// the write ends there with the device's reason, and the window goes on as
+// after any write.
+TEST_F(FzlNewerSim, AWriteTheDeviceRefusesEndsWithItsReason)
+{
+    open();
+    ASSERT_TRUE(WaitUntil([this] { return fzl->Label_Inf1->text() == "ЧТЕНИЕ НОРМА"; }, 20000))
+        << fzl->Label_Inf1->text().toStdString() << msgs.texts().join(u'|').toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return fzl->fzl.Tm_kVers.isActive(); }, 5000));
+    ASSERT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+
+    setCell(1, 1, FzlColKq, QStringLiteral("0.985"));
+    fzl->N_Write->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !fzl->fzl.tWrCal.isActive(); }, 10000)) << "the write waits for ever";
+    ASSERT_TRUE(WaitUntil([this] { return !msgs.boxes.empty(); }, 3000));
+    EXPECT_EQ(writes, std::vector<int>{int(RegisterOf(kFirstCode))}) << "nothing after the refusal";
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.texts().front().startsWith("Err: $15-")) << msgs.texts().front().toStdString();
+    EXPECT_TRUE(fzl->fzl.WriteFinished);
+    EXPECT_NE(fzl->Label_Inf1->text(), "ЗАПИСЬ НОРМА");
+    EXPECT_TRUE(fzl->fzl.Tm_kVers.isActive()) << "the permission watch goes on";
+    EXPECT_TRUE(fzl->isVisible());
+    EXPECT_FLOAT_EQ(DeviceFloat(device.device(), kFirstCode + 1), 1.002f);
+}
+
+// A frame of another function with a good CRC (not an exception) answers no
+// coefficient read: the read is repeated and goes on.  A device that answers
+// every send so leaves the line to give up, and the read ends.
+TEST_F(FzlNewerSim, AFrameOfAnotherFunctionAnswersNoRead)
+{
+    const int first = RegisterOf(kFirstCode);
+    device.addFault({.fault = sim::Fault::ForeignFunction, .times = 1, .when = sim::NewCorrSim::ForRegister(first)});
+    open();
+    ASSERT_TRUE(WaitUntil([this] { return fzl->Label_Inf1->text() == "ЧТЕНИЕ НОРМА"; }, 20000))
+        << fzl->Label_Inf1->text().toStdString() << msgs.texts().join(u'|').toStdString();
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), first), 2) << "the read of the first coefficient repeated";
+    EXPECT_EQ(cell(1, 1, FzlColQw), "10");
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+
+    device.addFault({.fault = sim::Fault::ForeignFunction, .when = sim::NewCorrSim::ForRegister(first)});
+    reads.clear();
+    fzl->Label_Inf1->clear();
+    fzl->N_Read->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !fzl->fzl.tRdCal.isActive(); }, 20000)) << "the read waits for ever";
+    EXPECT_EQ(reads, std::vector<int>(3, first)) << "three sends, then nothing more";
+    EXPECT_EQ(msgs.texts(), QStringList{LinkText(LinkMsg::NoAnswer)});
+    EXPECT_TRUE(fzl->Label_Inf1->text().isEmpty());
+    EXPECT_TRUE(fzl->isVisible());
 }
 
 TEST_F(FzlNewerSim, TheDevicesRefusalOfThePermissionPageSetsThePageRefusedFlag)

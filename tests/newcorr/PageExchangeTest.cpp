@@ -48,9 +48,11 @@ protected:
         NcTest::SetUp();
         St().IsNewCor = true;
         NcLine().NewCReqKind = NcReq::Page;
-        // Wide enough that the pauses between pieces never reach it.
+        // Wide enough that the pauses between pieces never reach it: on the
+        // corrector line four 0xFF bytes wait the line's reply time-out.
         savedGap = PageReplyGapMs();
         PageReplyGapMs() = 100;
+        NcLine().ReplyTimeoutMs = 100;
     }
     void TearDown() override
     {

@@ -36,6 +36,9 @@ QByteArray readReply(std::uint32_t serial, const QByteArray& value, std::uint8_t
 
 constexpr std::uint32_t kSerial = 123456;
 
+// The acknowledgement of the write in flight: its first six bytes echoed.
+QByteArray ackOfRequest() { return Sealed(NcLine().NewCRequestFrame.left(6)); }
+
 class ParamReplies : public NcTest {
 protected:
     void SetUp() override
@@ -167,7 +170,10 @@ TEST_F(ParamReplies, WriteAcknowledgementOpensThePasswordLevel)
         ParamExchHook().closeExchangeWindow = [&] { ++closed; };
         ParCmd().ParCode = c.code;
         ASSERT_TRUE(SendParamWrite(c.code, QStringLiteral("1234")));
-        feed(Sealed(Hex("01 10 07 00 00 04")));
+        // An acknowledgement of another register (a write before) is no answer to this one.
+        feed(Sealed(Hex("01 10 0B 00 00 04")));
+        EXPECT_EQ(Cls().AccessLevel, 0) << c.code;
+        feed(ackOfRequest());
         EXPECT_EQ(Cls().AccessLevel, c.level) << c.code;
         EXPECT_EQ(closed, c.level ? 1 : 0) << c.code;
     }
@@ -176,7 +182,7 @@ TEST_F(ParamReplies, WriteAcknowledgementOpensThePasswordLevel)
     int closed = 0;
     ParamExchHook().closeExchangeWindow = [&] { ++closed; };
     SendParamWrite(48, QStringLiteral("1"));
-    feed(Sealed(Hex("01 10 07 00 00 04")));
+    feed(ackOfRequest());
     St().DgfWinOpen = false;
     EXPECT_EQ(Cls().AccessLevel, 1);
     EXPECT_EQ(closed, 0);
@@ -194,7 +200,7 @@ TEST_F(ParamReplies, ClockWriteIsReadBackOnlyInEditionZero)
         CorrTimer().tRdSpecParam.stop();
         ParCmd().ParCode = c.code;
         ASSERT_TRUE(SendParamWrite(c.code, QStringLiteral("1")));
-        feed(Sealed(Hex("01 10 03 40 00 04")));
+        feed(ackOfRequest());
         EXPECT_EQ(CorrTimer().tRdSpecParam.isActive(), c.readBack) << c.edition << " " << c.code;
     }
     // The read-back reads the same parameter again.

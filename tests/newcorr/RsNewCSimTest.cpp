@@ -9,6 +9,7 @@
 #include "classic/CorrectHooks.h"
 #include "classic/WrRdSpP.h"
 #include "classic/WrRdSpPForm.h"
+#include "link/LinkTexts.h"
 #include "link/NewCorLine.h"
 #include "newcorr/ImageRead.h"
 #include "newcorr/LastQuiz.h"
@@ -101,6 +102,46 @@ TEST_F(RsNewCSim, OnlyAPasswordTheDeviceAcceptsOpensItsLevelAndClosesTheWindow)
     EXPECT_EQ(ParamExch().PassLevelFlags, (std::array<bool, 5>{false, true, false, false, false}));
     EXPECT_TRUE(WaitUntil([&] { return !w.isVisible(); }, 3000));
     EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'\n').toStdString();
+}
+
+// An acknowledgement that names another register than the password's (a
+// frame of another write) is no answer to it: no level opens, and the
+// password, sent only once, is not answered.
+TEST_F(RsNewCSim, OnlyThePasswordsOwnAcknowledgementOpensItsLevel)
+{
+    CorrWin().clear();
+    sim::NewCorrImageOptions options;
+    options.serial = 4321;
+    options.config0 = 0x00A1;
+    sim::NewCorrSim device(sim::BuildNewCorrImage(options));
+    device.device().setPasswords(2468);
+    constexpr quint16 kOperatorBRegister = 1808;
+    // Register byte 3 of the acknowledgement changed, its CRC good.
+    device.addFault(
+        {.fault = sim::Fault::FlipByte, .value = 3, .times = 1, .when = sim::NewCorrSim::ForRegister(kOperatorBRegister)});
+    startDevice(device);
+    InstallParamCmdDialog();
+    Cls().MbAddrDefault = 1;
+
+    TfRS_NewC w;
+    w.tInit->stop();
+    w.tInitTimer();
+    w.show();
+    w.TB_rdPPar->click();
+    ASSERT_EQ(CorrWin().text("StaticText1"), "004321");
+    if (Cls().ParRowTexts[99].isEmpty())
+        Cls().ParRowTexts[99] = "4321";
+    msgs.boxes.clear();
+
+    w.leSetPass_B->setText(QStringLiteral("2468"));
+    QTest::keyClick(w.leSetPass_B, Qt::Key_Return);
+    EXPECT_EQ(device.device().accessLevel(), 1) << "the device took the password";
+    EXPECT_EQ(Cls().AccessLevel, 0);
+    QTest::qWait(200);
+    EXPECT_TRUE(w.isVisible());
+    // At most the line's own word that the password went unanswered.
+    for (const QString& text : msgs.texts())
+        EXPECT_EQ(text, LinkText(LinkMsg::NoAnswer));
 }
 
 } // namespace
