@@ -7,6 +7,8 @@
 #   libqt6opengl6-dev  Qt Charts' CMake files need Qt6OpenGL; qt6-base-dev only recommends it
 #   libqt6sql6-sqlite  the SQLite driver of Qt Sql, a plugin
 #   fonts-dejavu-core  a font for the windows and the PDF reports under the offscreen platform
+#   fonts-liberation2  Liberation Mono, the face with the metrics of "Courier New", the reports' font
+#   fonts-noto-mono, fonts-urw-base35  the font sets the printing tests run under besides DejaVu
 #   poppler-utils      pdftotext, with which the tests read the printed reports
 #   qt6-multimedia-dev the looping alarm sound (without it the build rings the terminal bell)
 #   tzdata             the named time zones the graph tests switch to
@@ -17,7 +19,7 @@ SORN_PACKAGES=(
   qt6-translations-l10n qt6-multimedia-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg62-turbo-dev libxlsxwriter-dev libmodbus-dev libsodium-dev
-  fonts-dejavu-core poppler-utils tzdata xvfb openbox
+  fonts-dejavu-core fonts-liberation2 fonts-noto-mono fonts-urw-base35 poppler-utils tzdata xvfb openbox
 )
 
 sorn_missing_packages() {

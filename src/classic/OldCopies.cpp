@@ -39,6 +39,8 @@ bool ConfirmOverwrite(const QString& path)
 
 QString PageFileName(const QString& id)
 {
+    if (!IsValidCorrectorId(id))
+        return {};
     return ProgramPath(QLatin1String(PageFileFolderRel)) + QStringLiteral("pb_") + id + QStringLiteral(".prb");
 }
 

@@ -14,7 +14,8 @@ inline constexpr char OldCopyFolderRel[] = "FileOld/";
 inline constexpr char PageFileFolderRel[] = "EEx_NewC/";
 
 // The page file of a device identifier: EEx_NewC/pb_<id>.prb under the
-// program folder (name building only).
+// program folder (name building only); empty for a text that is no
+// corrector identifier.
 QString PageFileName(const QString& id);
 
 // True when the window shows a corrector number (blanks removed, not empty,

@@ -4,6 +4,7 @@
 #include "common/NumConv.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
+#include "shell/ModelFlags.h"
 #include "shell/TextTables.h"
 #include "shell/ProgramState.h"
 
@@ -554,5 +555,8 @@ QString NowStampText()
 QString CorrectorFileStem()
 {
     const QString number = Hook().correctorNumber ? Hook().correctorNumber() : QString();
-    return (number.size() > 5 ? number.left(6) : QStringLiteral("000000")) + u'_' + TodayYYMMDD();
+    // The number comes from the device or a loaded file: anything but six
+    // letters or digits would put the proposed name elsewhere.
+    const QString six = number.left(6);
+    return (IsValidCorrectorId(six) ? six : QStringLiteral("000000")) + u'_' + TodayYYMMDD();
 }

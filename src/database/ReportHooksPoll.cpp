@@ -11,6 +11,7 @@
 #include "database/PollBook.h"
 #include "shell/Language.h"
 #include "shell/Messages.h"
+#include "shell/ModelFlags.h"
 #include "shell/ProgramState.h"
 #include "shell/StateTables.h"
 
@@ -58,6 +59,13 @@ std::unique_ptr<QFile>& CsvTextFile()
     return file;
 }
 
+// A row of the open poll CSV file did not reach it: the file is cut.
+bool& CsvWriteFailed()
+{
+    static bool failed = false;
+    return failed;
+}
+
 // Mask position (1-based) and the classic read task of each archive asked for.
 struct MaskTask {
     int position;
@@ -77,6 +85,11 @@ const char* const kCsvNotCreatedRows[] = {
     "Не вдалося створити файл CSV: ", "Не удалось создать файл CSV: ", "Cannot create the CSV file: ",
 };
 constexpr TextTable kCsvNotCreated{kCsvNotCreatedRows};
+
+const char* const kCsvWriteFailedRows[] = {
+    "Помилка запису файлу CSV: ", "Ошибка записи файла CSV: ", "CSV file write error: ",
+};
+constexpr TextTable kCsvWriteFailed{kCsvWriteFailedRows};
 
 bool CsvWanted(QChar letter)
 {
@@ -154,18 +167,23 @@ void OpenPollCsv(QChar letter, const QString& id)
     const QString folder = St().ExeDir + QStringLiteral("Ques_CSV/");
     QDir().mkpath(folder);
     auto file = std::make_unique<QFile>(folder + letter + TodayYYMMDD() + NowTime().toString(QStringLiteral("HHmm"))
-                                        + u'_' + id + QStringLiteral(".csv"));
+                                        + u'_' + KeepFileNameChars(id) + QStringLiteral(".csv"));
     // A second poll in the same minute adds its rows to the first one's file.
-    if (file->open(QIODevice::WriteOnly | QIODevice::Append))
+    if (file->open(QIODevice::WriteOnly | QIODevice::Append)) {
         CsvTextFile() = std::move(file);
-    else
+        CsvWriteFailed() = false;
+    } else {
         ReportError(Tx(kCsvNotCreated, 0) + QDir::toNativeSeparators(file->fileName()));
+    }
 }
 
 void WritePollCsvLine(const QString& line)
 {
-    if (CsvOn())
-        CsvTextFile()->write(ToCp1251(line) + "\r\n");
+    if (!CsvOn())
+        return;
+    const QByteArray bytes = ToCp1251(line) + "\r\n";
+    if (CsvTextFile()->write(bytes) != bytes.size())
+        CsvWriteFailed() = true;
 }
 
 void WritePollCsvRow(int kind, int row)
@@ -176,7 +194,14 @@ void WritePollCsvRow(int kind, int row)
     WritePollCsvLine(grid ? GridRowCsvLine(CorrectGrids().grid(*grid), row) : QString());
 }
 
-void ClosePollCsv() { CsvTextFile().reset(); }
+void ClosePollCsv()
+{
+    std::unique_ptr<QFile> file = std::move(CsvTextFile());
+    if (!file)
+        return;
+    if (!file->flush() || CsvWriteFailed())
+        ReportError(Tx(kCsvWriteFailed, 0) + QDir::toNativeSeparators(file->fileName()));
+}
 
 QString GridRowCsvLine(const ArchiveGrid& grid, int row)
 {

@@ -2,7 +2,6 @@
 
 #include "shell/ProgramState.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -57,10 +56,4 @@ QString KindTablePath(int kind, const QString& id)
 {
     const QString name = KindTableFileName(kind, id);
     return name.isEmpty() ? QString() : St().ExeDir + QString::fromLatin1(KindInfo(kind)->folder) + name;
-}
-
-bool IsValidCorrectorId(const QString& id)
-{
-    static const QRegularExpression re(QStringLiteral("^N?[A-Za-z]?[A-Za-z0-9]{6}$"));
-    return re.match(id).hasMatch();
 }

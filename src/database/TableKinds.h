@@ -2,6 +2,8 @@
 // The 23 table kinds of the archive database: mask bit, folder, file
 // prefix, structure file and field count.  Kind k has the bit 1 << (k - 1).
 
+#include "shell/ModelFlags.h"   // IsValidCorrectorId
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -47,7 +49,3 @@ inline constexpr char CorrectorListRel[] = "Current/SynCor.000";
 QString KindTablePath(int kind, const QString& id);
 QString KindTableFileName(int kind, const QString& id);
 
-// The corrector identifier: the kind prefix of the device ("N" and a model
-// letter, each optional) and six letters or digits.  Nothing else may reach a
-// file name or a selection.
-bool IsValidCorrectorId(const QString& id);

@@ -198,6 +198,8 @@ int kindOfRow(int row)
 
 QString LastQuizFileName(const QString& identifier)
 {
+    if (!IsValidCorrectorId(identifier))
+        return {};
     return ProgramPath(QLatin1String(LastQuizFolderRel)) + QLatin1String(kLqPrefix) + identifier +
            QStringLiteral(".prb");
 }

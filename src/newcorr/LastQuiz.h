@@ -25,6 +25,8 @@ enum : int {
 };
 }
 
+// The last-poll file of a device identifier; empty for a text that is no
+// corrector identifier (a serial read from the device may hold anything).
 QString LastQuizFileName(const QString& identifier);
 // The last-poll file of the current device-kind prefix and a serial.
 QString LastQuizPathForSerial(const QString& serial);

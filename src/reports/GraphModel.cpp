@@ -421,11 +421,14 @@ QColor GroupGraphColour(int param)
 void LoadGraphColours()
 {
     GraphSettings& g = Graphs();
-    for (int i = 1; i <= GraphParamSlots; ++i)
-        g.colourIndex[std::size_t(i)] = DefaultColourIndex(i);
-    if (const auto lines = ReadTextLines(path(GraphColoursRel)))
+    // A file of fewer lines changes only the parameters it names.
+    if (const auto lines = ReadTextLines(path(GraphColoursRel))) {
         for (int i = 1; i <= GraphParamSlots && i <= lines->size(); ++i)
             g.colourIndex[std::size_t(i)] = lineInt(lines->at(i - 1));
+    } else {
+        for (int i = 1; i <= GraphParamSlots; ++i)
+            g.colourIndex[std::size_t(i)] = DefaultColourIndex(i);
+    }
     for (int i = 1; i <= GraphParamSlots; ++i)
         g.colours[std::size_t(i)] = SlotColour(i, g.colourIndex[std::size_t(i)]);
     for (int k = 1; k <= GroupGraphParams; ++k)

@@ -23,6 +23,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -557,8 +558,10 @@ void TfSaveG::keyPressEvent(QKeyEvent* e)
 
 void SaveGraphJpeg(QWidget* parent, int quality)
 {
-    const QString chosen = AskSaveFileName(parent, ProgramPath(QString::fromLatin1(GraphFolderRel)),
-                                           QStringLiteral("Файл в формате (*.jpg)"));
+    // A start folder that does not exist would leave the dialog in the current one.
+    const QString folder = ProgramPath(QString::fromLatin1(GraphFolderRel));
+    QDir().mkpath(folder);
+    const QString chosen = AskSaveFileName(parent, folder, QStringLiteral("Файл в формате (*.jpg)"));
     if (chosen.isEmpty())
         return;
     const QString file = JpegFileName(chosen);

@@ -9,6 +9,7 @@
 #include "reports/ReportLaunch.h"
 #include "reports/ReportTexts.h"
 #include "shell/Messages.h"
+#include "shell/ModelFlags.h"
 #include "shell/ProgramState.h"
 
 #include <QCheckBox>
@@ -28,6 +29,7 @@ namespace {
 struct StatCsvState {
     std::unique_ptr<QFile> file;
     bool totals = true;
+    bool writeFailed = false;   // a line did not reach the file: it is cut
 };
 
 StatCsvState& state()
@@ -67,6 +69,7 @@ void CreateStatCsv(const QString& path)
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     state().file = std::move(file);
+    state().writeFailed = false;
     RepChoices().reportCsv = true;
 }
 
@@ -80,16 +83,23 @@ bool CloseStatCsv()
 
 QString StatCsvPath() { return state().file ? state().file->fileName() : QString(); }
 
-void CopyLineToStatCsv(const QString& reportLine)
-{
-    if (StatCsvOpen())
-        state().file->write(ToCp1251(ReportLineToCsv(reportLine)) + "\r\n");
-}
-
 void WriteStatCsvText(const QString& text)
 {
-    if (StatCsvOpen())
-        state().file->write(ToCp1251(text) + "\r\n");
+    if (!StatCsvOpen())
+        return;
+    const QByteArray bytes = ToCp1251(text) + "\r\n";
+    if (state().file->write(bytes) != bytes.size())
+        state().writeFailed = true;
+}
+
+void CopyLineToStatCsv(const QString& reportLine) { WriteStatCsvText(ReportLineToCsv(reportLine)); }
+
+bool StatCsvWhole()
+{
+    StatCsvState& s = state();
+    if (s.file && !s.file->flush())
+        s.writeFailed = true;
+    return !s.writeFailed;
 }
 
 QString StatCsvKindLetter()
@@ -108,7 +118,7 @@ QString StatCsvProposedName()
     const QString day = TodayYYMMDD();
     if (RepChoices().object == RepObject::Group)
         return QStringLiteral("g_") + StatCsvKindLetter() + day;
-    return RepChoices().corIdent + u'_' + StatCsvKindLetter() + day;
+    return KeepFileNameChars(RepChoices().corIdent) + u'_' + StatCsvKindLetter() + day;
 }
 
 bool OpenStatCsv(QWidget* parent, bool totals)
@@ -177,10 +187,16 @@ TfCSV::TfCSV(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindow
     });
     connect(Timer_Stop, &QTimer::timeout, this, [this] {
         const QString path = StatCsvPath();
-        if (CloseStatCsv())
-            MsgBox(QStringLiteral("Файл \"") + QDir::toNativeSeparators(path) + u'"'
-                       + Ui({" ЗАПИСАНИЙ", " ЗАПИСАН", " RECORDED"}),
-                   QString(), MsgIcon::Information);
+        const bool whole = StatCsvWhole();
+        if (CloseStatCsv()) {
+            if (whole)
+                MsgBox(QStringLiteral("Файл \"") + QDir::toNativeSeparators(path) + u'"'
+                           + Ui({" ЗАПИСАНИЙ", " ЗАПИСАН", " RECORDED"}),
+                       QString(), MsgIcon::Information);
+            else
+                ErrorBox(Ui({"Помилка запису файлу: ", "Ошибка записи файла: ", "File write error: "})
+                         + QDir::toNativeSeparators(path));
+        }
         accept();
     });
 }

@@ -27,6 +27,8 @@ QString StatCsvPath();
 void CopyLineToStatCsv(const QString& reportLine);
 // Writes the text to the open file as it is.
 void WriteStatCsvText(const QString& text);
+// Flushes the open file; false when a line since its creation was not written.
+bool StatCsvWhole();
 
 // "d", "h", "o" or "i" by the statistics archive chosen, else empty.
 QString StatCsvKindLetter();

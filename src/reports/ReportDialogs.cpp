@@ -36,16 +36,21 @@ std::optional<QString> AskPrinter(QWidget* parent, const QString& current)
     if (RepDialogs().choosePrinter)
         return RepDialogs().choosePrinter(parent, current);
     QPrinter printer;
-    if (current == QLatin1String(PdfPrinterName))
+    if (current == QLatin1String(PdfPrinterName)) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-    else
+        printer.setOutputFileName(PdfFileName());
+    } else {
         printer.setPrinterName(current);
+    }
     QPrintDialog dlg(&printer, parent);
     if (RunReportModal(dlg) != QDialog::Accepted)
         return std::nullopt;
-    // Qt's own print to a file is the PDF printer of the program.
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    // Qt's own print to a file is the PDF printer of the program; the file
+    // named here is the one its jobs write.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        SetPdfFileName(printer.outputFileName());
         return QString::fromLatin1(PdfPrinterName);
+    }
     return printer.printerName();
 }
 

@@ -84,9 +84,11 @@ bool fitsLine(const QString& line)
     return int(line.size()) + St().LeftIndent + 3 < St().CharsPerLine;
 }
 
+// The refused report shows nothing; the preview keeps what it showed before the run.
 void longLineWarning()
 {
     MsgBox(QString::fromUtf8(LongLineWarning), QString(), MsgIcon::Warning, MsgButtons::Ok);
+    Preview().restoreCleared();
 }
 
 } // namespace

@@ -1,9 +1,19 @@
 #include "reports/ReportPreview.h"
 
+#include <utility>
+
 void ReportPreview::clear()
 {
-    m_lines.clear();
+    m_cleared = std::exchange(m_lines, {});
     notify(Change::Cleared);
+}
+
+void ReportPreview::restoreCleared()
+{
+    const QStringList lines = m_cleared;
+    clear();
+    for (const QString& line : lines)
+        appendLine(line);
 }
 
 void ReportPreview::appendLine(const QString& line)

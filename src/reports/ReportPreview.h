@@ -15,6 +15,9 @@ public:
     const QStringList& lines() const { return m_lines; }
     bool isEmpty() const { return m_lines.isEmpty(); }
     void clear();
+    // Shows again what the last clear() took away: a run that is refused
+    // after it started leaves the preview as the user saw it.
+    void restoreCleared();
     void appendLine(const QString& line);
 
     QString fontName() const { return m_fontName; }
@@ -28,6 +31,7 @@ private:
     void notify(Change change, const QString& line = QString());
 
     QStringList m_lines;
+    QStringList m_cleared;
     QString m_fontName = QStringLiteral("Courier New");
     int m_fontSize = 8;
     Listener m_listener;

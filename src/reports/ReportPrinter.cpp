@@ -1,6 +1,8 @@
 #include "reports/ReportPrinter.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -9,16 +11,20 @@ namespace {
 
 bool isPdfPrinter(const QString& name) { return name == QLatin1String(PdfPrinterName); }
 
+QString g_pdfFile;   // the file that printing to PDF writes; empty: asked for when a job prints
+
 PrinterBackend systemBackend()
 {
     return {
         [] { return QPrinterInfo::availablePrinterNames() << QString::fromLatin1(PdfPrinterName); },
         [] { return QPrinterInfo::defaultPrinterName(); },
         [](QPrinter& p, const QString& name) {
-            if (isPdfPrinter(name))
-                p.setOutputFormat(QPrinter::PdfFormat);   // the file is chosen when a job prints
-            else
+            if (isPdfPrinter(name)) {
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(g_pdfFile);
+            } else {
                 p.setPrinterName(name);
+            }
         },
     };
 }
@@ -30,6 +36,27 @@ PrinterBackend& backend()
 }
 
 QString g_current;
+// Every character a report uses advances by the same width; a face that
+// claims a fixed pitch but lacks Cyrillic or box characters does not count.
+bool evenPitch(const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    const qreal step = fm.horizontalAdvance(u'0');
+    if (step <= 0)
+        return false;
+    for (const QChar c : QStringLiteral(" W|-.:*Жщ"))
+        if (!fm.inFont(c) || qAbs(fm.horizontalAdvance(c) - step) > step / 100)
+            return false;
+    return true;
+}
+
+QFont fixedFont(const QString& family, int pointSize, QFont::StyleHint hint)
+{
+    QFont font(family, pointSize);
+    font.setStyleHint(hint);
+    font.setFixedPitch(true);
+    return font;
+}
 
 } // namespace
 
@@ -39,6 +66,7 @@ PrinterBackend SetPrinterBackend(PrinterBackend b)
         b = systemBackend();
     std::swap(backend(), b);
     g_current.clear();
+    g_pdfFile.clear();
     return b;
 }
 
@@ -74,6 +102,10 @@ QString CurrentPrinterName()
 
 void SetCurrentPrinterName(const QString& name) { g_current = name; }
 
+void SetPdfFileName(const QString& path) { g_pdfFile = path; }
+
+QString PdfFileName() { return g_pdfFile; }
+
 std::unique_ptr<QPrinter> MakeCurrentPrinter()
 {
     const QString name = CurrentPrinterName();
@@ -86,20 +118,32 @@ std::unique_ptr<QPrinter> MakeCurrentPrinter()
 
 QFont ReportFont(const QString& name, int pointSize)
 {
-    QFont font(name, pointSize);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
+    const QFont chosen = fixedFont(name, pointSize, QFont::TypeWriter);
+    if (evenPitch(chosen))
+        return chosen;
+    // The chosen face is not installed and fontconfig gave a proportional one:
+    // the machine's monospace face, else the first fixed-pitch family it has.
+    const QFont mono = fixedFont(QStringLiteral("monospace"), pointSize, QFont::Monospace);
+    if (evenPitch(mono))
+        return mono;
+    for (const QString& family : QFontDatabase::families()) {
+        const QFont font = fixedFont(family, pointSize, QFont::TypeWriter);
+        if (QFontDatabase::isFixedPitch(family) && evenPitch(font))
+            return font;
+    }
+    return chosen;
 }
 
 PageMeasure MeasurePage(QPrinter& printer, const QFont& font)
 {
     const QFontMetrics fm(font, &printer);
     const int h = fm.height();   // the height of a blank's extent
-    const int avg = fm.averageCharWidth();
+    // The advance of a fixed-pitch glyph, not the face's average width, which
+    // some monospaced faces state wider than the glyphs step.
+    const qreal step = QFontMetricsF(font, &printer).horizontalAdvance(u'0');
     PageMeasure m;
     m.linesPerPage = printer.height() / (h + 2);
-    m.charsPerLine = avg > 0 ? printer.width() / avg : 0;
+    m.charsPerLine = step > 0 ? int(printer.width() / step) : 0;
     return m;
 }
 

@@ -34,19 +34,25 @@ QStringList InstalledPrinters();
 // The current printer: the one chosen last, else the default one.
 QString CurrentPrinterName();
 void SetCurrentPrinterName(const QString& name);
+// The file that the PDF printer writes, as chosen in the printer set-up;
+// empty: the job asks for one.
+void SetPdfFileName(const QString& path);
+QString PdfFileName();
 
 // A printer set up for the current printer (high resolution); null without printers.
 std::unique_ptr<QPrinter> MakeCurrentPrinter();
 
-// The report font: a fixed-pitch face even where the named one is missing.
+// The report font: the named family where it resolves to a face whose glyphs
+// all step alike, else a fixed-pitch face the machine has (the name the user
+// chose stays in the page set-up).
 QFont ReportFont(const QString& name, int pointSize);
 
 struct PageMeasure {
     int linesPerPage = 0;
     int charsPerLine = 0;
 };
-// Page height over (line height + 2) and page width over the average
-// character width, in printer pixels, for the font on that printer.
+// Page height over (line height + 2) and page width over the advance of a
+// character of the fixed-pitch font, in printer pixels, on that printer.
 PageMeasure MeasurePage(QPrinter& printer, const QFont& font);
 
 // Lines on sheets: each line one step (line height + 2) below the last, a

@@ -78,15 +78,16 @@ struct Record {
 };
 
 // Where the hourly and the daily archive keep what the preparation reads.
+// The records are walked in the order of their stored date-time, also those
+// whose own date (field 7) does not parse.
 struct ArchiveFields {
-    int kind, sumWorkField, sumStdField, flagField;
+    int kind, sumWorkField, sumStdField, flagField, stampField;
 };
-constexpr ArchiveFields kHourFields = {Kind::Hour, 19, 20, 17};
-constexpr ArchiveFields kDayFields = {Kind::Day, 21, 22, 18};
+constexpr ArchiveFields kHourFields = {Kind::Hour, 19, 20, 17, 18};
+constexpr ArchiveFields kDayFields = {Kind::Day, 21, 22, 18, 20};
 
-// A record's date and time "dd.MM.yyyy HH:mm[:ss]" as a text that sorts by
-// time.  The program stores the record's date-time field as the same date
-// and time; read as a date-time it would cost a time-zone look-up a record.
+// A stored date-time "dd.MM.yyyy[ HH:mm:ss]" as a text that sorts by time;
+// read as a date-time it would cost a time-zone look-up a record.
 QString sortKey(const QString& text)
 {
     const QString t = text.trimmed();
@@ -106,7 +107,7 @@ std::vector<Record> readRecords(const ArchiveFields& a)
         Record r;
         r.date = ReadTableField(a.kind, 7);
         r.time = ReadTableField(a.kind, 8);
-        r.order = sortKey(r.date + u' ' + r.time);
+        r.order = sortKey(ReadTableField(a.kind, a.stampField));
         for (int i = 0; i < 4; ++i)
             r.values[std::size_t(i)] = ReadTableField(a.kind, 9 + i);
         r.sumWork = ReadTableField(a.kind, a.sumWorkField);

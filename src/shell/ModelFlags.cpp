@@ -5,6 +5,8 @@
 #include "shell/ShellHooks.h"
 #include "shell/TextTables.h"
 
+#include <QRegularExpression>
+
 namespace {
 void layoutByVersion(const QString& identity)
 {
@@ -124,4 +126,19 @@ QString DeviceFilePrefix()
     if (st.Model101 && ident.startsWith(u'R')) letter = QStringLiteral("S");
     if (st.Model201 && ident.startsWith(u'r')) letter = QStringLiteral("s");
     return st.IsNewCor ? u'N' + letter : letter;
+}
+
+bool IsValidCorrectorId(const QString& id)
+{
+    static const QRegularExpression re(QStringLiteral("^N?[A-Za-z]?[A-Za-z0-9]{6}$"));
+    return re.match(id).hasMatch();
+}
+
+QString KeepFileNameChars(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c == u'_' || c == u'-' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            out += c;
+    return out;
 }

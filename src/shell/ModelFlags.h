@@ -17,3 +17,11 @@ bool SerialAtLeast4001();
 // The letters in front of the serial number in the names of the tables, page
 // files, parameter files and reports of the device in work.
 QString DeviceFilePrefix();
+
+// The corrector identifier: the kind prefix of the device ("N" and a model
+// letter, each optional) and six letters or digits.  Nothing else read from a
+// device or a file may reach a file name or a selection.
+bool IsValidCorrectorId(const QString& id);
+// Latin letters, digits, "_" and "-": what such a value may put into a file
+// name (no folder, no dot).
+QString KeepFileNameChars(const QString& text);

@@ -46,7 +46,7 @@ TEST_F(TelemechWiring, ConfiguratorTakesADeviceWithAPageFileForANewerOne)
 TEST_F(TelemechWiring, ReportAlarmTextsNameTheSensorsOfTheDecodedPage)
 {
     sim::NewCorrImageOptions o = sim::TmImageOptions(sim::TmVariant::G);
-    const QString id = QStringLiteral("TM%1").arg(o.serial, 6, 10, QLatin1Char('0'));
+    const QString id = QStringLiteral("Ng%1").arg(o.serial, 6, 10, QLatin1Char('0'));
     const QString path = PageFileName(id);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     ASSERT_TRUE(sim::BuildNewCorrImage(o).writePrb(path));

@@ -111,6 +111,21 @@ TEST_F(OldCopies, ACancelledOpenLeavesTheWindowAsItWas)
     EXPECT_EQ(CorrWin().text("StaticText1"), "004321");
 }
 
+// A corrector number read from a protocol or parameter file proposes no
+// name outside the dialog's folder: only six letters or digits name a file.
+TEST_F(OldCopies, ANumberThatIsNoFileNameProposesZeros)
+{
+    FixedClock clock("15.03.2026 10:00:00");
+    typed.clear();   // the dialog is cancelled: only its proposal counts
+    for (const char* number : {"../../etc", "/etc/passwd", "..\\..\\x", "12 345", "004321"}) {
+        CorrWin().setText("StaticText1", QString::fromLatin1(number));
+        proposed.clear();
+        window->action("wrFilOld")->trigger();
+        const QString six = QString::fromLatin1(number) == "004321" ? "004321" : "000000";
+        EXPECT_EQ(proposed, QStringList{DeviceFilePrefix() + six + "_260315"}) << number;
+    }
+}
+
 TEST_F(OldCopies, CorrectorNumberOfSixCharacters)
 {
     for (const auto& [shown, six] : {std::pair{"004321", "004321"}, std::pair{"1234567", "123456"},

@@ -197,6 +197,17 @@ TEST_F(LastQuiz, PathsComeFromTheFolderAndTheFileName)
     EXPECT_EQ(LastQuizPathForSerial("4321"), folder.path(kFile));
 }
 
+// A serial read from a device names a last-poll file only when prefix and
+// serial make an identifier; nothing is made elsewhere.
+TEST_F(LastQuiz, ASerialThatIsNoIdentifierNamesNoFile)
+{
+    for (const char* serial : {"../../x1", "/etc/pa", "12 345", "1234567"}) {
+        EXPECT_TRUE(LastQuizPathForSerial(QString::fromLatin1(serial)).isEmpty()) << serial;
+        EXPECT_FALSE(CreateLastQuizFile(QString::fromLatin1(serial))) << serial;
+    }
+    EXPECT_EQ(LastQuizPathForSerial("4321"), folder.path(kFile));
+}
+
 TEST_F(LastQuiz, OperationsWithoutAnOpenFileFailAndSayWhy)
 {
     enableDebugLog();

@@ -16,6 +16,7 @@
 #include "reports/ReportSeams.h"
 #include "shell/ProgramState.h"
 #include "shell/WindowDefaults.h"
+#include "support/Files.h"
 #include "support/Fit.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,8 @@
 #include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -286,6 +289,17 @@ TEST_F(GraphTest, ColourFileOfTenLinesChangesParametersOneToTen)
     Graphs().style.blackWhite = true;
     EXPECT_EQ(GraphColour(2), QColor(Qt::black));
     EXPECT_EQ(GroupGraphColour(5), QColor(Qt::black));
+}
+
+TEST_F(GraphTest, AShorterColourFileKeepsTheColoursAlreadyHeld)
+{
+    folder.write(GraphColoursRel, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n");
+    LoadGraphColours();
+    folder.write(GraphColoursRel, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    LoadGraphColours();
+    for (int i = 1; i <= 14; ++i)
+        EXPECT_EQ(Graphs().colourIndex[std::size_t(i)], i <= 10 ? 0 : i) << i;
+    EXPECT_EQ(GraphColour(12), ColourListAt(12));
 }
 
 TEST_F(GraphTest, ColourWindowStoresASystemColourByItsIndex)
@@ -612,6 +626,35 @@ TEST_F(GraphTest, PictureIsAJpegOfTheWindowSizeAndTheQualityCounts)
     EXPECT_LT(QFileInfo(folder.path("Graph/q10.jpg")).size(), QFileInfo(folder.path("Graph/q90.jpg")).size());
     ASSERT_EQ(msgs.boxes.size(), 1u);
     EXPECT_EQ(msgs.boxes[0].text, "Файл \"" + folder.path("Graph/q90.jpg") + "\"уже существует, перезаписать?");
+}
+
+// The program's own save dialog, before any picture was saved: it opens in
+// the program's Graph folder, and a bare name is saved there.
+TEST_F(GraphTest, TheFirstPictureGoesToTheGraphFolder)
+{
+    hours(at("01.03.2024 00:00"), 48);
+    request("01.03.2024 00:00", "02.03.2024 23:00", {1});
+    ASSERT_FALSE(QFileInfo::exists(folder.path("Graph")));
+    QString shownFolder;
+    SetModalRunner([&](QDialog& d) {
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            shownFolder = files->directory().absolutePath();
+            return TypeIntoFileDialog(*files, QStringLiteral("first"));
+        }
+        return run(d);
+    });
+    onDialog = [&](QDialog& d) {
+        auto& w = dynamic_cast<TfSaveG&>(d);
+        w.show();
+        ASSERT_TRUE(WaitUntil([&] { return !w.Timer_Init->isActive(); }));
+        QTest::mouseClick(w.BitBtn_Save, Qt::LeftButton);
+    };
+    onGraph = [&](TfGraf& g) {
+        g.FileGraf->trigger();
+        EXPECT_TRUE(WaitUntil([&] { return folder.exists("Graph/first.jpg"); })) << shownFolder.toStdString();
+    };
+    ShowGraphWindow();
+    EXPECT_EQ(shownFolder, QDir(folder.path("Graph")).absolutePath());
 }
 
 TEST_F(GraphTest, PrintingGivesOnePageWithTheLegend)

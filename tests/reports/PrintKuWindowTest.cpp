@@ -2,6 +2,7 @@
 
 #include "common/DateUtil.h"
 #include "support/Fit.h"
+#include "support/Fonts.h"
 
 #include "classic/ArchiveGrid.h"
 #include "common/TextFile.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -468,4 +471,172 @@ TEST_F(WindowTest, FitsASmallScreenInEachLanguage)
         }
         window.reset();
     }
+}
+
+namespace {
+
+// A text line as pdftotext and the page files both give it: blanks collapsed.
+QStringList TextWithoutBlankRuns(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        if (!line.simplified().isEmpty())
+            out << line.simplified();
+    return out;
+}
+
+// The widest report line that Courier New of 8 points takes on an A4 sheet:
+// with the indent of 5 and the margin of 3 it stays below 119 characters.
+const QString WideLine = u'|' + QString(108, u'7') + u'|';
+
+} // namespace
+
+// The report is previewed, paged and printed to PDF with the page set-up's
+// "Courier New": lines up to the sheet's width are taken, and the PDF holds
+// the page files' text, page by page.  The font-set test runs it once per
+// font set and compares what each run wrote into SORN_TEST_FONT_OUT.
+TEST_F(WindowTest, PreviewPagedViewAndPdfHoldTheWholeReport)
+{
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    SetReportSeam(QStringLiteral("PrintMonthlyFromGrid"), [] {
+        WriteReportLine(WideLine);
+        for (int i = 1; i <= 150; ++i)
+            WriteReportLine(QStringLiteral("| строка %1 | 12.5 |").arg(i));
+        return true;
+    });
+    RepDialogs().printRange = [](QWidget*, int last) -> std::optional<std::pair<int, int>> {
+        return std::make_pair(1, last);
+    };
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton3, Qt::LeftButton);   // "Данные отчета"
+    ClickMenu(w.MainMenu1, w.N2);
+    EXPECT_TRUE(Preview().lines().contains(WideLine));
+
+    ClickMenu(w.MainMenu1, w.N6);
+    ASSERT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+    EXPECT_EQ(St().CharsPerLine, 119);
+    const int pages = pageFileCount();
+    ASSERT_GE(pages, 2);
+    QStringList paged;
+    for (int n = 1; n <= pages; ++n)
+        paged << fileLines(QStringLiteral("RpList%1").arg(n));
+    EXPECT_EQ(Preview().lines(), paged);
+
+    ClickMenu(w.MainMenu1, w.N5);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(pdfPath()).size() > 0; }));
+    const QStringList pdf = PdfPages(pdfPath());
+    ASSERT_EQ(pdf.size(), pages);
+    QString written = QStringLiteral("chars per line %1\n").arg(St().CharsPerLine);
+    for (int n = 1; n <= pages; ++n) {
+        const QStringList page = TextWithoutBlankRuns(fileLines(QStringLiteral("RpList%1").arg(n)));
+        EXPECT_EQ(TextWithoutBlankRuns(pdf.at(n - 1).split(u'\n')), page) << "page " << n;
+        written += QStringLiteral("-- page %1\n").arg(n) + page.join(u'\n') + u'\n';
+    }
+    EXPECT_TRUE(pdf.join(u'\n').contains(WideLine));
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
+    const QString out = qEnvironmentVariable("SORN_TEST_FONT_OUT");
+    if (!out.isEmpty()) {
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(written.toUtf8());
+    }
+}
+
+// Fontconfig is read once per process: each font set runs the report above
+// in a process of its own, with only its font folders and no family rules,
+// so that "Courier New" resolves to whatever face fontconfig offers first.
+TEST_F(WindowTest, EveryFontSetGivesTheSamePagesAndPdfText)
+{
+    const std::pair<const char*, QStringList> sets[] = {
+        {"DejaVu", {DejaVuFontDir}},
+        {"DejaVu and Noto Sans Mono", {DejaVuFontDir, NotoFontDir}},
+        {"DejaVu and the URW base fonts", {DejaVuFontDir, UrwFontDir}},
+    };
+    QStringList results;
+    for (const auto& [name, dirs] : sets) {
+        for (const QString& dir : dirs)
+            ASSERT_TRUE(QFileInfo(dir).isDir()) << dir.toStdString() << " is missing: tools/deps.sh installs it";
+        const QString out = folder.path(QStringLiteral("fonts-%1.txt").arg(results.size()));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(TestFontDirsVar), dirs.join(u':'));
+        env.insert(QStringLiteral("SORN_TEST_FONT_OUT"), out);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=WindowTest.PreviewPagedViewAndPdfHoldTheWholeReport")});
+        ASSERT_TRUE(child.waitForFinished(120000)) << name;
+        EXPECT_EQ(child.exitCode(), 0) << name << "\n" << child.readAll().toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        results << QString::fromUtf8(file.readAll());
+    }
+    for (const QString& result : results)
+        EXPECT_EQ(result, results.first());
+}
+
+TEST_F(WindowTest, ARefusedReportLeavesThePreviewAsItWas)
+{
+    // A measurement of 60 characters a line, stored for the PDF printer.
+    ASSERT_TRUE(WriteTextLines(folder.path("Work/FilePrn.000"),
+                               {"8", "Courier New", "5", "3", "3", "2", "60", "60", "Test PDF"}));
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    SetReportSeam(QStringLiteral("PrintMonthlyFromGrid"), [] {
+        WriteReportLine(WideLine);
+        return true;
+    });
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton3, Qt::LeftButton);   // "Данные отчета"
+    ClickMenu(w.MainMenu1, w.N2);
+    const QString shown = w.RichEdit1->toPlainText();
+    ASSERT_TRUE(shown.contains(WideLine));
+    for (QAction* paged : {w.N6, w.N5}) {
+        msgs.boxes.clear();
+        ClickMenu(w.MainMenu1, paged);
+        EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("ДЛИНА СТРОКИ БОЛЬШЕ - УМЕНЬШИТЕ РАЗМЕР ШРИФТА")});
+        EXPECT_EQ(w.RichEdit1->toPlainText(), shown);
+        EXPECT_FALSE(folder.exists("RpList1"));
+    }
+}
+
+// The printer set-up's own dialog: "Print to File (PDF)" with a file name
+// typed there; printing then writes that file without asking again.
+TEST_F(WindowTest, PrintToFileChosenInThePrinterSetupWritesThatPdf)
+{
+    SetPrinterBackend({});   // the system's printers, whatever this machine has
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    const QString chosen = folder.path("chosen.pdf");
+    SetReportModalRunner([&](QDialog& dlg) {
+        if (!qobject_cast<QPrintDialog*>(&dlg))
+            return dlg.exec();
+        dlg.show();
+        auto* printers = dlg.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (!printers || !file)
+            return int(QDialog::Rejected);
+        const int pdf = printers->findText(QStringLiteral("Print to File (PDF)"));
+        QStringList items;
+        for (int i = 0; i < printers->count(); ++i)
+            items << printers->itemText(i);
+        EXPECT_GE(pdf, 0) << items.join(u'|').toStdString();
+        printers->setCurrentIndex(pdf);
+        file->setText(chosen);
+        dlg.accept();
+        return dlg.result();
+    });
+    bool askedForAFile = false;
+    RepDialogs().saveFileName = [&](QWidget*, const QString&, const QString&) {
+        askedForAFile = true;
+        return folder.path("asked.pdf");
+    };
+    RepDialogs().printRange = [](QWidget*, int) -> std::optional<std::pair<int, int>> { return std::make_pair(1, 1); };
+    TPrint_ku& w = open();
+    QTest::mouseClick(w.RadioButton3, Qt::LeftButton);   // "Данные отчета"
+    ClickMenu(w.MainMenu1, w.N3);
+    EXPECT_EQ(St().StoredPrinterName, QStringLiteral("PDF"));
+    ClickMenu(w.MainMenu1, w.N5);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(chosen).size() > 0; }));
+    EXPECT_FALSE(askedForAFile);
+    EXPECT_EQ(PdfPages(chosen).size(), 1);
+    EXPECT_TRUE(msgs.boxes.empty()) << msgs.texts().join(u'|').toStdString();
 }

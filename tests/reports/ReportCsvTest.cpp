@@ -13,11 +13,13 @@
 #include "reports/ReportCsv.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportFiles.h"
+#include "reports/ReportSeams.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ProgramState.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -144,6 +146,78 @@ TEST_F(ReportCsv, TheCsvWindowNamesTheFileRunsTheReportAndSaysItIsWritten)
                                       + QStringLiteral("\" ЗАПИСАНИЙ")))
         << msgs.texts().join(u'\n').toStdString();
     EXPECT_FALSE(StatCsvOpen());
+}
+
+// A full disk (/dev/full under the chosen name) cuts the file: the window
+// says the write failed instead of "ЗАПИСАН".
+TEST_F(ReportCsv, AFileThatTheReportCannotFillIsAWriteError)
+{
+    // A report from the grids whose lines go to the CSV file too.
+    fillGrid(int(ArchiveKind::Monthly), 1);
+    SetReportSeam(QStringLiteral("PrintMonthlyFromGrid"), [] {
+        for (int i = 0; i < 2000; ++i)
+            WriteReportLine(QStringLiteral("| 01.03.2024 | %1 |").arg(i));
+        return true;
+    });
+    RepChoices().content = RepContent::Data;
+    RepChoices().period = RepPeriod::Month;
+    RepChoices().begDate = RepChoices().endDate = QDate(2024, 3, 1);
+    RepChoices().object = RepObject::Cor;
+    RepChoices().corIdent = QStringLiteral("004321");
+    ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("Stat_CSV"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), folder.path(QStringLiteral("Stat_CSV/full.csv"))));
+    RepDialogs().saveFileName = [&](QWidget*, const QString&, const QString&) {
+        return folder.path(QStringLiteral("Stat_CSV/full"));
+    };
+    SetModalRunner([&](QDialog& d) {
+        auto* w = dynamic_cast<TfCSV*>(&d);
+        if (!w)
+            return d.exec();
+        d.show();
+        QTest::mouseClick(w->BitBtn_Yes, Qt::LeftButton);
+        EXPECT_TRUE(WaitUntil([&d] { return !d.isVisible(); }, 20000));
+        return d.result();
+    });
+    ShowCSV();
+    const QString path = QDir::toNativeSeparators(folder.path("Stat_CSV/full.csv"));
+    EXPECT_FALSE(msgs.texts().join(u'\n').contains(QStringLiteral("ЗАПИСАН"))) << msgs.texts().join(u'\n').toStdString();
+    ASSERT_FALSE(msgs.boxes.empty());
+    EXPECT_EQ(msgs.boxes.back().text, QStringLiteral("Помилка запису файлу: ") + path);
+    EXPECT_EQ(msgs.boxes.back().icon, MsgIcon::Error);
+}
+
+TEST_F(ReportCsv, APollCsvOnAFullDiskIsAWriteError)
+{
+    FixedClock clock(QStringLiteral("05.03.2024 10:15:00"));
+    St().CsvFlags.fill(1);
+    ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("Ques_CSV"))));
+    const QString name = folder.path(QStringLiteral("Ques_CSV/h2403051015_004321.csv"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), name));
+    PollTrack::OpenPollCsv(u'h', QStringLiteral("004321"));
+    ASSERT_TRUE(PollTrack::CsvOn());
+    PollTrack::WritePollCsvLine(QStringLiteral("a row"));
+    PollTrack::ClosePollCsv();
+    ASSERT_EQ(msgs.boxes.size(), 1u);
+    EXPECT_TRUE(msgs.boxes[0].text.endsWith(QDir::toNativeSeparators(name))) << msgs.boxes[0].text.toStdString();
+    EXPECT_TRUE(msgs.boxes[0].text.contains(QStringLiteral("CSV"))) << msgs.boxes[0].text.toStdString();
+}
+
+// The identifier pasted into the poll CSV's name keeps only what a file
+// name may hold: the file stays in Ques_CSV whatever a table held.
+TEST_F(ReportCsv, APollCsvNameStaysInItsFolder)
+{
+    FixedClock clock(QStringLiteral("05.03.2024 10:15:00"));
+    St().CsvFlags.fill(1);
+    for (const auto& [id, file] : {std::pair{"../../004321", "h2403051015_004321.csv"},
+                                   std::pair{"/etc/passwd", "h2403051015_etcpasswd.csv"},
+                                   std::pair{"Nw004321", "h2403051015_Nw004321.csv"}}) {
+        PollTrack::OpenPollCsv(u'h', QString::fromLatin1(id));
+        ASSERT_TRUE(PollTrack::CsvOn()) << id;
+        PollTrack::WritePollCsvLine(QStringLiteral("a row"));
+        PollTrack::ClosePollCsv();
+        EXPECT_TRUE(folder.exists(QStringLiteral("Ques_CSV/") + QString::fromLatin1(file))) << id;
+    }
+    EXPECT_TRUE(msgs.boxes.empty());
 }
 
 TEST_F(ReportCsv, CancellingTheCsvWindowWritesNoFile)

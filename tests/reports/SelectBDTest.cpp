@@ -3,6 +3,9 @@
 #include "SelectBDFixture.h"
 
 #include "database/DbState.h"
+#include "database/DbStore.h"
+#include "database/DbTables.h"
+#include "database/TableKinds.h"
 #include "reports/ReportChoices.h"
 #include "reports/ReportCsv.h"
 #include "shell/ProgramState.h"
@@ -115,6 +118,29 @@ TEST_F(GroupPrepTest, ARecordOnTheHourLandsInTheSlotOfItsHour)
     EXPECT_EQ(p->slotModel().cell(2, 1), "--");
     EXPECT_EQ(p->slotModel().cell(2, 3), "--");
     EXPECT_EQ(p->memberList().cell(8, 1), "мало данных");
+}
+
+// The records are taken in the order of their stored date-time: the last
+// one of the period has no date of its own, so the member's last text is no
+// date and the member is short of data.
+TEST_F(GroupPrepTest, ARecordWithoutItsDateStillEndsTheMembersRecords)
+{
+    const QString a = member(QStringLiteral("000111"), QStringLiteral("Облгаз"), QStringLiteral("север"));
+    group(QStringLiteral("Північ"), {a});
+    hours(a, At("04.03.2024 10:00"), 4, {"1", "1", "0", "0"});
+    ASSERT_TRUE(BindCorrectorTable(Kind::Hour, a));
+    ASSERT_TRUE(OpenTable(Kind::Hour));
+    ASSERT_TRUE(InsertRecord(Kind::Hour));
+    ASSERT_TRUE(SetFieldText(Kind::Hour, 2, a));
+    ASSERT_TRUE(SetFieldText(Kind::Hour, 8, QStringLiteral("13:00")));
+    ASSERT_TRUE(SetFieldText(Kind::Hour, 18, QStringLiteral("04.03.2024 13:00")));
+    ASSERT_TRUE(PostRecord(Kind::Hour));
+    hourly(At("04.03.2024 10:00"), At("04.03.2024 13:00"));
+    const auto p = prepare();
+    ASSERT_TRUE(p->ready());
+    EXPECT_EQ(p->memberList().cell(6, 1), "04.03.2024 10:00");
+    EXPECT_EQ(p->memberList().cell(8, 1), "мало данных");
+    EXPECT_EQ(p->slotModel().cell(2, 4), "1.0");
 }
 
 TEST_F(GroupPrepTest, TwelveMembersEachKeepTheirTableAndTheGroupSumDoesNotDrift)

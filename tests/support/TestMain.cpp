@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "Fonts.h"
 #include "platform/ProgramDir.h"
 #include "shell/ProgramState.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     // COMn without a Ports/ link falls back to a folder with no device in it,
     // never to the machine's own ports; programs the tests start inherit it.
     qputenv("SORN_DEV_DIR", (home.path() + "/dev").toLocal8Bit());
+    UseTestFonts(home.path() + QStringLiteral("/fonts"));
     QApplication app(argc, argv);
     St().ExeDir = ResolveProgramDir();
     ::testing::InitGoogleTest(&argc, argv);

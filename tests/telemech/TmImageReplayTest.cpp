@@ -29,7 +29,7 @@ TEST_F(TmImageReplay, AStoredUnitOfEachVariantShowsItsSensorsAndPanels)
         sim::NewCorrImageOptions o = sim::TmImageOptions(v);
         o.tm->organisation = QStringLiteral("GRS-7");
         o.tm->settings[5 - 1] = 9;   // contract hour
-        const QString id = QStringLiteral("TM%1").arg(o.serial, 6, 10, QLatin1Char('0'));
+        const QString id = QStringLiteral("Ng%1").arg(o.serial, 6, 10, QLatin1Char('0'));
         const QString path = PageFileName(id);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         ASSERT_TRUE(sim::BuildNewCorrImage(o).writePrb(path));
