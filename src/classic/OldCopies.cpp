@@ -39,7 +39,7 @@ bool ConfirmOverwrite(const QString& path)
 
 QString PageFileName(const QString& id)
 {
-    if (!IsValidCorrectorId(id))
+    if (!IsValidDeviceFileId(id))
         return {};
     return ProgramPath(QLatin1String(PageFileFolderRel)) + QStringLiteral("pb_") + id + QStringLiteral(".prb");
 }

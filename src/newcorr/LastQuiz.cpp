@@ -198,7 +198,7 @@ int kindOfRow(int row)
 
 QString LastQuizFileName(const QString& identifier)
 {
-    if (!IsValidCorrectorId(identifier))
+    if (!IsValidDeviceFileId(identifier))
         return {};
     return ProgramPath(QLatin1String(LastQuizFolderRel)) + QLatin1String(kLqPrefix) + identifier +
            QStringLiteral(".prb");

@@ -134,6 +134,12 @@ bool IsValidCorrectorId(const QString& id)
     return re.match(id).hasMatch();
 }
 
+bool IsValidDeviceFileId(const QString& id)
+{
+    static const QRegularExpression re(QStringLiteral("^N?[A-Za-z]?[A-Za-z0-9]{6,16}$"));
+    return re.match(id).hasMatch();
+}
+
 QString KeepFileNameChars(const QString& text)
 {
     QString out;

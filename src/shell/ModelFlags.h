@@ -22,6 +22,9 @@ QString DeviceFilePrefix();
 // letter, each optional) and six letters or digits.  Nothing else read from a
 // device or a file may reach a file name or a selection.
 bool IsValidCorrectorId(const QString& id);
+// A device's page and last-poll files: the same prefix and a serial of six
+// or more letters or digits (a newer device's serial may be longer).
+bool IsValidDeviceFileId(const QString& id);
 // Latin letters, digits, "_" and "-": what such a value may put into a file
 // name (no folder, no dot).
 QString KeepFileNameChars(const QString& text);

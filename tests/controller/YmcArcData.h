@@ -28,7 +28,7 @@ struct ChgRecord {
     std::uint32_t seconds = 0;
     std::uint16_t code = 0;
     std::uint8_t type = 0, access = 0;
-    QByteArray oldValue, newValue;   // up to eight bytes, zeros after
+    QByteArray oldValue = {}, newValue = {};   // up to eight bytes, zeros after
 };
 QByteArray ChgPayload(const ChgRecord& r);
 

@@ -22,6 +22,10 @@ QString WriteFontConfig(const QString& folder, const QStringList& fontDirs, bool
             xml += QByteArray("  <alias><family>") + family + "</family><prefer><family>" + face +
                    "</family></prefer></alias>\n";
     }
+    // The rendering a Debian desktop sets by default (slight hinting, grey
+    // antialiasing): it decides the glyph advances the window tests measure.
+    xml += "  <match target=\"pattern\"><edit name=\"hintstyle\" mode=\"append\"><const>hintslight</const></edit></match>\n"
+           "  <match target=\"font\"><edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit></match>\n";
     xml += "</fontconfig>\n";
     const QString path = folder + QStringLiteral("/fonts.conf");
     QFile file(path);

@@ -56,7 +56,7 @@ struct FaultRule {
     int value = -1;   // -1: the fault's default
     int times = -1;   // replies it still spoils; -1 for ever
     // Which requests it applies to (the raw request frame); empty = all.
-    std::function<bool(const QByteArray& request)> when;
+    std::function<bool(const QByteArray& request)> when = {};
 };
 
 QString FaultName(Fault f);
