@@ -28,6 +28,7 @@
 #include "link/ColoredLine.h"
 #include "link/LinkHooks.h"
 #include "link/ModemDispatcher.h"
+#include "platform/FlowLayout.h"
 #include "platform/ModalRunner.h"
 #include "shell/LinkSettings.h"
 #include "shell/ProgramSettings.h"
@@ -131,8 +132,12 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto* root = new QVBoxLayout(this);
 
-    auto* bar = new QToolBar(this);
+    // The buttons go on as many rows as the width needs: a tool bar would hide
+    // the last ones behind an arrow when the desktop's font is larger.
+    auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("ToolBar_Ch"));
+    auto* barLay = new FlowLayout(bar);
+    barLay->setContentsMargins(0, 0, 0, 0);
     const char* const names[] = {"ToolButton_Cycle", "ToolButton_Sleep", "ToolButton_SelCor", "ToolButton_SelGr",
                                  "ToolButton_Print", "ToolButton_edCor", "ToolButton_Group", "ToolButton_edGas",
                                  "ToolButton_Cor", "ToolButton_Gr", "ToolButton_wrFileBD", "ToolButton_OpenFileBD",
@@ -149,11 +154,13 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
         b->setText(ChargBDCaption(i));
         b->setToolTip(ChargBDHint(i));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        QAction* a = bar->addWidget(b);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        barLay->addWidget(b);
         *buttons[i] = b;
         // The help file is not shipped: its button stays hidden.
         if (b->objectName() == QLatin1String("ToolButton_Help"))
-            a->setVisible(false);
+            b->hide();
     }
     root->addWidget(bar);
 
@@ -231,6 +238,11 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     LabeledEdit_SostGr->setReadOnly(true);
     formA->addRow(QString(), LabeledEdit_SostGr);
     LabeledEdit_StateQ = labeledEdit(formA, state, "LabeledEdit_StateQ", T::PollState);
+    // Every mode text readable whole, whatever the font.
+    int modeWidth = 0;
+    for (int regime = 0; regime <= 3; ++regime)
+        modeWidth = std::max(modeWidth, LabeledEdit_StateQ->fontMetrics().horizontalAdvance(ChargBDModeText(regime)));
+    LabeledEdit_StateQ->setMinimumWidth(modeWidth + 20);
     LabeledEdit_TimeConModem = labeledEdit(formB, state, "LabeledEdit_TimeConModem", T::ConnectWait);
     LabeledEdit_TimeConnect = labeledEdit(formB, state, "LabeledEdit_TimeConnect", T::ConnectTime);
     LabeledEdit_StepRepMod = labeledEdit(formB, state, "LabeledEdit_StepRepMod", T::RedialsLeft);
@@ -380,11 +392,15 @@ TfChargBD::TfChargBD(QWidget* parent) : QDialog(parent)
     connect(ToolButton_Exit, &QToolButton::clicked, this, &QDialog::close);
 
     // The closed panel is the check box alone: its fields would not fit in it.
-    const auto showLook = [this](bool on) {
+    const auto showLook = [this, look](bool on) {
         for (QWidget* f : std::initializer_list<QWidget*>{ComboBox_TypeZept, Edit_SerNum, Edit_Org, BitBtn_Look,
                                                           BitBtn_Yes, BitBtn_No, SB_Beg, SB_End})
             f->setVisible(on);
-        Panel_Look->setFixedHeight(on ? 100 : 22);
+        // A larger font than the panel was drawn for gets the height it needs.
+        look->invalidate();
+        const QMargins m = look->contentsMargins();
+        const int need = on ? look->minimumSize().height() : CheckBox_Look->sizeHint().height() + m.top() + m.bottom();
+        Panel_Look->setFixedHeight(std::max(on ? 100 : 22, need));
     };
     connect(CheckBox_Look, &QCheckBox::toggled, this, showLook);
     showLook(false);

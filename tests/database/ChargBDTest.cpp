@@ -14,6 +14,7 @@
 #include "shell/WindowDefaults.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -239,13 +240,30 @@ TEST_F(ChargBDTest, TheTablesWindowOpensInFrontOfTheMaximisedPollingWindow)
 // At 1280 x 800, in each language, with the search panel closed and open:
 // every tool button on the bar inside the window and its caption whole (no
 // overflow arrow), every control of the search panel at its full height, the
-// polling state readable from its first letter, and nothing else cut.
-TEST_F(ChargBDTest, EveryControlIsWholeAndReachableAt1280x800InTheThreeLanguages)
+// polling state readable from its first letter, and nothing else cut.  Also
+// with the larger or wider fonts a desktop often has: there the bar takes a
+// second row rather than hiding buttons.
+struct AppFontCase {
+    const char* family;
+    double points;   // 0: the size the application starts with
+    const char* name;
+};
+
+void PrintTo(const AppFontCase& c, std::ostream* os)
 {
-    // One font family whatever the machine has installed.
+    *os << c.name;
+}
+
+class ChargBDFitTest : public ChargBDTest, public ::testing::WithParamInterface<AppFontCase> {};
+
+TEST_P(ChargBDFitTest, EveryControlIsWholeAndReachableAt1280x800InTheThreeLanguages)
+{
+    const AppFontCase fc = GetParam();
     const QFont appFont = QApplication::font();
-    QFont pinned(QStringLiteral("DejaVu Sans"));
-    pinned.setPointSizeF(appFont.pointSizeF());
+    QFont pinned(QString::fromLatin1(fc.family));
+    pinned.setPointSizeF(fc.points > 0 ? fc.points : appFont.pointSizeF());
+    if (QFontInfo(pinned).family() != pinned.family())
+        GTEST_SKIP() << fc.family << " is not installed";
     QApplication::setFont(pinned);
     const auto restore = qScopeGuard([appFont] { QApplication::setFont(appFont); });
     w.reset();
@@ -259,7 +277,7 @@ TEST_F(ChargBDTest, EveryControlIsWholeAndReachableAt1280x800InTheThreeLanguages
             win.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
             const QRect inside = win.rect();
-            const auto* bar = win.findChild<QToolBar*>(QStringLiteral("ToolBar_Ch"));
+            const auto* bar = win.findChild<QWidget*>(QStringLiteral("ToolBar_Ch"));
             ASSERT_NE(bar, nullptr);
             for (QToolButton* b : bar->findChildren<QToolButton*>()) {
                 if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) {
@@ -271,10 +289,17 @@ TEST_F(ChargBDTest, EveryControlIsWholeAndReachableAt1280x800InTheThreeLanguages
                 EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
                 const QRect at(b->mapTo(&win, QPoint(0, 0)), b->size());
                 EXPECT_TRUE(inside.contains(at)) << b->objectName().toStdString();
+                EXPECT_TRUE(bar->rect().contains(QRect(b->mapTo(bar, QPoint(0, 0)), b->size())))
+                    << b->objectName().toStdString();
                 EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->contentsRect().width() - 4)
                     << b->text().toStdString();
             }
-            EXPECT_EQ(win.Panel_Look->height(), look ? 100 : 22);
+            // The panel's own heights with the font it was drawn for; a larger
+            // font may take more.
+            if (fc.points > 0)
+                EXPECT_GE(win.Panel_Look->height(), look ? 100 : 22);
+            else
+                EXPECT_EQ(win.Panel_Look->height(), look ? 100 : 22);
             for (QWidget* c : win.Panel_Look->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (!c->isVisible())
                     continue;
@@ -291,7 +316,13 @@ TEST_F(ChargBDTest, EveryControlIsWholeAndReachableAt1280x800InTheThreeLanguages
             }
             St().PollRegime = 0;
             EXPECT_EQ(FitProblems(&win, QSize(1280, 800)).join(u'\n').toStdString(), "");
-            SaveShot(&win, QStringLiteral("chargbd_%1_%2").arg(lang).arg(look ? "search" : "closed"));
+            SaveShot(&win, QStringLiteral("chargbd_%1_%2_%3").arg(QString::fromLatin1(fc.name)).arg(lang).arg(look ? "search" : "closed"));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ChargBDFitTest,
+                         ::testing::Values(AppFontCase{"DejaVu Sans", 0, "DejaVuSans"},
+                                           AppFontCase{"DejaVu Sans", 11, "DejaVuSans11pt"},
+                                           AppFontCase{"Liberation Sans", 11, "LiberationSans11pt"}),
+                         [](const ::testing::TestParamInfo<AppFontCase>& i) { return std::string(i.param.name); });
