@@ -8,6 +8,7 @@
 #include "shell/ScreenFit.h"
 #include "shell/ShellHooks.h"
 #include "shell/TextTables.h"
+#include "shell/WindowPlace.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -746,11 +747,13 @@ void TInRS232::showEvent(QShowEvent* e)
     // Other units change the settings while the window is hidden.
     ShowSettings();
     FormShow();
+    // Placed once its content is final: the native window exists by now, and
+    // a window manager frames it from where it is when it is mapped.
+    PlaceAtTop(*this, St().WinLeft);
 }
 
 void TInRS232::FormShow()
 {
-    move(St().WinLeft, 0);
     if (isEdition({3, 4, 5, 6, 8, 9, 10}))
         SetupSettingsFormDevice(*this);
     else if (edition() == 0)

@@ -408,6 +408,8 @@ TEST_F(MainProcess, WindowsOpenWithTheirTitleBarOnTheScreen)
     const Case cases[] = {
         {"nSorn_B", "corrector", "Correct"},
         {"nSorn_D", "corrector", "Correct"},
+        {"nSorn_B", "settings", "InRS232"},
+        {"nSorn_D", "settings", "InRS232"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.command);
@@ -419,5 +421,8 @@ TEST_F(MainProcess, WindowsOpenWithTheirTitleBarOnTheScreen)
         ASSERT_FALSE(screen.isEmpty()) << r.value("Available").toStdString();
         EXPECT_GE(frame.top(), screen.top()) << r.value("Frame").toStdString();
         EXPECT_GE(frame.left(), screen.left()) << r.value("Frame").toStdString();
+        // The whole frame is on the screen, at the top of its free area.
+        EXPECT_TRUE(screen.contains(frame)) << r.value("Frame").toStdString();
+        EXPECT_EQ(frame.top(), screen.top()) << r.value("Frame").toStdString();
     }
 }
