@@ -145,8 +145,9 @@ TEST_F(ModulePages, UnlockFramePassesTheCheckAndDrawsFreshWords)
         const int word = 70 + (check & 7) % 8;
         EXPECT_EQ(quint16(quint8(frame[2 * word]) | quint8(frame[2 * word + 1]) << 8), check);
         for (int w = 17; w <= 78; ++w) {
-            if (w != word)
+            if (w != word) {
                 EXPECT_LT(quint8(frame[2 * w]) | quint8(frame[2 * w + 1]) << 8, 4095) << w;
+            }
         }
         frames << frame.mid(34, 124);
     }

@@ -195,13 +195,15 @@ TEST_F(LastQuiz, PathsComeFromTheFolderAndTheFileName)
     EXPECT_EQ(LastQuizPathForPageFile(folder.path("EEx_NewC/pb_Nj004321.prb")), folder.path(kFile));
     EXPECT_EQ(LastQuizPathForPageFile("/elsewhere/deeper/pb_Nj004321.prb"), folder.path(kFile));
     EXPECT_EQ(LastQuizPathForSerial("4321"), folder.path(kFile));
+    // A newer device's serial may be longer than six digits: it names its own file.
+    EXPECT_TRUE(LastQuizPathForSerial("1234567").endsWith("1234567.prb"));
 }
 
 // A serial read from a device names a last-poll file only when prefix and
 // serial make an identifier; nothing is made elsewhere.
 TEST_F(LastQuiz, ASerialThatIsNoIdentifierNamesNoFile)
 {
-    for (const char* serial : {"../../x1", "/etc/pa", "12 345", "1234567"}) {
+    for (const char* serial : {"../../x1", "/etc/pa", "12 345", "12345.7"}) {
         EXPECT_TRUE(LastQuizPathForSerial(QString::fromLatin1(serial)).isEmpty()) << serial;
         EXPECT_FALSE(CreateLastQuizFile(QString::fromLatin1(serial))) << serial;
     }
