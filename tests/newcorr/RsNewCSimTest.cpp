@@ -34,6 +34,29 @@
 
 namespace {
 
+// The image of the password tests' device: serial 4321, passwords in use.
+sim::NewCorrImageOptions PasswordDeviceImage()
+{
+    sim::NewCorrImageOptions options;
+    options.serial = 4321;
+    options.config0 = 0x00A1;
+    return options;
+}
+
+// Opens the window and reads the parameter page, as a user does before
+// typing a password.
+void ReadParametersFirst(TfRS_NewC& w)
+{
+    w.tInit->stop();
+    w.tInitTimer();
+    w.show();
+    w.TB_rdPPar->click();
+    ASSERT_EQ(CorrWin().text("StaticText1"), "004321");
+    // The parameter page names the device's serial as the parameters' own.
+    if (Cls().ParRowTexts[99].isEmpty())
+        Cls().ParRowTexts[99] = "4321";
+}
+
 TEST_F(RsNewCSim, ParametersReadFromTheWindowReachTheDatabaseWhenItCloses)
 {
     CorrWin().clear();
@@ -65,24 +88,16 @@ TEST_F(RsNewCSim, ParametersReadFromTheWindowReachTheDatabaseWhenItCloses)
 TEST_F(RsNewCSim, OnlyAPasswordTheDeviceAcceptsOpensItsLevelAndClosesTheWindow)
 {
     CorrWin().clear();
-    sim::NewCorrImageOptions options;
-    options.serial = 4321;
-    options.config0 = 0x00A1;
-    sim::NewCorrSim device(sim::BuildNewCorrImage(options));
+    sim::NewCorrSim device(sim::BuildNewCorrImage(PasswordDeviceImage()));
     device.device().setPasswords(2468);
     startDevice(device);
     InstallParamCmdDialog();
     Cls().MbAddrDefault = 1;
 
     TfRS_NewC w;
-    w.tInit->stop();
-    w.tInitTimer();
-    w.show();
-    w.TB_rdPPar->click();
-    ASSERT_EQ(CorrWin().text("StaticText1"), "004321");
-    // The parameter page names the device's serial as the parameters' own.
-    if (Cls().ParRowTexts[99].isEmpty())
-        Cls().ParRowTexts[99] = "4321";
+    ReadParametersFirst(w);
+    if (HasFatalFailure())
+        return;
     msgs.boxes.clear();
 
     w.leSetPass_B->setText(QStringLiteral("1357"));
@@ -110,10 +125,7 @@ TEST_F(RsNewCSim, OnlyAPasswordTheDeviceAcceptsOpensItsLevelAndClosesTheWindow)
 TEST_F(RsNewCSim, OnlyThePasswordsOwnAcknowledgementOpensItsLevel)
 {
     CorrWin().clear();
-    sim::NewCorrImageOptions options;
-    options.serial = 4321;
-    options.config0 = 0x00A1;
-    sim::NewCorrSim device(sim::BuildNewCorrImage(options));
+    sim::NewCorrSim device(sim::BuildNewCorrImage(PasswordDeviceImage()));
     device.device().setPasswords(2468);
     constexpr quint16 kOperatorBRegister = 1808;
     // Register byte 3 of the acknowledgement changed, its CRC good.
@@ -124,13 +136,9 @@ TEST_F(RsNewCSim, OnlyThePasswordsOwnAcknowledgementOpensItsLevel)
     Cls().MbAddrDefault = 1;
 
     TfRS_NewC w;
-    w.tInit->stop();
-    w.tInitTimer();
-    w.show();
-    w.TB_rdPPar->click();
-    ASSERT_EQ(CorrWin().text("StaticText1"), "004321");
-    if (Cls().ParRowTexts[99].isEmpty())
-        Cls().ParRowTexts[99] = "4321";
+    ReadParametersFirst(w);
+    if (HasFatalFailure())
+        return;
     msgs.boxes.clear();
 
     w.leSetPass_B->setText(QStringLiteral("2468"));
